@@ -1,0 +1,37 @@
+// The catalog program: ecat [--workspace DIR] [--author] [--lang en]
+
+#include "app/start_options.h"
+#include "browser/windows/main.h"
+#include "store/store.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QTextStream>
+
+int main(int argc, char *argv[])
+{
+    QApplication application(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("ecat"));
+    QApplication::setOrganizationName(QStringLiteral("ecat"));
+
+    QString error;
+    const auto options = ecat::app::parseStartOptions(application.arguments().mid(1), &error);
+    if (!options) {
+        QTextStream(stderr) << "ecat: " << error << "\nusage: ecat [--workspace DIR] [--author] [--lang en]\n";
+        return 2;
+    }
+    // The program folder is the current directory; a workspace given on the command line becomes it.
+    if (!options->workspace.isEmpty() && !QDir::setCurrent(options->workspace)) {
+        QTextStream(stderr) << "ecat: cannot enter the workspace " << options->workspace << '\n';
+        return 1;
+    }
+
+    ecat::store::Store store; // the data module's connection, shared by every window
+    ecat::browser::TfmMain::Options windowOptions;
+    windowOptions.programFolder = QDir::currentPath();
+    windowOptions.viewerMode = options->viewerMode;
+    windowOptions.language = options->language;
+    ecat::browser::TfmMain window(store, windowOptions);
+    window.showMaximized();
+    return application.exec();
+}

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QChar>
+#include <optional>
+
+namespace ecat::app {
+
+// Commands the main window runs on a single letter, whichever control has the focus.
+enum class LetterCommand {
+    OpenCatalog,        // O
+    CreateVariant,      // S
+    DeleteCatalog,      // D
+    CheckPictures,      // P
+    NewCatalog,         // N
+    ToggleExternalView, // I
+    ToggleInstallation, // U
+    ToggleDescription,  // K
+    FormOrder,          // Z
+    ClearOrder,         // C
+    Search,             // F
+};
+
+// The letter is compared in upper case; the tests run in a fixed order and at most one
+// command answers. `registerCommandsEnabled`: "Открыть каталог" is enabled.
+std::optional<LetterCommand> commandForLetter(QChar typed, bool registerCommandsEnabled, bool catalogOpen);
+
+} // namespace ecat::app

@@ -1,0 +1,94 @@
+#include "app/startup.h"
+
+#include "app/workspace.h"
+#include "store/catalog_schema.h"
+#include "store/store.h"
+#include "store/store_error.h"
+
+namespace ecat::app {
+
+using store::Store;
+using store::StoreError;
+
+namespace {
+
+// Writes the data folder into the first row of Katalog, inserting the row when the table is empty.
+void recordDataFolder(const WorkspacePaths &paths, const QString &dataFolder)
+{
+    Store workspace;
+    workspace.connectFile(paths.workspaceDatabase());
+    if (!workspace.tableExists(schema::kWorkspaceTable))
+        throw StoreError(QStringLiteral("Table not found: Katalog"));
+    const QVariant first = workspace.scalar(QStringLiteral("SELECT MIN(rowid) FROM Katalog"));
+    if (first.isNull())
+        workspace.insertRow(schema::kWorkspaceTable, {QStringLiteral("DB_path")}, {dataFolder});
+    else
+        workspace.exec(QStringLiteral("UPDATE Katalog SET DB_path = :path WHERE rowid = :row"),
+                       {{QStringLiteral("path"), dataFolder}, {QStringLiteral("row"), first}});
+}
+
+} // namespace
+
+StartupOutcome startWorkspace(Store &store, const QString &programFolder)
+{
+    const WorkspacePaths paths(programFolder);
+    StartupOutcome outcome;
+    try {
+        // The workspace record comes first: without it nothing else is looked at.
+        Store workspace;
+        workspace.connectFile(paths.workspaceDatabase());
+        workspace.disconnect();
+
+        outcome.dataFolder = readCatalogDataFolder(paths);
+        recordDataFolder(paths, outcome.dataFolder);
+        store.connect(outcome.dataFolder);
+        if (!store.tableExists(schema::kRegisterTable))
+            throw StoreError(QStringLiteral("Table not found: Modif"));
+        outcome.registerHasRows = store.rowCount(schema::kRegisterTable) > 0;
+        outcome.workspaceFound = true;
+        DeleteEngineLeftovers(store);
+    } catch (const StoreError &) {
+        store.disconnect();
+        outcome.workspaceFound = false;
+        outcome.registerHasRows = false;
+    }
+
+    try {
+        if (store.tableExists(schema::kTempSortTable))
+            store.emptyTable(schema::kTempSortTable);
+        else
+            store.createTable(schema::tempSortTable());
+    } catch (const StoreError &error) {
+        outcome.tempSortError = error.message();
+    }
+    return outcome;
+}
+
+void DeleteEngineLeftovers(Store &store)
+{
+    if (!store.isConnected())
+        return;
+    for (const QString &table : schema::commandWorkTables()) {
+        try {
+            store.dropTableIfExists(table);
+        } catch (const StoreError &) {
+            // A table that cannot be dropped now is tried again at the next start.
+        }
+    }
+}
+
+void shutdownWorkspace(Store &store)
+{
+    if (!store.isConnected())
+        return;
+    DeleteEngineLeftovers(store);
+    for (const QString &table : {schema::kTempSortTable, schema::kFindTable}) {
+        try {
+            store.dropTableIfExists(table);
+        } catch (const StoreError &) {
+        }
+    }
+    store.disconnect();
+}
+
+} // namespace ecat::app

@@ -1,0 +1,37 @@
+#include "app/workspace.h"
+
+#include "platform/text_files.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace ecat::app {
+
+WorkspacePaths::WorkspacePaths(const QString &folder) : programFolder(QDir::cleanPath(folder)) {}
+
+QString WorkspacePaths::bazaFolder() const { return QDir(programFolder).filePath(QStringLiteral("Baza")); }
+QString WorkspacePaths::catPathFile() const { return QDir(bazaFolder()).filePath(QStringLiteral("Cat_Path.txt")); }
+QString WorkspacePaths::workspaceDatabase() const { return QDir(bazaFolder()).filePath(QStringLiteral("Katalog.sqlite")); }
+QString WorkspacePaths::defaultDataFolder() const { return QDir(bazaFolder()).filePath(QStringLiteral("Item/Baza")); }
+QString WorkspacePaths::titlePicture() const { return QDir(programFolder).filePath(QStringLiteral("ZG.jpg")); }
+QString WorkspacePaths::noPositionPicture() const { return QDir(programFolder).filePath(QStringLiteral("VTV.jpg")); }
+QString WorkspacePaths::helpFile() const { return QDir(programFolder).filePath(QStringLiteral("help.chm")); }
+
+QString pictureFolderOf(const QString &dataFolder)
+{
+    QString folder = QDir::cleanPath(dataFolder);
+    return QDir(QFileInfo(folder).path()).filePath(QStringLiteral("Ris"));
+}
+
+QString readCatalogDataFolder(const WorkspacePaths &paths)
+{
+    QString line;
+    if (platform::readFirstLine(paths.catPathFile(), &line))
+        return line.trimmed();
+    const QString fallback = paths.defaultDataFolder();
+    QDir().mkpath(paths.bazaFolder());
+    platform::writeTextFile(paths.catPathFile(), fallback + QLatin1Char('\n'));
+    return fallback;
+}
+
+} // namespace ecat::app

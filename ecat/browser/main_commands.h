@@ -1,0 +1,59 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+namespace ecat::browser {
+
+// Every command of the main window: menu entries, menus and tool buttons.
+enum class MainCommand {
+    CatalogMenu, NewCatalog, CreateVariant, CreateFromNorm, OpenCatalog, DeleteCatalog, CheckPictures, Exit,
+    ViewMenu, ExternalView, InstallationSite, CatalogDescription, Nomenclator, OrderColumn, Lkn, ImportLkn, ExportLkn,
+    OrderMenu, FormOrder, ClearOrder,
+    Search,
+    EditMenu, AddFirstLevel, AddSubLevel, DeleteLevel, Price, Composition,
+    FnnMenu, ImportFnn, ExportFnn,
+    ExportMenu, ElectronicCatalog, PaperCatalog,
+    InfoMenu, AboutProduct, AboutFactory, FactoryProducts, AttachInfo,
+    HelpMenu, Help,
+    LanguageToggle,
+    FullCollapse, FullExpand, PreviousItem, NextItem, DragMode,
+    ZoomOut, InitialSize,
+    PreviousMarked, NextMarked, OpenPicture,
+    Tree,
+};
+
+// Which switch turns a command on and off.
+enum class CommandGroup {
+    Always,   // enabled from creation on
+    Register, // enabled exactly when the register has a catalog
+    Catalog,  // enabled while a catalog is open
+};
+
+struct MainCommandInfo {
+    MainCommand command;
+    const char *objectName; // the menu entry's or control's name
+    int textId;             // caption (menu entries) or hint (buttons); -1 none
+    bool shownInViewerMode;
+    CommandGroup group;
+};
+
+// The command table of the main window, menus first in menu order.
+const QList<MainCommandInfo> &mainCommands();
+const MainCommandInfo &infoOf(MainCommand command);
+
+struct CommandContext {
+    bool viewerMode = true;
+    bool registerHasRows = false;
+    bool catalogOpen = false;
+};
+
+struct CommandState {
+    bool visible = true;
+    bool enabled = true;
+    bool operator==(const CommandState &) const = default;
+};
+
+CommandState stateOf(MainCommand command, const CommandContext &context);
+
+} // namespace ecat::browser

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "app/ui_text.h"
+#include "store/catalog_schema.h"
+
+#include <QString>
+#include <optional>
+
+namespace ecat::browser {
+
+// The node last clicked in the tree.
+struct CurrentNode {
+    std::optional<int> child;
+    std::optional<int> parent;
+    QString nameSys;
+    QString obozn;
+    QString fnn;
+};
+
+// What the main window keeps for the whole run and other windows read.
+struct MainWindowState {
+    app::UiLanguage language = app::UiLanguage::Russian;
+    bool viewerMode = true;
+    QString programFolder;
+    QString dataFolder;
+    QString titleBase;   // text 0
+    QString catalogWord; // text 2
+    bool registerHasRows = false;
+    bool catalogOpen = false;
+    QString openCatalogName;
+    schema::CatalogTables tables;
+    QString infoPage;
+    CurrentNode node;
+};
+
+} // namespace ecat::browser

@@ -1,0 +1,105 @@
+#include "cli/cli.h"
+
+#include "cli/cli_context.h"
+#include "cli/workspace_commands.h"
+#include "store/store_error.h"
+
+#include <QDir>
+#include <functional>
+
+namespace ecat::cli {
+
+namespace {
+
+struct Command {
+    const char *name;
+    std::function<int(CliContext &)> run;
+};
+
+const QList<Command> &commands()
+{
+    static const QList<Command> list = {
+        {"init", commandInit},
+    };
+    return list;
+}
+
+int usage(QTextStream &err, const QString &problem)
+{
+    if (!problem.isEmpty())
+        err << "ecat-cli: " << problem << '\n';
+    err << usageText();
+    err.flush();
+    return 2;
+}
+
+} // namespace
+
+QString usageText()
+{
+    return QStringLiteral(
+        "usage: ecat-cli [--workspace DIR] [--lang ru|en] COMMAND [ARGUMENTS]\n"
+        "\n"
+        "  --workspace DIR   the program folder (default: the current directory)\n"
+        "  --lang ru|en      texts and fields of that language\n"
+        "\n"
+        "commands:\n"
+        "  init              create an empty workspace\n"
+        "  --help            show this text\n");
+}
+
+int runCli(const QStringList &arguments, QTextStream &out, QTextStream &err)
+{
+    CliContext context{QDir::currentPath(), app::UiLanguage::Russian, {}, out, err};
+    int i = 0;
+    for (; i < arguments.size(); ++i) {
+        const QString &arg = arguments[i];
+        if (arg == QLatin1String("--help") || arg == QLatin1String("-h")) {
+            out << usageText();
+            out.flush();
+            return 0;
+        }
+        if (arg == QLatin1String("--workspace")) {
+            if (++i >= arguments.size() || arguments[i].isEmpty())
+                return usage(err, QStringLiteral("--workspace needs a folder"));
+            context.workspace = QDir(arguments[i]).absolutePath();
+        } else if (arg == QLatin1String("--lang")) {
+            if (++i >= arguments.size())
+                return usage(err, QStringLiteral("--lang needs ru or en"));
+            if (arguments[i] == QLatin1String("en"))
+                context.language = app::UiLanguage::English;
+            else if (arguments[i] == QLatin1String("ru"))
+                context.language = app::UiLanguage::Russian;
+            else
+                return usage(err, QStringLiteral("--lang takes ru or en"));
+        } else if (arg.startsWith(QLatin1String("--"))) {
+            return usage(err, QStringLiteral("unknown option %1").arg(arg));
+        } else {
+            break;
+        }
+    }
+    if (i >= arguments.size())
+        return usage(err, QStringLiteral("no command given"));
+
+    const QString name = arguments[i];
+    context.arguments = arguments.mid(i + 1);
+    for (const Command &command : commands()) {
+        if (name != QLatin1String(command.name))
+            continue;
+        try {
+            const int code = command.run(context);
+            out.flush();
+            err.flush();
+            return code;
+        } catch (const UsageError &error) {
+            return usage(err, QString::fromUtf8(error.what()));
+        } catch (const store::StoreError &error) {
+            err << "ecat-cli: " << error.message().replace(QLatin1Char('\n'), QLatin1Char(' ')) << '\n';
+            err.flush();
+            return 1;
+        }
+    }
+    return usage(err, QStringLiteral("unknown command %1").arg(name));
+}
+
+} // namespace ecat::cli

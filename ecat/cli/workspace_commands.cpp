@@ -1,0 +1,15 @@
+#include "cli/workspace_commands.h"
+
+#include "app/workspace_init.h"
+
+namespace ecat::cli {
+
+int commandInit(CliContext &context)
+{
+    if (!context.arguments.isEmpty())
+        throw UsageError(QStringLiteral("init takes no arguments"));
+    app::initWorkspace(context.workspace);
+    return 0;
+}
+
+} // namespace ecat::cli

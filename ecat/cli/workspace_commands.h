@@ -1,0 +1,9 @@
+#pragma once
+
+#include "cli/cli_context.h"
+
+namespace ecat::cli {
+
+int commandInit(CliContext &context);
+
+} // namespace ecat::cli

@@ -1,0 +1,51 @@
+#include "platform/form_storage.h"
+
+#include <QDir>
+#include <QSettings>
+#include <QStandardPaths>
+
+namespace ecat::platform {
+
+namespace {
+const char *const kSection = "TfmMain";
+}
+
+FormStorage::FormStorage(const QString &folder)
+{
+    QString base = folder;
+    if (base.isEmpty()) {
+        base = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QStringLiteral("/ecat");
+    }
+    QDir().mkpath(base);
+    m_path = QDir(base).filePath(QStringLiteral("2"));
+}
+
+ViewToggles FormStorage::load() const
+{
+    QSettings ini(m_path, QSettings::IniFormat);
+    ini.beginGroup(QLatin1String(kSection));
+    ViewToggles t;
+    t.externalViewButton = ini.value(QStringLiteral("BtnVnVid.Down"), false).toBool();
+    t.installationSiteButton = ini.value(QStringLiteral("BtnMeUst.Down"), false).toBool();
+    t.descriptionButton = ini.value(QStringLiteral("BtnViewKO.Down"), false).toBool();
+    t.externalViewMenu = ini.value(QStringLiteral("mnuVnVid.Checked"), false).toBool();
+    t.installationSiteMenu = ini.value(QStringLiteral("mnuMeUst.Checked"), false).toBool();
+    t.descriptionMenu = ini.value(QStringLiteral("mnuKO.Checked"), false).toBool();
+    return t;
+}
+
+void FormStorage::save(const ViewToggles &t) const
+{
+    QSettings ini(m_path, QSettings::IniFormat);
+    ini.beginGroup(QLatin1String(kSection));
+    ini.setValue(QStringLiteral("BtnVnVid.Down"), t.externalViewButton);
+    ini.setValue(QStringLiteral("BtnMeUst.Down"), t.installationSiteButton);
+    ini.setValue(QStringLiteral("BtnViewKO.Down"), t.descriptionButton);
+    ini.setValue(QStringLiteral("mnuVnVid.Checked"), t.externalViewMenu);
+    ini.setValue(QStringLiteral("mnuMeUst.Checked"), t.installationSiteMenu);
+    ini.setValue(QStringLiteral("mnuKO.Checked"), t.descriptionMenu);
+    ini.endGroup();
+    ini.sync();
+}
+
+} // namespace ecat::platform

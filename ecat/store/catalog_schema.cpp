@@ -1,0 +1,207 @@
+#include "store/catalog_schema.h"
+
+#include "store/store.h"
+#include "store/store_error.h"
+
+#include <QRegularExpression>
+
+namespace ecat::schema {
+
+using store::FieldDef;
+using store::FieldType;
+using store::IndexDef;
+using store::StoreError;
+
+namespace {
+
+FieldDef integer(const QString &name, bool required = false) { return {name, FieldType::Integer, 0, required}; }
+FieldDef text(const QString &name, int size = 255, bool required = false) { return {name, FieldType::Text, size, required}; }
+FieldDef boolean(const QString &name) { return {name, FieldType::Boolean, 0, false}; }
+FieldDef real(const QString &name) { return {name, FieldType::Float, 0, false}; }
+FieldDef memo(const QString &name) { return {name, FieldType::Memo, 0, false}; }
+IndexDef primaryOn(const QString &field) { return {QString(), {field}, true, false}; }
+IndexDef secondaryOn(const QString &name, const QString &field) { return {name, {field}, false, true}; }
+
+} // namespace
+
+QString catalogSuffix(int number)
+{
+    return (number <= 9 ? QStringLiteral("00") : QStringLiteral("0")) + QString::number(number);
+}
+
+CatalogTables catalogTableNames(int number)
+{
+    const QString s = catalogSuffix(number);
+    return {QStringLiteral("Tree") + s, QStringLiteral("RisDocLink") + s, QStringLiteral("ListPoz") + s,
+            QStringLiteral("Price") + s};
+}
+
+int catalogNumberOf(const QString &treeLink)
+{
+    bool ok = false;
+    const int number = treeLink.mid(4).trimmed().toInt(&ok);
+    if (!ok)
+        throw StoreError(QStringLiteral("'%1' is not a valid integer value (catalog table %2)")
+                             .arg(treeLink.mid(4), treeLink));
+    return number;
+}
+
+bool isCatalogTableName(const QString &name)
+{
+    static const QRegularExpression rule(QStringLiteral("^(Tree|RisDocLink|ListPoz|Price)[0-9]{3,}$"));
+    return rule.match(name).hasMatch();
+}
+
+QString checkedCatalogTableName(const QString &name)
+{
+    if (!isCatalogTableName(name))
+        throw StoreError(QStringLiteral("Invalid catalog table name in the register: '%1'").arg(name));
+    return name;
+}
+
+CatalogTables checkedCatalogTables(const CatalogTables &tables)
+{
+    checkedCatalogTableName(tables.tree);
+    checkedCatalogTableName(tables.pictureLinks);
+    checkedCatalogTableName(tables.positions);
+    checkedCatalogTableName(tables.prices);
+    return tables;
+}
+
+QString designationOrNone(const QString &designation)
+{
+    return designation.isEmpty() ? QStringLiteral("_") : designation;
+}
+
+QString itemKey(const QString &name, const QString &designation)
+{
+    return name + QLatin1Char('#') + designationOrNone(designation);
+}
+
+TableDef treeTable(const QString &name)
+{
+    TableDef def{name,
+                 {integer(QStringLiteral("Child")), integer(QStringLiteral("Parent")), text(QStringLiteral("NameSys")),
+                  text(QStringLiteral("Obozn")), text(QStringLiteral("FNN")), text(QStringLiteral("Kol")),
+                  boolean(QStringLiteral("GZak")), text(QStringLiteral("PozT"), 100), real(QStringLiteral("KZak")),
+                  text(QStringLiteral("PozTEn"), 100), text(QStringLiteral("NameSysEn")),
+                  text(QStringLiteral("OboznEn"))},
+                 {primaryOn(QStringLiteral("Child")), secondaryOn(QStringLiteral("Indx_Parent"), QStringLiteral("Parent"))}};
+    def.fields += treeUpgradeFields();
+    return def;
+}
+
+QList<FieldDef> treeUpgradeFields()
+{
+    return {integer(QStringLiteral("SortPoz")), text(QStringLiteral("LKN"), 6), memo(QStringLiteral("KatOpis")),
+            memo(QStringLiteral("KatOpisEn"))};
+}
+
+TableDef pictureLinkTable(const QString &name)
+{
+    return {name,
+            {integer(QStringLiteral("ChildD"), true), text(QStringLiteral("FNNRDL")), text(QStringLiteral("NameDoc")),
+             text(QStringLiteral("NameDocEn")), integer(QStringLiteral("NmDoc")), text(QStringLiteral("NameRis")),
+             text(QStringLiteral("NameRisEn")), integer(QStringLiteral("NmRis")), integer(QStringLiteral("NmRisKat")),
+             integer(QStringLiteral("NmRisUst"))},
+            {}};
+}
+
+TableDef positionListTable(const QString &name)
+{
+    return {name,
+            {integer(QStringLiteral("RisL"), true), text(QStringLiteral("FNNL")), integer(QStringLiteral("ChildL")),
+             text(QStringLiteral("Poz"), 100, true), text(QStringLiteral("NameSysL")), text(QStringLiteral("OboznL")),
+             integer(QStringLiteral("X1"), true), integer(QStringLiteral("X2"), true), integer(QStringLiteral("Y1"), true),
+             integer(QStringLiteral("Y2"), true)},
+            {}};
+}
+
+TableDef priceTable(const QString &name)
+{
+    return {name,
+            {text(QStringLiteral("FNNPr")), text(QStringLiteral("NameSysPr")), text(QStringLiteral("OboznPr"))},
+            {primaryOn(QStringLiteral("FNNPr")), secondaryOn(QStringLiteral("Idx_NameSys"), QStringLiteral("NameSysPr"))}};
+}
+
+TableDef registerTable()
+{
+    return {kRegisterTable,
+            {text(QStringLiteral("ModifM")), text(QStringLiteral("ModifMEn")), text(QStringLiteral("TreeLink")),
+             text(QStringLiteral("RisDocLink")), text(QStringLiteral("ListPozLink")), text(QStringLiteral("PriceLink")),
+             text(QStringLiteral("HTMLLink")), memo(QStringLiteral("About")), boolean(QStringLiteral("Exprt"))},
+            {}};
+}
+
+TableDef workspaceTable()
+{
+    return {kWorkspaceTable, {text(QStringLiteral("DB_path")), text(QStringLiteral("Name_Razd"))}, {}};
+}
+
+TableDef tempSortTable()
+{
+    return {kTempSortTable,
+            {integer(QStringLiteral("Child")), integer(QStringLiteral("SortPozOld")), integer(QStringLiteral("SortPozNew"))},
+            {}};
+}
+
+QList<SharedTable> sharedTables()
+{
+    return {
+        {{QStringLiteral("DocLink"),
+          {integer(QStringLiteral("NmDoc"), true), text(QStringLiteral("PathDoc"), 255, true),
+           integer(QStringLiteral("TypeDoc"), true), memo(QStringLiteral("IntDoc"))},
+          {}},
+         {}},
+        {{QStringLiteral("DocType"), {integer(QStringLiteral("TypeDoc")), text(QStringLiteral("NameTypeDoc"))}, {}}, {}},
+        {{QStringLiteral("NamePrice"), {text(QStringLiteral("NmPrc")), text(QStringLiteral("IDPrc"))}, {}}, {}},
+        {{QStringLiteral("EdIzm"),
+          {integer(QStringLiteral("IndxEdIzmE")), text(QStringLiteral("NameEdIzm")), text(QStringLiteral("NameEdIzmEn"))},
+          {primaryOn(QStringLiteral("IndxEdIzmE"))}},
+         {{1, QStringLiteral(" "), QVariant()}, {2, QStringLiteral("руб."), QVariant()}}},
+        {{QStringLiteral("RisLink"),
+          {integer(QStringLiteral("NmRis"), true), text(QStringLiteral("PathRis")), memo(QStringLiteral("Spec"))},
+          {primaryOn(QStringLiteral("NmRis"))}},
+         {}},
+        {{QStringLiteral("Parts"),
+          {text(QStringLiteral("FNNP"), 255, true), integer(QStringLiteral("Har")), text(QStringLiteral("Znach")),
+           text(QStringLiteral("ZnachEn"))},
+          {}},
+         {}},
+        {{QStringLiteral("Har"),
+          {integer(QStringLiteral("HHar"), true), text(QStringLiteral("NameHar")), integer(QStringLiteral("IndxEdIzm")),
+           boolean(QStringLiteral("Sost")), text(QStringLiteral("NameHarEn"))},
+          {primaryOn(QStringLiteral("HHar")), secondaryOn(QStringLiteral("iHar"), QStringLiteral("HHar"))}},
+         {{1, QStringLiteral("Цена"), 2, 1, QVariant()}}},
+        {{QStringLiteral("ShapkaZak"),
+          {text(QStringLiteral("HarShapki")), text(QStringLiteral("TextShapki")), boolean(QStringLiteral("Sost"))},
+          {}},
+         {}},
+        {{QStringLiteral("Zakaz"), {text(QStringLiteral("FNNZ")), real(QStringLiteral("Zak"))}, {}}, {}},
+    };
+}
+
+void createMissingSharedTables(store::Store &store)
+{
+    store::Transaction transaction(store);
+    for (const SharedTable &shared : sharedTables()) {
+        if (store.tableExists(shared.def.name))
+            continue;
+        store.createTable(shared.def);
+        QStringList fields;
+        for (const FieldDef &field : shared.def.fields)
+            fields << field.name;
+        for (const QVariantList &row : shared.seedRows)
+            store.insertRow(shared.def.name, fields.mid(0, row.size()), row);
+    }
+    transaction.commit();
+}
+
+QStringList commandWorkTables()
+{
+    return {QStringLiteral("TempDB"),      QStringLiteral("TempDB_big"), QStringLiteral("TempTree"),
+            QStringLiteral("Tree_temp"),   QStringLiteral("TempVetka"),  QStringLiteral("TmpDragDrop"),
+            QStringLiteral("ClearRis")};
+}
+
+} // namespace ecat::schema

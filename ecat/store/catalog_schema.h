@@ -1,0 +1,73 @@
+#pragma once
+
+#include "store/table_def.h"
+
+#include <QList>
+#include <QString>
+#include <QVariantList>
+
+namespace ecat::store {
+class Store;
+}
+
+// The data model of catalogs: every table the program creates or expects, the naming of
+// per-catalog tables and the item key.
+namespace ecat::schema {
+
+using store::TableDef;
+
+inline const QString kRegisterTable = QStringLiteral("Modif");
+inline const QString kWorkspaceTable = QStringLiteral("Katalog");
+inline const QString kTempSortTable = QStringLiteral("TempSort");
+inline const QString kFindTable = QStringLiteral("Find");
+
+// The four tables a catalog owns, by role.
+struct CatalogTables {
+    QString tree;         // "Tree" + suffix
+    QString pictureLinks; // "RisDocLink" + suffix
+    QString positions;    // "ListPoz" + suffix
+    QString prices;       // "Price" + suffix
+    bool operator==(const CatalogTables &) const = default;
+};
+
+// 1 → "001", 9 → "009", 10 → "010", 99 → "099", 100 → "0100".
+QString catalogSuffix(int number);
+CatalogTables catalogTableNames(int number);
+// The number of a catalog from its tree table name: the text after "Tree" read as an integer.
+// Throws StoreError when that text is not a number.
+int catalogNumberOf(const QString &treeLink);
+
+// A per-catalog table name is a role prefix followed by three or more digits.
+bool isCatalogTableName(const QString &name);
+// Returns the name when it follows the rule; throws StoreError before any statement otherwise.
+QString checkedCatalogTableName(const QString &name);
+CatalogTables checkedCatalogTables(const CatalogTables &tables);
+
+// Item key: name + "#" + designation, "_" standing for no designation.
+QString itemKey(const QString &name, const QString &designation);
+QString designationOrNone(const QString &designation);
+
+TableDef treeTable(const QString &name);
+TableDef pictureLinkTable(const QString &name);
+TableDef positionListTable(const QString &name);
+TableDef priceTable(const QString &name);
+// Columns that older tree tables lack and that opening a catalog adds.
+QList<store::FieldDef> treeUpgradeFields();
+
+TableDef registerTable();
+TableDef workspaceTable();
+TableDef tempSortTable();
+
+struct SharedTable {
+    TableDef def;
+    QList<QVariantList> seedRows; // written only when the table is created
+};
+// The dictionaries and registers all catalogs share, in creation order.
+QList<SharedTable> sharedTables();
+// Creates each shared table that is missing, with its seed rows.
+void createMissingSharedTables(store::Store &store);
+
+// Work tables that belong to single commands; none of them outlives its command.
+QStringList commandWorkTables();
+
+} // namespace ecat::schema

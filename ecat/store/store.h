@@ -1,0 +1,91 @@
+#pragma once
+
+#include "store/table_def.h"
+
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QString>
+#include <QVariant>
+#include <QVariantMap>
+
+namespace ecat::store {
+
+// Named parameters of a statement, keys with or without the leading ':'.
+using Params = QVariantMap;
+
+// Quotes an identifier for SQL ("a""b").
+QString quoteIdentifier(const QString &name);
+
+// The catalog database of one data folder: one SQLite file "VegaCom.sqlite".
+// Every statement binds its values; every failure throws StoreError.
+class Store {
+public:
+    enum class OpenMode { ExistingOnly, CreateIfMissing };
+
+    static QString databaseFileName() { return QStringLiteral("VegaCom.sqlite"); }
+
+    Store();
+    ~Store();
+    Store(const Store &) = delete;
+    Store &operator=(const Store &) = delete;
+
+    // Points the store at a data folder and opens its database. An empty or
+    // missing folder is refused; so is a folder without a database unless asked to create it.
+    void connect(const QString &dataFolder, OpenMode mode = OpenMode::ExistingOnly);
+    // Opens a database file other than a data folder's (the workspace record, the template).
+    void connectFile(const QString &databaseFile, OpenMode mode = OpenMode::ExistingOnly);
+    void disconnect();
+    void reconnect();
+    bool isConnected() const;
+    QString dataFolder() const { return m_folder; }
+    QString databasePath() const;
+
+    // Runs one statement; the returned query is positioned before its first row.
+    QSqlQuery exec(const QString &sql, const Params &params = {});
+    // First column of the first row, or an invalid QVariant when there is no row.
+    QVariant scalar(const QString &sql, const Params &params = {});
+
+    bool tableExists(const QString &table);
+    void createTable(const TableDef &def);
+    void dropTable(const QString &table);
+    void dropTableIfExists(const QString &table);
+    void emptyTable(const QString &table);
+    // Creates `target` with the columns, primary key and indexes of `source` and copies its rows.
+    void copyTable(const QString &source, const QString &target);
+    void addColumns(const QString &table, const QList<FieldDef> &fields);
+    void dropColumns(const QString &table, const QStringList &columns);
+    qint64 rowCount(const QString &table);
+    QStringList columnNames(const QString &table);
+    void insertRow(const QString &table, const QStringList &fields, const QVariantList &values);
+
+    QSqlDatabase database() const;
+
+private:
+    friend class Transaction;
+    void openDatabase(const QString &path);
+    void requireConnected() const;
+    void requireTable(const QString &table);
+
+    QString m_connectionName;
+    QString m_folder;
+    QString m_file;
+    int m_savepointDepth = 0;
+};
+
+// A scope of work that applies whole or not at all: rolled back on destruction unless committed.
+// Scopes nest (savepoints), so a command can call other commands that open their own.
+class Transaction {
+public:
+    explicit Transaction(Store &store);
+    ~Transaction();
+    Transaction(const Transaction &) = delete;
+    Transaction &operator=(const Transaction &) = delete;
+    void commit();
+
+private:
+    Store &m_store;
+    QString m_name;
+    bool m_done = false;
+};
+
+} // namespace ecat::store

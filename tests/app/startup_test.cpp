@@ -1,0 +1,212 @@
+#include "app/startup.h"
+#include "app/workspace.h"
+#include "app/workspace_init.h"
+#include "store/catalog_schema.h"
+#include "store/store.h"
+#include "store/store_error.h"
+#include "temp_workspace.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStringEncoder>
+#include <gtest/gtest.h>
+
+using namespace ecat;
+using app::WorkspacePaths;
+using store::Store;
+
+namespace {
+
+QString firstLineOf(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QStringLiteral("<unreadable>");
+    return QString::fromUtf8(file.readLine()).trimmed();
+}
+
+QString recordedDataFolder(const WorkspacePaths &paths)
+{
+    Store workspace;
+    workspace.connectFile(paths.workspaceDatabase());
+    return workspace.scalar(QStringLiteral("SELECT DB_path FROM Katalog")).toString();
+}
+
+void addCatalogRow(const QString &dataFolder)
+{
+    Store store;
+    store.connect(dataFolder);
+    store.insertRow(schema::kRegisterTable, {QStringLiteral("ModifM"), QStringLiteral("TreeLink")},
+                    {QStringLiteral("Грузовик"), QStringLiteral("Tree001")});
+}
+
+TEST(Startup, FreshWorkspaceConnectsWithEmptyRegisterAndCreatesTempSort)
+{
+    test::TempWorkspace workspace;
+    Store store;
+    const app::StartupOutcome outcome = app::startWorkspace(store, workspace.path());
+    EXPECT_TRUE(outcome.workspaceFound);
+    EXPECT_FALSE(outcome.registerHasRows);
+    EXPECT_TRUE(outcome.tempSortError.isEmpty());
+    EXPECT_EQ(outcome.dataFolder, workspace.dataFolder());
+    EXPECT_TRUE(store.isConnected());
+    EXPECT_TRUE(store.tableExists(schema::kTempSortTable));
+
+    addCatalogRow(workspace.dataFolder());
+    Store again;
+    EXPECT_TRUE(app::startWorkspace(again, workspace.path()).registerHasRows);
+}
+
+TEST(Startup, MissingCatPathIsRecreatedWithTheDefault)
+{
+    test::TempWorkspace workspace;
+    const WorkspacePaths paths(workspace.path());
+    QFile::remove(paths.catPathFile());
+    Store store;
+    const app::StartupOutcome outcome = app::startWorkspace(store, workspace.path());
+    EXPECT_TRUE(outcome.workspaceFound);
+    EXPECT_EQ(outcome.dataFolder, paths.defaultDataFolder());
+    EXPECT_EQ(firstLineOf(paths.catPathFile()), paths.defaultDataFolder());
+    EXPECT_EQ(recordedDataFolder(paths), paths.defaultDataFolder());
+}
+
+TEST(Startup, EmptyFirstLineGivesNoDataFolderAndNoCatalog)
+{
+    test::TempWorkspace workspace;
+    const WorkspacePaths paths(workspace.path());
+    workspace.write(QStringLiteral("Baza/Cat_Path.txt"), "\nsecond line\n");
+    Store store;
+    const app::StartupOutcome outcome = app::startWorkspace(store, workspace.path());
+    EXPECT_FALSE(outcome.workspaceFound);
+    EXPECT_TRUE(outcome.dataFolder.isEmpty());
+    EXPECT_FALSE(outcome.registerHasRows);
+    EXPECT_FALSE(store.isConnected());
+    // The empty path is what the workspace record now holds; the file itself is kept.
+    EXPECT_EQ(recordedDataFolder(paths), QString());
+    EXPECT_EQ(firstLineOf(paths.catPathFile()), QString());
+    // With no usable data folder TempSort can be neither created nor emptied: that is reported.
+    EXPECT_FALSE(outcome.tempSortError.isEmpty());
+    // Nothing was created in the program folder for the empty path.
+    EXPECT_FALSE(QFileInfo::exists(QDir(workspace.path()).filePath(Store::databaseFileName())));
+}
+
+TEST(Startup, MissingWorkspaceRecordStopsQuietlyBeforeCatPath)
+{
+    test::TempWorkspace workspace;
+    const WorkspacePaths paths(workspace.path());
+    QFile::remove(paths.workspaceDatabase());
+    QFile::remove(paths.catPathFile());
+    Store store;
+    const app::StartupOutcome outcome = app::startWorkspace(store, workspace.path());
+    EXPECT_FALSE(outcome.workspaceFound);
+    EXPECT_FALSE(store.isConnected());
+    EXPECT_FALSE(QFileInfo::exists(paths.catPathFile()));
+    EXPECT_FALSE(QFileInfo::exists(paths.workspaceDatabase()));
+}
+
+TEST(Startup, UnusableDataFolderOrMissingRegister)
+{
+    test::TempWorkspace workspace;
+    const WorkspacePaths paths(workspace.path());
+    workspace.write(QStringLiteral("Baza/Cat_Path.txt"), workspace.file(QStringLiteral("elsewhere")).toUtf8());
+    Store store;
+    EXPECT_FALSE(app::startWorkspace(store, workspace.path()).workspaceFound);
+
+    // A data folder whose database has no register.
+    workspace.write(QStringLiteral("Baza/Cat_Path.txt"), workspace.dataFolder().toUtf8());
+    {
+        Store direct;
+        direct.connect(workspace.dataFolder());
+        direct.dropTable(schema::kRegisterTable);
+    }
+    const app::StartupOutcome outcome = app::startWorkspace(store, workspace.path());
+    EXPECT_FALSE(outcome.workspaceFound);
+    EXPECT_FALSE(outcome.registerHasRows);
+}
+
+TEST(Startup, EmptyWorkspaceRecordGetsItsFirstRow)
+{
+    test::TempWorkspace workspace;
+    const WorkspacePaths paths(workspace.path());
+    {
+        Store record;
+        record.connectFile(paths.workspaceDatabase());
+        record.emptyTable(schema::kWorkspaceTable);
+    }
+    Store store;
+    EXPECT_TRUE(app::startWorkspace(store, workspace.path()).workspaceFound);
+    EXPECT_EQ(recordedDataFolder(paths), workspace.dataFolder());
+}
+
+TEST(Startup, LegacyCatPathInCodePage1251IsRead)
+{
+    test::TempFolder folder;
+    const QString programFolder = folder.file(QStringLiteral("Каталог"));
+    app::initWorkspace(programFolder);
+    const WorkspacePaths paths(programFolder);
+    QStringEncoder cp1251("windows-1251");
+    ASSERT_TRUE(cp1251.isValid());
+    QFile file(paths.catPathFile());
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray(cp1251.encode(paths.defaultDataFolder() + QStringLiteral("\r\n"))));
+    file.close();
+    Store store;
+    const app::StartupOutcome outcome = app::startWorkspace(store, programFolder);
+    EXPECT_TRUE(outcome.workspaceFound);
+    EXPECT_EQ(outcome.dataFolder, paths.defaultDataFolder());
+}
+
+TEST(Startup, TempSortLeftFromLastRunIsEmptiedAndExitDropsWorkTables)
+{
+    test::TempWorkspace workspace;
+    {
+        Store store;
+        store.connect(workspace.dataFolder());
+        store.createTable(schema::tempSortTable());
+        store.insertRow(schema::kTempSortTable, {QStringLiteral("Child")}, {3});
+        store.createTable({QStringLiteral("TempDB"), {{QStringLiteral("X"), store::FieldType::Integer}}, {}});
+        store.createTable({schema::kFindTable, {{QStringLiteral("X"), store::FieldType::Integer}}, {}});
+    }
+    Store store;
+    const app::StartupOutcome outcome = app::startWorkspace(store, workspace.path());
+    ASSERT_TRUE(outcome.workspaceFound);
+    EXPECT_TRUE(outcome.tempSortError.isEmpty());
+    EXPECT_EQ(store.rowCount(schema::kTempSortTable), 0);
+    EXPECT_FALSE(store.tableExists(QStringLiteral("TempDB"))); // a crashed command's leftover
+
+    app::shutdownWorkspace(store);
+    EXPECT_FALSE(store.isConnected());
+    Store check;
+    check.connect(workspace.dataFolder());
+    EXPECT_FALSE(check.tableExists(schema::kTempSortTable));
+    EXPECT_FALSE(check.tableExists(schema::kFindTable));
+    EXPECT_TRUE(check.tableExists(schema::kRegisterTable));
+    EXPECT_TRUE(check.tableExists(QStringLiteral("Zakaz"))); // shared tables are never work tables
+}
+
+TEST(WorkspaceInit, RefusesAnExistingWorkspaceAndChangesNothing)
+{
+    test::TempWorkspace workspace;
+    const WorkspacePaths paths(workspace.path());
+    const QDateTime before = QFileInfo(paths.workspaceDatabase()).lastModified();
+    EXPECT_THROW(app::initWorkspace(workspace.path()), store::StoreError);
+    EXPECT_EQ(QFileInfo(paths.workspaceDatabase()).lastModified(), before);
+    EXPECT_TRUE(QFileInfo(paths.titlePicture()).isFile());
+    EXPECT_TRUE(QFileInfo(paths.noPositionPicture()).isFile());
+    EXPECT_TRUE(QFileInfo(app::pictureFolderOf(workspace.dataFolder())).isDir());
+    EXPECT_EQ(app::pictureFolderOf(workspace.dataFolder()), QDir(paths.bazaFolder()).filePath(QStringLiteral("Item/Ris")));
+}
+
+TEST(WorkspaceInit, FailureLeavesNoHalfWorkspace)
+{
+    test::TempFolder folder;
+    // A folder where the last file must go makes the creation fail at its end.
+    folder.write(QStringLiteral("ws/ZG.jpg/blocker"), "x");
+    EXPECT_THROW(app::initWorkspace(folder.file(QStringLiteral("ws"))), store::StoreError);
+    EXPECT_FALSE(QFileInfo::exists(folder.file(QStringLiteral("ws/Baza"))));
+    EXPECT_FALSE(QFileInfo::exists(folder.file(QStringLiteral("ws/VTV.jpg"))));
+    EXPECT_TRUE(QFileInfo::exists(folder.file(QStringLiteral("ws/ZG.jpg/blocker"))));
+}
+
+} // namespace

@@ -1,0 +1,50 @@
+#include "browser/main_commands.h"
+
+#include <gtest/gtest.h>
+
+using namespace ecat::browser;
+
+TEST(MainCommands, ViewerModeHidesAuthoringCommands)
+{
+    const CommandContext viewer{true, true, true};
+    const CommandContext author{false, true, true};
+    const MainCommand shownInViewer[] = {MainCommand::OpenCatalog, MainCommand::Exit, MainCommand::Nomenclator,
+                                         MainCommand::OrderColumn, MainCommand::FormOrder, MainCommand::ClearOrder,
+                                         MainCommand::Search, MainCommand::Price, MainCommand::Help,
+                                         MainCommand::FullCollapse, MainCommand::NextItem, MainCommand::ZoomOut};
+    const MainCommand hiddenInViewer[] = {MainCommand::NewCatalog, MainCommand::CreateVariant,
+                                          MainCommand::CreateFromNorm, MainCommand::DeleteCatalog,
+                                          MainCommand::CheckPictures, MainCommand::ExternalView, MainCommand::Lkn,
+                                          MainCommand::AddFirstLevel, MainCommand::DeleteLevel, MainCommand::Composition,
+                                          MainCommand::FnnMenu, MainCommand::ExportMenu, MainCommand::InfoMenu,
+                                          MainCommand::LanguageToggle, MainCommand::DragMode};
+    for (MainCommand c : shownInViewer)
+        EXPECT_TRUE(stateOf(c, viewer).visible) << infoOf(c).objectName;
+    for (MainCommand c : hiddenInViewer)
+        EXPECT_FALSE(stateOf(c, viewer).visible) << infoOf(c).objectName;
+    for (const MainCommandInfo &info : mainCommands())
+        EXPECT_TRUE(stateOf(info.command, author).visible) << info.objectName;
+}
+
+TEST(MainCommands, RegisterAndCatalogSwitches)
+{
+    struct Case { MainCommand command; bool withoutAnything; bool withRegisterRows; bool withOpenCatalog; };
+    const Case cases[] = {
+        {MainCommand::OpenCatalog, false, true, false},
+        {MainCommand::DeleteCatalog, false, true, false},
+        {MainCommand::CreateVariant, false, true, false},
+        {MainCommand::CheckPictures, false, true, false},
+        {MainCommand::ElectronicCatalog, false, true, false},
+        {MainCommand::NewCatalog, true, true, true},
+        {MainCommand::Search, false, false, true},
+        {MainCommand::ViewMenu, false, false, true},
+        {MainCommand::Tree, false, false, true},
+        {MainCommand::OpenPicture, false, false, true},
+        {MainCommand::Help, true, true, true},
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(stateOf(c.command, {false, false, false}).enabled, c.withoutAnything) << infoOf(c.command).objectName;
+        EXPECT_EQ(stateOf(c.command, {false, true, false}).enabled, c.withRegisterRows) << infoOf(c.command).objectName;
+        EXPECT_EQ(stateOf(c.command, {false, false, true}).enabled, c.withOpenCatalog) << infoOf(c.command).objectName;
+    }
+}

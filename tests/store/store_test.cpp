@@ -1,0 +1,178 @@
+#include "store/catalog_schema.h"
+#include "store/lang_driver.h"
+#include "store/store.h"
+#include "store/store_error.h"
+#include "temp_workspace.h"
+
+#include <QDir>
+#include <QSqlQuery>
+#include <gtest/gtest.h>
+
+using namespace ecat;
+using store::FieldDef;
+using store::FieldType;
+using store::Store;
+using store::StoreError;
+
+namespace {
+
+class StoreTest : public ::testing::Test {
+protected:
+    void SetUp() override { store.connect(folder.path(), Store::OpenMode::CreateIfMissing); }
+
+    QStringList indexNames(const QString &table)
+    {
+        QStringList names;
+        QSqlQuery q = store.exec(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'index' AND tbl_name = :t "
+                                                "AND sql IS NOT NULL ORDER BY name"),
+                                 {{QStringLiteral("t"), table}});
+        while (q.next())
+            names << q.value(0).toString();
+        return names;
+    }
+
+    test::TempFolder folder;
+    Store store;
+};
+
+TEST_F(StoreTest, ConnectRefusesMissingFolderEmptyPathAndMissingDatabase)
+{
+    Store other;
+    EXPECT_THROW(other.connect(QString()), StoreError);
+    EXPECT_THROW(other.connect(folder.file(QStringLiteral("nowhere"))), StoreError);
+    QDir().mkpath(folder.file(QStringLiteral("empty")));
+    EXPECT_THROW(other.connect(folder.file(QStringLiteral("empty"))), StoreError);
+    EXPECT_FALSE(QFileInfo::exists(folder.file(QStringLiteral("empty/VegaCom.sqlite"))));
+    EXPECT_FALSE(other.isConnected());
+}
+
+TEST_F(StoreTest, CopyKeepsRowsPrimaryKeyAndCaseInsensitiveIndex)
+{
+    store.createTable(schema::treeTable(QStringLiteral("Tree001")));
+    store.insertRow(QStringLiteral("Tree001"), {QStringLiteral("Child"), QStringLiteral("Parent"), QStringLiteral("NameSys")},
+                    {0, -1, QStringLiteral("Двигатель")});
+    store.insertRow(QStringLiteral("Tree001"), {QStringLiteral("Child"), QStringLiteral("Parent"), QStringLiteral("NameSys")},
+                    {1, 0, QStringLiteral("Поршень")});
+
+    store.copyTable(QStringLiteral("Tree001"), QStringLiteral("Tree002"));
+
+    EXPECT_EQ(store.rowCount(QStringLiteral("Tree002")), 2);
+    EXPECT_EQ(store.columnNames(QStringLiteral("Tree002")), store.columnNames(QStringLiteral("Tree001")));
+    EXPECT_EQ(indexNames(QStringLiteral("Tree002")), QStringList{QStringLiteral("Tree002_Indx_Parent")});
+    EXPECT_EQ(store.scalar(QStringLiteral("SELECT NameSys FROM Tree002 WHERE Child = 1")).toString(),
+              QStringLiteral("Поршень"));
+    // The primary key came along: a second row with Child 1 is refused.
+    EXPECT_THROW(store.insertRow(QStringLiteral("Tree002"), {QStringLiteral("Child")}, {1}), StoreError);
+    // Declared types (and so text sizes) are kept.
+    QSqlQuery info = store.exec(QStringLiteral("PRAGMA table_info(Tree002)"));
+    ASSERT_TRUE(info.next() && info.next() && info.next());
+    EXPECT_EQ(info.value(2).toString(), QStringLiteral("VARCHAR(255)"));
+    // Copying onto an existing table is refused and changes nothing.
+    EXPECT_THROW(store.copyTable(QStringLiteral("Tree001"), QStringLiteral("Tree002")), StoreError);
+    EXPECT_EQ(store.rowCount(QStringLiteral("Tree002")), 2);
+}
+
+TEST_F(StoreTest, AddAndDropColumns)
+{
+    store.createTable(schema::priceTable(QStringLiteral("Price001")));
+    store.insertRow(QStringLiteral("Price001"), {QStringLiteral("FNNPr")}, {QStringLiteral("Болт#_")});
+    store.addColumns(QStringLiteral("Price001"), {{QStringLiteral("Price1"), FieldType::Numeric},
+                                                  {QStringLiteral("DataAct1"), FieldType::Date}});
+    EXPECT_EQ(store.columnNames(QStringLiteral("Price001")).mid(3),
+              (QStringList{QStringLiteral("Price1"), QStringLiteral("DataAct1")}));
+    store.dropColumns(QStringLiteral("Price001"), {QStringLiteral("Price1"), QStringLiteral("DataAct1")});
+    EXPECT_EQ(store.columnNames(QStringLiteral("Price001")).size(), 3);
+    EXPECT_EQ(store.rowCount(QStringLiteral("Price001")), 1);
+    // Dropping a column that is not there fails whole: the other one stays.
+    store.addColumns(QStringLiteral("Price001"), {{QStringLiteral("Price1"), FieldType::Numeric}});
+    EXPECT_THROW(store.dropColumns(QStringLiteral("Price001"), {QStringLiteral("Price1"), QStringLiteral("Nope")}),
+                 StoreError);
+    EXPECT_TRUE(store.columnNames(QStringLiteral("Price001")).contains(QStringLiteral("Price1")));
+}
+
+TEST_F(StoreTest, RequiredFieldRefusesNullWithItsName)
+{
+    store.createTable(schema::positionListTable(QStringLiteral("ListPoz001")));
+    try {
+        store.insertRow(QStringLiteral("ListPoz001"), {QStringLiteral("Poz")}, {QStringLiteral("1")});
+        FAIL() << "a row without RisL was accepted";
+    } catch (const StoreError &error) {
+        EXPECT_TRUE(error.message().contains(QStringLiteral("NOT NULL"))) << error.message().toStdString();
+        EXPECT_TRUE(error.message().contains(QStringLiteral("RisL"))) << error.message().toStdString();
+    }
+}
+
+TEST_F(StoreTest, FailedTransactionLeavesNothingBehind)
+{
+    try {
+        store::Transaction transaction(store);
+        store.createTable(schema::treeTable(QStringLiteral("Tree001")));
+        store.insertRow(QStringLiteral("Tree001"), {QStringLiteral("Child")}, {0});
+        store.exec(QStringLiteral("INSERT INTO NoSuchTable VALUES (1)"));
+        transaction.commit();
+    } catch (const StoreError &) {
+    }
+    EXPECT_FALSE(store.tableExists(QStringLiteral("Tree001")));
+
+    // Nested scopes: an inner failure rolls back only what the inner scope did.
+    store::Transaction outer(store);
+    store.createTable(schema::tempSortTable());
+    try {
+        store::Transaction inner(store);
+        store.insertRow(schema::kTempSortTable, {QStringLiteral("Child")}, {5});
+        throw StoreError(QStringLiteral("stop"));
+    } catch (const StoreError &) {
+    }
+    outer.commit();
+    EXPECT_TRUE(store.tableExists(schema::kTempSortTable));
+    EXPECT_EQ(store.rowCount(schema::kTempSortTable), 0);
+}
+
+TEST_F(StoreTest, ValuesAreBoundNotSpliced)
+{
+    store.createTable(schema::treeTable(QStringLiteral("Tree001")));
+    const QString hostile = QStringLiteral("Болт 'M8'; DROP TABLE Tree001; --\"");
+    store.insertRow(QStringLiteral("Tree001"), {QStringLiteral("Child"), QStringLiteral("NameSys")}, {0, hostile});
+    EXPECT_EQ(store.scalar(QStringLiteral("SELECT NameSys FROM Tree001 WHERE NameSys = :n"), {{QStringLiteral("n"), hostile}})
+                  .toString(),
+              hostile);
+}
+
+TEST_F(StoreTest, EmptyDropAndReconnect)
+{
+    store.createTable(schema::tempSortTable());
+    store.insertRow(schema::kTempSortTable, {QStringLiteral("Child")}, {1});
+    store.emptyTable(schema::kTempSortTable);
+    EXPECT_EQ(store.rowCount(schema::kTempSortTable), 0);
+    store.disconnect();
+    EXPECT_THROW(store.rowCount(schema::kTempSortTable), StoreError);
+    store.reconnect();
+    store.dropTable(schema::kTempSortTable);
+    EXPECT_FALSE(store.tableExists(schema::kTempSortTable));
+    EXPECT_THROW(store.dropTable(schema::kTempSortTable), StoreError);
+}
+
+TEST_F(StoreTest, ChangeLangDriverChecksItsArguments)
+{
+    store.createTable(schema::tempSortTable());
+    struct Case { const char *table; const char *driver; const char *error; };
+    const Case cases[] = {
+        {"", "DBWINUS0", "Unknown TableName or LDName"},
+        {"TempSort.db", "", "Unknown TableName or LDName"},
+        {"TempSort.txt", "DBWINUS0", "Unknown table type"},
+        {"Missing.db", "DBWINUS0", "Table not found"},
+        {"TempSort.db", "DBWINUS0", nullptr},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.table);
+        try {
+            store::ChangeLangDriver(store, QStringLiteral("VegaCom"), QString::fromUtf8(c.table), QString::fromUtf8(c.driver));
+            EXPECT_EQ(c.error, nullptr);
+        } catch (const StoreError &error) {
+            ASSERT_NE(c.error, nullptr) << error.message().toStdString();
+            EXPECT_TRUE(error.message().startsWith(QString::fromUtf8(c.error))) << error.message().toStdString();
+        }
+    }
+}
+
+} // namespace
