@@ -7,7 +7,6 @@ scripts/install-deps.sh
 scripts/build.sh
 WORKSPACE=${ECAT_WORKSPACE:-$PWD/workspace}
 if [[ ! -e "$WORKSPACE/Baza/Katalog.sqlite" ]]; then
-  mkdir -p "$WORKSPACE"
-  build/ecat/cli/ecat-cli --workspace "$WORKSPACE" init
+  build/ecat/cli/ecat-cli --workspace "$WORKSPACE" demo
 fi
 exec build/ecat/app/ecat --workspace "$WORKSPACE" "$@"

@@ -27,7 +27,8 @@ struct MainWindowState {
     QString catalogWord; // text 2
     bool registerHasRows = false;
     bool catalogOpen = false;
-    QString openCatalogName;
+    QString openCatalogName;        // ModifM, or ModifMEn with English catalog texts
+    QString openCatalogRussianName; // ModifM of the open catalog, for the delete check
     schema::CatalogTables tables;
     QString infoPage;
     CurrentNode node;

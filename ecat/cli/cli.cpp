@@ -1,6 +1,8 @@
 #include "cli/cli.h"
 
 #include "cli/cli_context.h"
+#include "app/catalog_lifecycle.h"
+#include "cli/catalog_commands.h"
 #include "cli/workspace_commands.h"
 #include "store/store_error.h"
 
@@ -20,6 +22,13 @@ const QList<Command> &commands()
 {
     static const QList<Command> list = {
         {"init", commandInit},
+        {"demo", commandDemo},
+        {"catalogs", commandCatalogs},
+        {"new", commandNew},
+        {"variant", commandVariant},
+        {"norm", commandNorm},
+        {"delete", commandDelete},
+        {"tree", commandTree},
     };
     return list;
 }
@@ -44,8 +53,18 @@ QString usageText()
         "  --lang ru|en      texts and fields of that language\n"
         "\n"
         "commands:\n"
-        "  init              create an empty workspace\n"
-        "  --help            show this text\n");
+        "  init                        create an empty workspace\n"
+        "  demo                        create the demo workspace\n"
+        "  catalogs                    list the catalogs: tree table, name, English name\n"
+        "  new RU EN                   create an empty catalog; prints its tree table\n"
+        "  variant CATALOG RU EN       copy a catalog under new names\n"
+        "  norm RU EN                  create a catalog from the industry-norm template\n"
+        "  delete CATALOG --yes        delete a catalog\n"
+        "  tree CATALOG                the tree in display order: depth, Child, Parent, name,\n"
+        "                              designation, quantity, order mark, order quantity\n"
+        "\n"
+        "CATALOG is a catalog's Russian name or its tree table name (Tree001).\n"
+        );
 }
 
 int runCli(const QStringList &arguments, QTextStream &out, QTextStream &err)
@@ -93,6 +112,10 @@ int runCli(const QStringList &arguments, QTextStream &out, QTextStream &err)
             return code;
         } catch (const UsageError &error) {
             return usage(err, QString::fromUtf8(error.what()));
+        } catch (const app::CatalogRefused &error) {
+            err << "ecat-cli: " << error.message() << '\n';
+            err.flush();
+            return 1;
         } catch (const store::StoreError &error) {
             err << "ecat-cli: " << error.message().replace(QLatin1Char('\n'), QLatin1Char(' ')) << '\n';
             err.flush();

@@ -13,3 +13,17 @@ int commandInit(CliContext &context)
 }
 
 } // namespace ecat::cli
+
+#include "samples/demo_workspace.h"
+
+namespace ecat::cli {
+
+int commandDemo(CliContext &context)
+{
+    if (!context.arguments.isEmpty())
+        throw UsageError(QStringLiteral("demo takes no arguments"));
+    samples::createDemoWorkspace(context.workspace);
+    return 0;
+}
+
+} // namespace ecat::cli

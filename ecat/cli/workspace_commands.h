@@ -7,3 +7,7 @@ namespace ecat::cli {
 int commandInit(CliContext &context);
 
 } // namespace ecat::cli
+
+namespace ecat::cli {
+int commandDemo(CliContext &context);
+}

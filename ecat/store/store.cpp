@@ -323,6 +323,16 @@ void Store::insertRow(const QString &table, const QStringList &fields, const QVa
          params);
 }
 
+void Store::attach(const QString &databaseFile, const QString &alias)
+{
+    exec(QStringLiteral("ATTACH DATABASE :file AS %1").arg(quoteIdentifier(alias)), {{QStringLiteral("file"), databaseFile}});
+}
+
+void Store::detach(const QString &alias)
+{
+    exec(QStringLiteral("DETACH DATABASE %1").arg(quoteIdentifier(alias)));
+}
+
 Transaction::Transaction(Store &store) : m_store(store)
 {
     m_name = QStringLiteral("sp%1").arg(++m_store.m_savepointDepth);

@@ -58,6 +58,10 @@ public:
     QStringList columnNames(const QString &table);
     void insertRow(const QString &table, const QStringList &fields, const QVariantList &values);
 
+    // Makes another database file's tables reachable as alias.table. Not inside a transaction.
+    void attach(const QString &databaseFile, const QString &alias);
+    void detach(const QString &alias);
+
     QSqlDatabase database() const;
 
 private:

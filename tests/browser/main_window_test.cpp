@@ -1,3 +1,4 @@
+#include "app/catalog_lifecycle.h"
 #include "app/startup.h"
 #include "browser/windows/main.h"
 #include "store/catalog_schema.h"
@@ -20,6 +21,38 @@ using browser::TfmMain;
 
 namespace {
 
+// Answers the catalog commands' questions from a script.
+class ScriptedDialogs : public browser::CatalogDialogs {
+public:
+    std::optional<browser::CatalogNames> names;
+    QString chooseByName;          // empty: cancel
+    bool confirmAnswer = false;
+    QStringList captions;          // of the chooser, in call order
+    QStringList questions;
+
+    std::optional<browser::CatalogNames> askNames(QWidget *) override { return names; }
+    std::optional<app::CatalogEntry> chooseCatalog(QWidget *, store::Store &store, const QString &caption, app::UiLanguage,
+                                                   bool) override
+    {
+        captions << caption;
+        return pick(store);
+    }
+    std::optional<app::CatalogEntry> chooseCatalogToDelete(QWidget *, store::Store &store) override { return pick(store); }
+    bool confirm(QWidget *, const QString &question) override
+    {
+        questions << question;
+        return confirmAnswer;
+    }
+
+private:
+    std::optional<app::CatalogEntry> pick(store::Store &store)
+    {
+        if (chooseByName.isEmpty())
+            return std::nullopt;
+        return app::findCatalog(store, chooseByName);
+    }
+};
+
 // A main window on a temporary workspace, shown offscreen with the program folder as current directory.
 class MainWindowTest : public ::testing::Test {
 protected:
@@ -39,6 +72,8 @@ protected:
         options.formStorageFolder = workspace.file(QStringLiteral("config"));
         window = std::make_unique<TfmMain>(store, options);
         window->setMessageSink([this](const QString &text) { messages << text; });
+        // Every question is answered by a script (Cancel unless a test says otherwise).
+        window->setCatalogDialogs(std::make_unique<ScriptedDialogs>());
         window->show();
         QCoreApplication::processEvents();
         return *window;
@@ -174,6 +209,93 @@ TEST_F(MainWindowTest, ExitDropsWorkTables)
     store::Store check;
     check.connect(workspace.dataFolder());
     EXPECT_FALSE(check.tableExists(schema::kTempSortTable));
+}
+
+class CatalogCommandsTest : public MainWindowTest {
+protected:
+    ScriptedDialogs &script()
+    {
+        auto dialogs = std::make_unique<ScriptedDialogs>();
+        ScriptedDialogs *raw = dialogs.get();
+        window->setCatalogDialogs(std::move(dialogs));
+        return *raw;
+    }
+};
+
+TEST_F(CatalogCommandsTest, CreateOpenAndDeleteWithTheirStates)
+{
+    TfmMain &w = open(false);
+    ScriptedDialogs &s = script();
+
+    s.names = browser::CatalogNames{QStringLiteral("Грузовик"), QStringLiteral("Lorry")};
+    w.runCommand(MainCommand::NewCatalog);
+    EXPECT_TRUE(w.state().registerHasRows);
+    EXPECT_TRUE(w.commandAction(MainCommand::OpenCatalog)->isEnabled());
+    EXPECT_FALSE(w.state().catalogOpen);
+
+    s.chooseByName = QStringLiteral("Грузовик");
+    w.runCommand(MainCommand::OpenCatalog);
+    EXPECT_EQ(s.captions.last(), QStringLiteral("Открыть"));
+    EXPECT_TRUE(w.state().catalogOpen);
+    EXPECT_EQ(w.windowTitle(), QStringLiteral("Электронный каталог. Версия 1.4.5  Модификация Грузовик"));
+    EXPECT_EQ(w.state().openCatalogName, QStringLiteral("Грузовик"));
+    EXPECT_EQ(w.state().tables.tree, QStringLiteral("Tree001"));
+    EXPECT_TRUE(w.commandAction(MainCommand::Search)->isEnabled());
+    EXPECT_TRUE(w.tree()->isEnabled());
+
+    // A variant puts the view aside: no catalog is usable until one is opened.
+    s.names = browser::CatalogNames{QStringLiteral("Грузовик 2"), QStringLiteral("Lorry 2")};
+    w.runCommand(MainCommand::CreateVariant);
+    EXPECT_EQ(s.captions.last(), QStringLiteral("Выбрать"));
+    EXPECT_FALSE(w.state().catalogOpen);
+    EXPECT_FALSE(w.commandAction(MainCommand::Search)->isEnabled());
+    EXPECT_EQ(w.windowTitle(), QStringLiteral("Электронный каталог. Версия 1.4.5 "));
+
+    // Deleting the open catalog is refused before any question.
+    w.runCommand(MainCommand::OpenCatalog);
+    w.runCommand(MainCommand::DeleteCatalog);
+    EXPECT_EQ(messages, QStringList{QStringLiteral("Нельзя удалить открытый каталог!")});
+    EXPECT_TRUE(s.questions.isEmpty());
+
+    // Another one is deleted after Yes; No changes nothing.
+    s.chooseByName = QStringLiteral("Грузовик 2");
+    w.runCommand(MainCommand::DeleteCatalog);
+    EXPECT_EQ(s.questions.last(), QStringLiteral("Действительно хотите удалить каталог Грузовик 2 ?"));
+    EXPECT_TRUE(app::findCatalog(store, QStringLiteral("Грузовик 2")));
+    s.confirmAnswer = true;
+    w.runCommand(MainCommand::DeleteCatalog);
+    EXPECT_FALSE(app::findCatalog(store, QStringLiteral("Грузовик 2")));
+    EXPECT_TRUE(w.state().catalogOpen);
+}
+
+TEST_F(CatalogCommandsTest, CancelledPromptsChangeNothingAndNormWithoutTemplateIsExplained)
+{
+    TfmMain &w = open(false);
+    ScriptedDialogs &s = script();
+    w.runCommand(MainCommand::NewCatalog);
+    w.runCommand(MainCommand::OpenCatalog);
+    EXPECT_FALSE(w.state().registerHasRows);
+
+    s.names = browser::CatalogNames{QStringLiteral("Норма"), QString()};
+    w.runCommand(MainCommand::CreateFromNorm);
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages[0].contains(QStringLiteral("OtrNormAuto1"))) << messages[0].toStdString();
+    EXPECT_FALSE(w.state().registerHasRows);
+}
+
+TEST_F(CatalogCommandsTest, EnglishViewerShowsEnglishCatalogName)
+{
+    {
+        store::Store direct;
+        direct.connect(workspace.dataFolder());
+        app::createCatalog(direct, QStringLiteral("Грузовик"), QStringLiteral("Lorry"));
+    }
+    TfmMain &w = open(true, app::UiLanguage::English);
+    ScriptedDialogs &s = script();
+    s.chooseByName = QStringLiteral("Грузовик");
+    w.runCommand(MainCommand::OpenCatalog);
+    EXPECT_EQ(s.captions.last(), QStringLiteral("Open"));
+    EXPECT_EQ(w.state().openCatalogName, QStringLiteral("Lorry"));
 }
 
 } // namespace

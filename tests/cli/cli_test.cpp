@@ -61,4 +61,60 @@ TEST(Cli, InitMakesAWorkspaceOnceAndRefusesASecondTime)
     EXPECT_EQ(second.err.count(u'\n'), 1);
 }
 
+TEST(Cli, CatalogLifeCycleOnTheDemoWorkspace)
+{
+    test::TempFolder folder;
+    const QString ws = folder.file(QStringLiteral("demo"));
+    auto cli = [&](QStringList args) {
+        args.prepend(ws);
+        args.prepend(QStringLiteral("--workspace"));
+        return runCli(args);
+    };
+    ASSERT_EQ(cli({QStringLiteral("demo")}).code, 0);
+    const CliRun catalogs = cli({QStringLiteral("catalogs")});
+    EXPECT_EQ(catalogs.code, 0);
+    QStringList lines = catalogs.out.split(u'\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 3);
+    EXPECT_EQ(lines[0].split(u'\t'), (QStringList{QStringLiteral("Tree001"), QStringLiteral("Автомобиль грузовой ВК-4320"),
+                                                   QStringLiteral("Truck VK-4320")}));
+
+    // The tree: roots first at depth 0, every child right after its parent one level deeper.
+    const CliRun tree = cli({QStringLiteral("tree"), QStringLiteral("Tree002")});
+    EXPECT_EQ(tree.code, 0);
+    lines = tree.out.split(u'\n', Qt::SkipEmptyParts);
+    ASSERT_GT(lines.size(), 20);
+    QStringList first = lines[0].split(u'\t');
+    ASSERT_EQ(first.size(), 8);
+    EXPECT_EQ(first[0], QStringLiteral("0"));
+    EXPECT_EQ(first[2], QStringLiteral("-1"));
+    QHash<QString, int> depthOf;
+    for (const QString &line : lines) {
+        const QStringList f = line.split(u'\t');
+        depthOf.insert(f[1], f[0].toInt());
+        if (f[2] != QLatin1String("-1"))
+            EXPECT_EQ(depthOf.value(f[2], -5) + 1, f[0].toInt()) << line.toStdString();
+    }
+
+    EXPECT_EQ(cli({QStringLiteral("new"), QStringLiteral("Новый"), QStringLiteral("New")}).out, QStringLiteral("Tree004\n"));
+    EXPECT_EQ(cli({QStringLiteral("variant"), QStringLiteral("Двигатель Д-245.7"), QStringLiteral("Копия"),
+                   QStringLiteral("Copy")}).out,
+              QStringLiteral("Tree005\n"));
+    EXPECT_EQ(cli({QStringLiteral("tree"), QStringLiteral("Tree005")}).out, tree.out);
+    EXPECT_EQ(cli({QStringLiteral("norm"), QStringLiteral("Норма"), QStringLiteral("Norm")}).out, QStringLiteral("Tree006\n"));
+    EXPECT_GT(cli({QStringLiteral("tree"), QStringLiteral("Норма")}).out.count(u'\n'), 10);
+
+    // Without --yes the answer is No.
+    EXPECT_EQ(cli({QStringLiteral("delete"), QStringLiteral("Tree004")}).code, 0);
+    EXPECT_EQ(cli({QStringLiteral("catalogs")}).out.count(u'\n'), 6);
+    EXPECT_EQ(cli({QStringLiteral("delete"), QStringLiteral("Tree004"), QStringLiteral("--yes")}).code, 0);
+    EXPECT_EQ(cli({QStringLiteral("catalogs")}).out.count(u'\n'), 5);
+    const CliRun missing = cli({QStringLiteral("tree"), QStringLiteral("Tree004")});
+    EXPECT_EQ(missing.code, 1);
+    EXPECT_EQ(missing.err, QStringLiteral("ecat-cli: no catalog Tree004\n"));
+
+    // A second demo into the same folder is refused and leaves it alone.
+    EXPECT_EQ(cli({QStringLiteral("demo")}).code, 1);
+    EXPECT_EQ(cli({QStringLiteral("catalogs")}).out.count(u'\n'), 5);
+}
+
 } // namespace

@@ -94,7 +94,9 @@ TfmMain::TfmMain(store::Store &store, const Options &options, QWidget *parent)
     m_state.language = options.language;
     m_state.programFolder = options.programFolder;
     m_messageSink = [this](const QString &text) { QMessageBox::information(this, windowTitle(), text); };
+    m_dialogs = makeModalCatalogDialogs();
     FormCreate();
+    bindCatalogCommands();
     qApp->installEventFilter(this);
 }
 
@@ -476,6 +478,8 @@ bool TfmMain::runLetterCommand(QChar typed)
 // The window previews every key typed in any of its controls.
 bool TfmMain::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == m_picturePanel && event->type() == QEvent::Resize)
+        QTimer::singleShot(0, this, [this] { layoutPlaceholder(); });
     if (event->type() != QEvent::KeyPress)
         return QMainWindow::eventFilter(watched, event);
     auto *widget = qobject_cast<QWidget *>(watched);
@@ -521,6 +525,7 @@ void TfmMain::DisableCatalogCommands()
 {
     m_state.catalogOpen = false;
     m_state.openCatalogName.clear();
+    m_state.openCatalogRussianName.clear();
     applyCommandStates();
 }
 

@@ -2,6 +2,7 @@
 
 #include "browser/main_commands.h"
 #include "browser/main_window_state.h"
+#include "browser/windows/catalog_dialogs.h"
 
 #include <QHash>
 #include <QMainWindow>
@@ -57,6 +58,16 @@ public:
     // Runs the command of a typed letter; false when the letter stands for none now.
     bool runLetterCommand(QChar typed);
 
+    // How the catalog commands ask their questions (modal dialogs unless replaced).
+    void setCatalogDialogs(std::unique_ptr<CatalogDialogs> dialogs) { m_dialogs = std::move(dialogs); }
+
+    // The commands of the "Каталог" menu.
+    void mnuNewMClick();
+    void mnuNMSushClick();
+    void mnuNMNormClick();
+    void mnuSelMClick();
+    void mnuDelMClick();
+
     void EnableCatalogCommands();
     void DisableCatalogCommands();
     void setRegisterHasRows(bool hasRows);
@@ -74,6 +85,11 @@ protected:
 
 private:
     void FormCreate();
+    void bindCatalogCommands();
+    void putViewAside();
+    void openCatalogEntry(const app::CatalogEntry &entry);
+    // Catalog texts take their English form only in the English UI with viewer mode on.
+    bool englishCatalogTexts() const;
     void FormShow();
     void buildMenus();
     void buildToolBars();
@@ -94,6 +110,7 @@ private:
     Options m_options;
     MainWindowState m_state;
     std::function<void(const QString &)> m_messageSink;
+    std::unique_ptr<CatalogDialogs> m_dialogs;
     QHash<MainCommand, QAction *> m_actions;
     QHash<MainCommand, std::function<void()>> m_handlers;
     QHash<QString, QToolButton *> m_buttons;

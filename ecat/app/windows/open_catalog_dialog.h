@@ -1,0 +1,74 @@
+#pragma once
+
+#include "app/catalog_register.h"
+#include "app/ui_text.h"
+
+#include <QDialog>
+
+class QTableView;
+class QToolButton;
+
+namespace ecat::store {
+class Store;
+}
+
+namespace ecat::app {
+
+class RegisterModel;
+
+// Places a dialog in the middle of its parent window (or of the screen).
+void centreOver(QWidget *dialog);
+
+// Choice of a catalog from the register, with names and introductions editable in place.
+// Result: Accepted with the chosen row, or kCancelResult.
+class TfrmOpenM : public QDialog {
+    Q_OBJECT
+public:
+    static constexpr int kCancelResult = 100;
+
+    // `englishTexts`: captions in English (English UI with viewer mode on);
+    // `language`: which name column the grid shows.
+    TfrmOpenM(store::Store &store, const QString &caption, UiLanguage language, bool englishTexts,
+              QWidget *parent = nullptr);
+
+    // The row under the cursor, when there is one.
+    std::optional<CatalogEntry> chosen() const;
+    QTableView *DBGrdOpen() const { return m_grid; }
+    QToolButton *BtnOpenM() const { return m_open; }
+    QToolButton *BtnCancel() const { return m_cancel; }
+    RegisterModel *model() const { return m_model; }
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void choose();
+    void postPendingEdit();
+    void layoutControls();
+
+    RegisterModel *m_model;
+    QTableView *m_grid;
+    QToolButton *m_open;
+    QToolButton *m_cancel;
+};
+
+// Choice of the catalog to delete: one read-only column of names.
+class TfrmDelM : public QDialog {
+    Q_OBJECT
+public:
+    static constexpr int kCancelResult = 100;
+
+    TfrmDelM(store::Store &store, QWidget *parent = nullptr);
+    std::optional<CatalogEntry> chosen() const;
+    QTableView *grid() const { return m_grid; }
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    RegisterModel *m_model;
+    QTableView *m_grid;
+};
+
+} // namespace ecat::app

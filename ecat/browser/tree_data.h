@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QHash>
+#include <QString>
+#include <QVariant>
+#include <QVector>
+
+namespace ecat::store {
+class Store;
+}
+
+namespace ecat::browser {
+
+// One row of a catalog's tree table, as the browser shows it.
+struct TreeRow {
+    int child = 0;
+    int parent = -1;
+    QString nameSys;
+    QString obozn;
+    QString fnn;
+    QString kol;
+    bool gzak = false;
+    QVariant kzak; // float or null
+    QString pozT;
+    QString pozTEn;
+    QString nameSysEn;
+    QString oboznEn;
+    QVariant sortPoz; // integer or null
+    QString lkn;
+};
+
+// The whole tree of a catalog, loaded by one query and linked in memory: children of -1 are
+// the roots, siblings in ascending SortPoz (rows without one first, then by Child).
+class TreeData {
+public:
+    static TreeData load(store::Store &store, const QString &treeTable);
+    static TreeData fromRows(QVector<TreeRow> rows);
+
+    const QVector<TreeRow> &rows() const { return m_rows; }
+    // Indexes into rows() of the children of a row (-1: the roots), in display order.
+    const QVector<int> &childrenOf(int parentChild) const;
+    // Index into rows() of the row with this Child, or -1.
+    int indexOf(int child) const { return m_indexByChild.value(child, -1); }
+
+    struct Visit { int row; int depth; };
+    // Every row reachable from the roots, depth first in display order.
+    QVector<Visit> displayOrder() const;
+
+private:
+    QVector<TreeRow> m_rows;
+    QHash<int, int> m_indexByChild;
+    QHash<int, QVector<int>> m_children;
+};
+
+} // namespace ecat::browser

@@ -1,0 +1,51 @@
+#include "browser/windows/catalog_dialogs.h"
+
+#include "app/windows/form_fitting.h"
+#include "app/windows/open_catalog_dialog.h"
+#include "prices/windows/fnew_price.h"
+
+#include <QMessageBox>
+
+namespace ecat::browser {
+
+namespace {
+
+class ModalCatalogDialogs : public CatalogDialogs {
+public:
+    std::optional<CatalogNames> askNames(QWidget *parent) override
+    {
+        prices::TfrmNewPrice prompt(prices::TfrmNewPrice::Mode::TwoNames, parent);
+        if (prompt.exec() != QDialog::Accepted)
+            return std::nullopt;
+        return CatalogNames{prompt.russianName(), prompt.englishName()};
+    }
+
+    std::optional<app::CatalogEntry> chooseCatalog(QWidget *parent, store::Store &store, const QString &caption,
+                                                   app::UiLanguage language, bool englishTexts) override
+    {
+        app::TfrmOpenM dialog(store, caption, language, englishTexts, parent);
+        if (dialog.exec() != QDialog::Accepted)
+            return std::nullopt;
+        return dialog.chosen();
+    }
+
+    std::optional<app::CatalogEntry> chooseCatalogToDelete(QWidget *parent, store::Store &store) override
+    {
+        app::TfrmDelM dialog(store, parent);
+        if (dialog.exec() != QDialog::Accepted)
+            return std::nullopt;
+        return dialog.chosen();
+    }
+
+    bool confirm(QWidget *parent, const QString &question) override
+    {
+        return QMessageBox::question(parent, QString(), question, QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
+            == QMessageBox::Yes;
+    }
+};
+
+} // namespace
+
+std::unique_ptr<CatalogDialogs> makeModalCatalogDialogs() { return std::make_unique<ModalCatalogDialogs>(); }
+
+} // namespace ecat::browser

@@ -1,0 +1,153 @@
+// The catalog commands of the main window: create, create a variant, create from the
+// industry norm, open and delete.
+
+#include "app/catalog_lifecycle.h"
+#include "app/ui_text.h"
+#include "browser/windows/main.h"
+#include "orders/order_marks.h"
+#include "store/store.h"
+#include "store/store_error.h"
+
+#include <QLabel>
+#include <QListWidget>
+#include <QToolButton>
+#include <QTreeView>
+
+namespace ecat::browser {
+
+using app::UiText;
+
+void TfmMain::bindCatalogCommands()
+{
+    setHandler(MainCommand::NewCatalog, [this] { mnuNewMClick(); });
+    setHandler(MainCommand::CreateVariant, [this] { mnuNMSushClick(); });
+    setHandler(MainCommand::CreateFromNorm, [this] { mnuNMNormClick(); });
+    setHandler(MainCommand::OpenCatalog, [this] { mnuSelMClick(); });
+    setHandler(MainCommand::DeleteCatalog, [this] { mnuDelMClick(); });
+}
+
+bool TfmMain::englishCatalogTexts() const
+{
+    return m_state.language == app::UiLanguage::English && m_state.viewerMode;
+}
+
+// After a catalog is created no catalog is usable until one is opened: the tree stays as it
+// was but disabled, and the illustration side is cleared.
+void TfmMain::putViewAside()
+{
+    DisableCatalogCommands();
+    m_details->clear();
+    m_pictureCaption->clear();
+    setWindowTitle(m_state.titleBase);
+}
+
+namespace {
+
+// Runs one creating command with the messages and the final register refresh every outcome gets.
+template <typename Create>
+void runCreation(TfmMain &window, Create &&create)
+{
+    try {
+        create();
+    } catch (const app::CatalogRefused &refused) {
+        window.showMessage(refused.message());
+    } catch (const store::StoreError &error) {
+        window.showMessage(error.message());
+    }
+    window.refreshRegisterCommands();
+}
+
+} // namespace
+
+void TfmMain::mnuNewMClick()
+{
+    const auto names = m_dialogs->askNames(this);
+    runCreation(*this, [&] {
+        if (!names)
+            return;
+        app::createCatalog(m_store, names->name, names->nameEn);
+        putViewAside();
+    });
+}
+
+void TfmMain::mnuNMSushClick()
+{
+    const auto source = m_dialogs->chooseCatalog(this, m_store, UiText(englishCatalogTexts() ? 1056 : 56),
+                                                 m_state.language, englishCatalogTexts());
+    if (!source)
+        return;
+    const auto names = m_dialogs->askNames(this);
+    runCreation(*this, [&] {
+        if (!names)
+            return;
+        app::createVariant(m_store, *source, names->name, names->nameEn);
+        putViewAside();
+    });
+}
+
+void TfmMain::mnuNMNormClick()
+{
+    const auto names = m_dialogs->askNames(this);
+    runCreation(*this, [&] {
+        if (!names)
+            return;
+        app::createFromNorm(m_store, app::normTemplateFile(m_state.dataFolder), names->name, names->nameEn);
+        putViewAside();
+    });
+}
+
+void TfmMain::mnuSelMClick()
+{
+    const auto chosen = m_dialogs->chooseCatalog(this, m_store, UiText(englishCatalogTexts() ? 1055 : 55),
+                                                 m_state.language, englishCatalogTexts());
+    if (!chosen)
+        return;
+    try {
+        openCatalogEntry(*chosen);
+    } catch (const store::StoreError &error) {
+        showMessage(error.message());
+    }
+}
+
+void TfmMain::openCatalogEntry(const app::CatalogEntry &entry)
+{
+    const app::OpenedCatalog opened = app::openCatalog(m_store, entry);
+    m_path->clear();
+    m_details->clear();
+    m_pictureCaption->clear();
+    m_state.tables = opened.entry.tables;
+    m_state.infoPage = opened.entry.infoPage;
+    m_state.node = {};
+    EnableCatalogCommands();
+    m_markedCount->setNum(orders::CountMarked(m_store, m_state.tables.tree));
+    m_buttons.value(QStringLiteral("BtnIndik"))->setEnabled(false);
+    setWindowTitle(m_state.titleBase + QLatin1Char(' ') + m_state.catalogWord + QLatin1Char(' ') + opened.entry.name);
+    m_state.openCatalogName = englishCatalogTexts() ? opened.entry.nameEn : opened.entry.name;
+    m_state.openCatalogRussianName = opened.entry.name;
+}
+
+void TfmMain::mnuDelMClick()
+{
+    const auto chosen = m_dialogs->chooseCatalogToDelete(this, m_store);
+    if (!chosen)
+        return;
+    try {
+        if (m_state.catalogOpen && chosen->name == m_state.openCatalogRussianName) {
+            showMessage(QStringLiteral("Нельзя удалить открытый каталог!"));
+            return;
+        }
+        if (m_dialogs->confirm(this, QStringLiteral("Действительно хотите удалить каталог ") + chosen->name
+                                         + QStringLiteral(" ?"))) {
+            app::deleteCatalog(m_store, *chosen, m_state.catalogOpen ? m_state.openCatalogRussianName : QString());
+        }
+    } catch (const app::CatalogRefused &refused) {
+        showMessage(refused.message());
+    } catch (const store::StoreError &error) {
+        showMessage(error.message());
+    }
+    refreshRegisterCommands();
+    if (!m_state.registerHasRows)
+        DisableCatalogCommands();
+}
+
+} // namespace ecat::browser

@@ -1,0 +1,100 @@
+#include "cli/catalog_commands.h"
+
+#include "app/catalog_lifecycle.h"
+#include "app/workspace.h"
+#include "browser/tree_data.h"
+#include "cli/cli_support.h"
+#include "store/store.h"
+
+namespace ecat::cli {
+
+namespace {
+
+void expectArguments(const CliContext &context, int count, const char *usage)
+{
+    if (context.arguments.size() != count)
+        throw UsageError(QString::fromUtf8(usage));
+}
+
+} // namespace
+
+int commandCatalogs(CliContext &context)
+{
+    expectArguments(context, 0, "catalogs takes no arguments");
+    store::Store store;
+    connectWorkspace(store, context);
+    for (const app::CatalogEntry &entry : app::listCatalogs(store))
+        printRecord(context.out, {entry.tables.tree, entry.name, entry.nameEn});
+    return 0;
+}
+
+int commandNew(CliContext &context)
+{
+    expectArguments(context, 2, "usage: new RU EN");
+    store::Store store;
+    connectWorkspace(store, context);
+    const auto tables = app::createCatalog(store, context.arguments[0], context.arguments[1]);
+    context.out << tables.tree << '\n';
+    return 0;
+}
+
+int commandVariant(CliContext &context)
+{
+    expectArguments(context, 3, "usage: variant CATALOG RU EN");
+    store::Store store;
+    connectWorkspace(store, context);
+    const app::CatalogEntry source = requireCatalog(store, context.arguments[0]);
+    const auto tables = app::createVariant(store, source, context.arguments[1], context.arguments[2]);
+    context.out << tables.tree << '\n';
+    return 0;
+}
+
+int commandNorm(CliContext &context)
+{
+    expectArguments(context, 2, "usage: norm RU EN");
+    store::Store store;
+    connectWorkspace(store, context);
+    const auto tables = app::createFromNorm(store, app::normTemplateFile(store.dataFolder()), context.arguments[0],
+                                            context.arguments[1]);
+    context.out << tables.tree << '\n';
+    return 0;
+}
+
+int commandDelete(CliContext &context)
+{
+    const bool yes = takeFlag(context.arguments, QStringLiteral("--yes"));
+    expectArguments(context, 1, "usage: delete CATALOG --yes");
+    store::Store store;
+    connectWorkspace(store, context);
+    const app::CatalogEntry entry = requireCatalog(store, context.arguments[0]);
+    if (!yes) {
+        // The question's answer without --yes is No: nothing is deleted.
+        context.err << QStringLiteral("Действительно хотите удалить каталог %1 ? (нет: --yes не задан)").arg(entry.name)
+                    << '\n';
+        return 0;
+    }
+    app::deleteCatalog(store, entry, QString());
+    return 0;
+}
+
+int commandTree(CliContext &context)
+{
+    expectArguments(context, 1, "usage: tree CATALOG");
+    store::Store store;
+    connectWorkspace(store, context);
+    const app::CatalogEntry entry = requireCatalog(store, context.arguments[0]);
+    const app::OpenedCatalog opened = app::openCatalog(store, entry);
+    const browser::TreeData tree = browser::TreeData::load(store, opened.entry.tables.tree);
+    const bool english = context.language == app::UiLanguage::English;
+    for (const browser::TreeData::Visit &visit : tree.displayOrder()) {
+        const browser::TreeRow &row = tree.rows()[visit.row];
+        printRecord(context.out,
+                    {QString::number(visit.depth), QString::number(row.child), QString::number(row.parent),
+                     english ? row.nameSysEn : row.nameSys, english ? row.oboznEn : row.obozn, row.kol,
+                     row.gzak ? QStringLiteral("1") : QStringLiteral("0"),
+                     row.kzak.isNull() ? QString() : QString::number(row.kzak.toDouble())});
+    }
+    return 0;
+}
+
+} // namespace ecat::cli

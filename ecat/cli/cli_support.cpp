@@ -1,0 +1,57 @@
+#include "cli/cli_support.h"
+
+#include "app/workspace.h"
+#include "store/store.h"
+#include "store/store_error.h"
+
+#include <QFileInfo>
+
+namespace ecat::cli {
+
+void connectWorkspace(store::Store &store, const CliContext &context)
+{
+    const app::WorkspacePaths paths(context.workspace);
+    if (!QFileInfo(paths.workspaceDatabase()).isFile())
+        throw store::StoreError(QStringLiteral("no workspace in %1 (run init or demo first)").arg(context.workspace));
+    store.connect(app::readCatalogDataFolder(paths));
+}
+
+app::CatalogEntry requireCatalog(store::Store &store, const QString &nameOrTreeTable)
+{
+    const auto entry = app::findCatalog(store, nameOrTreeTable);
+    if (!entry)
+        throw store::StoreError(QStringLiteral("no catalog %1").arg(nameOrTreeTable));
+    return *entry;
+}
+
+void printRecord(QTextStream &out, const QStringList &fields)
+{
+    QStringList clean;
+    clean.reserve(fields.size());
+    for (QString field : fields) {
+        field.replace(QLatin1Char('\t'), QLatin1Char(' '));
+        field.replace(QLatin1Char('\r'), QLatin1Char(' '));
+        field.replace(QLatin1Char('\n'), QLatin1Char(' '));
+        clean << field;
+    }
+    out << clean.join(QLatin1Char('\t')) << '\n';
+}
+
+bool takeFlag(QStringList &arguments, const QString &flag)
+{
+    return arguments.removeAll(flag) > 0;
+}
+
+std::optional<QString> takeOption(QStringList &arguments, const QString &name)
+{
+    const int at = arguments.indexOf(name);
+    if (at < 0)
+        return std::nullopt;
+    if (at + 1 >= arguments.size())
+        throw UsageError(QStringLiteral("%1 needs a value").arg(name));
+    const QString value = arguments.at(at + 1);
+    arguments.remove(at, 2);
+    return value;
+}
+
+} // namespace ecat::cli

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QImage>
+#include <QList>
+#include <QPoint>
+#include <QString>
+
+// Line drawings of assemblies with numbered callouts, drawn by code for the demo and for
+// generated benchmark catalogs.
+namespace ecat::samples {
+
+struct Callout {
+    QString number;
+    QPoint pointed; // the place on the part (X1, Y1)
+    QPoint label;   // the end of the leader, where the number stands (X2, Y2)
+};
+
+struct AssemblyDrawing {
+    QImage image;
+    QList<Callout> callouts;
+};
+
+// Draws `partCount` parts around a body and one callout per part, numbered 1, 2, …; the
+// numbers stand where the viewer's labels go, so the labels cover them exactly.
+// `seed` varies the shapes; the same arguments give the same picture.
+AssemblyDrawing drawAssembly(const QString &title, int partCount, int seed, QSize size = QSize(1200, 900));
+
+// A small picture of one part (external view or installation site).
+QImage drawPartView(const QString &title, int seed, bool installationSite, QSize size = QSize(480, 360));
+
+} // namespace ecat::samples

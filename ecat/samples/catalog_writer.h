@@ -1,0 +1,59 @@
+#pragma once
+
+#include "store/catalog_schema.h"
+
+#include <QImage>
+#include <QSqlQuery>
+#include <QString>
+
+namespace ecat::store {
+class Store;
+}
+
+namespace ecat::samples {
+
+struct ItemSpec {
+    QString name;
+    QString nameEn;
+    QString designation;   // empty: none ("_")
+    QString designationEn;
+    QString quantity;
+    QString lkn;
+    QString group;
+    QString groupEn;
+};
+
+// Fills one catalog's tables: tree rows, pictures and their links, positions, characteristics.
+// Runs inside the caller's transaction; statements are prepared once and reused.
+class CatalogWriter {
+public:
+    CatalogWriter(store::Store &store, const schema::CatalogTables &tables, const QString &pictureFolder);
+
+    // Adds a tree row under `parent` (-1: top level); returns its Child.
+    int addItem(int parent, const ItemSpec &item);
+    QString keyOf(int child) const;
+    // A characteristic value of an item key.
+    void addValue(const QString &key, int characteristic, const QString &value, const QString &valueEn);
+    // Saves a picture into the picture folder as prefix + number + "." + format and registers it.
+    int addPicture(const QImage &image, const QString &prefix, const char *format);
+    void linkIllustration(int child, int picture, const QString &caption, const QString &captionEn);
+    void linkSidePictures(int child, int externalView, int installationSite);
+    void addPosition(int picture, int child, const QString &number, QPoint pointed, QPoint label);
+
+private:
+    store::Store &m_store;
+    schema::CatalogTables m_tables;
+    QString m_pictureFolder;
+    QHash<int, ItemSpec> m_items;
+    QHash<int, int> m_sortPozOfParent;
+    int m_nextChild = 0;
+    QSqlQuery m_insertItem;
+    QSqlQuery m_insertValue;
+    QSqlQuery m_insertLink;
+    QSqlQuery m_insertPosition;
+};
+
+// The next free picture number in RisLink.
+int nextPictureNumber(store::Store &store);
+
+} // namespace ecat::samples
