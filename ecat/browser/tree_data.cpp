@@ -61,7 +61,17 @@ TreeData TreeData::fromRows(QVector<TreeRow> rows)
             return r[a].child < r[b].child;
         });
     }
+    data.m_siblingPosition.resize(data.m_rows.size());
+    for (auto it = data.m_children.cbegin(); it != data.m_children.cend(); ++it)
+        for (int i = 0; i < it->size(); ++i)
+            data.m_siblingPosition[(*it)[i]] = i;
     return data;
+}
+
+void TreeData::setOrder(int row, bool marked, const QVariant &quantity)
+{
+    m_rows[row].gzak = marked;
+    m_rows[row].kzak = quantity;
 }
 
 const QVector<int> &TreeData::childrenOf(int parentChild) const

@@ -41,6 +41,13 @@ public:
     const QVector<int> &childrenOf(int parentChild) const;
     // Index into rows() of the row with this Child, or -1.
     int indexOf(int child) const { return m_indexByChild.value(child, -1); }
+    // Place of a row among its siblings in display order.
+    int positionAmongSiblings(int row) const { return m_siblingPosition.value(row, 0); }
+    // Index into rows() of a row's parent, or -1 for a top-level row.
+    int parentIndexOf(int row) const { return m_rows[row].parent == -1 ? -1 : indexOf(m_rows[row].parent); }
+    bool hasChildren(int row) const { return m_children.contains(m_rows[row].child) && m_rows[row].child != -1; }
+    // Changes one row's order mark and quantity in memory (after the store has been updated).
+    void setOrder(int row, bool marked, const QVariant &quantity);
 
     struct Visit { int row; int depth; };
     // Every row reachable from the roots, depth first in display order.
@@ -50,6 +57,7 @@ private:
     QVector<TreeRow> m_rows;
     QHash<int, int> m_indexByChild;
     QHash<int, QVector<int>> m_children;
+    QVector<int> m_siblingPosition;
 };
 
 } // namespace ecat::browser

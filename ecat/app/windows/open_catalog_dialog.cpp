@@ -135,6 +135,20 @@ bool TfrmOpenM::eventFilter(QObject *watched, QEvent *event)
     return QDialog::eventFilter(watched, event);
 }
 
+// Enter chooses the row, as the default button would; Escape cancels.
+void TfrmOpenM::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        choose();
+        return;
+    }
+    if (event->key() == Qt::Key_Escape) {
+        m_cancel->click();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
 void TfrmOpenM::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
@@ -194,6 +208,19 @@ TfrmDelM::TfrmDelM(store::Store &store, QWidget *parent) : QDialog(parent)
     connect(cancel, &QToolButton::clicked, this, [this] { done(kCancelResult); });
     connect(m_grid, &QTableView::doubleClicked, this, &QDialog::accept);
     setFixedSize(443, 207);
+}
+
+void TfrmDelM::keyPressEvent(QKeyEvent *event)
+{
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && m_grid->currentIndex().isValid()) {
+        accept();
+        return;
+    }
+    if (event->key() == Qt::Key_Escape) {
+        done(kCancelResult);
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 void TfrmDelM::showEvent(QShowEvent *event)

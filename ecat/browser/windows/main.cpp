@@ -7,6 +7,9 @@
 #include "app/windows/form_fitting.h"
 #include "app/windows/help_viewer.h"
 #include "app/workspace.h"
+#include "browser/catalog_tree_model.h"
+#include "browser/windows/hotspot_layer.h"
+#include "picture/picture_view.h"
 #include "platform/form_storage.h"
 #include "resources/placeholder_pictures.h"
 #include "store/catalog_schema.h"
@@ -25,8 +28,8 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QScreen>
-#include <QScrollArea>
 #include <QSplitter>
+#include <QStackedLayout>
 #include <QStandardItemModel>
 #include <QStatusBar>
 #include <QStyle>
@@ -97,6 +100,7 @@ TfmMain::TfmMain(store::Store &store, const Options &options, QWidget *parent)
     m_dialogs = makeModalCatalogDialogs();
     FormCreate();
     bindCatalogCommands();
+    buildBrowseHandlers();
     qApp->installEventFilter(this);
 }
 
@@ -132,6 +136,7 @@ void TfmMain::FormCreate()
     m_splitter->addWidget(m_treePanel);
     m_splitter->setStretchFactor(0, 1);
     m_splitter->setStretchFactor(1, 0);
+    connect(m_splitter, &QSplitter::splitterMoved, this, [this] { fitIllustration(); });
     setCentralWidget(client);
 
     m_path = new QLabel(this);
@@ -159,8 +164,9 @@ void TfmMain::FormCreate()
     m_placeholderPixmap = QPixmap::fromImage(image);
     m_placeholder->setPixmap(m_placeholderPixmap);
     m_placeholder->show();
-    m_pictureArea->setCursor(QCursor(QPixmap::fromImage(resources::drawZoomInCursor()),
-                                     resources::kZoomCursorHotSpot, resources::kZoomCursorHotSpot));
+    m_placeholderFile = resources::kTitlePictureFile;
+    m_picture->viewport()->setCursor(QCursor(QPixmap::fromImage(resources::drawZoomInCursor()),
+                                             resources::kZoomCursorHotSpot, resources::kZoomCursorHotSpot));
 }
 
 void TfmMain::buildMenus()
@@ -198,8 +204,9 @@ void TfmMain::buildMenus()
     setHandler(MainCommand::CatalogDescription,
                [this] { toggleView(MainCommand::CatalogDescription, QStringLiteral("BtnViewKO")); });
     setHandler(MainCommand::OrderColumn, [this] { m_tree->setColumnHidden(1, !commandAction(MainCommand::OrderColumn)->isChecked()); });
-    setHandler(MainCommand::Nomenclator, [this] { m_tree->viewport()->update(); });
-    setHandler(MainCommand::Lkn, [this] { m_tree->viewport()->update(); });
+    setHandler(MainCommand::Nomenclator,
+               [this] { m_treeModel->setNomenclator(commandAction(MainCommand::Nomenclator)->isChecked()); });
+    setHandler(MainCommand::Lkn, [this] { m_treeModel->setLknHighlight(commandAction(MainCommand::Lkn)->isChecked()); });
 }
 
 void TfmMain::addCommandButton(QToolBar *bar, const QString &objectName, MainCommand command, bool checkable)
@@ -303,14 +310,17 @@ void TfmMain::buildTreeSide()
     m_tree->setStyleSheet(QStringLiteral("QTreeView#DBTreeList { background: %1; font-weight: bold; }"
                                          "QTreeView#DBTreeList QHeaderView::section { background: %2; color: %3; }")
                               .arg(colourCss(kTreeBackground), colourCss(kTreeHeader), colourCss(kTreeHeaderFont)));
-    m_emptyTreeModel = new QStandardItemModel(0, 3, this);
-    m_emptyTreeModel->setHorizontalHeaderLabels({UiText(11, m_state.language), UiText(12, m_state.language), QString()});
-    m_tree->setModel(m_emptyTreeModel);
+    m_treeModel = new CatalogTreeModel(this);
+    m_treeModel->setLanguage(m_state.language);
+    m_treeModel->setHeaders({UiText(11, m_state.language), UiText(12, m_state.language), QString()});
+    m_tree->setModel(m_treeModel);
+    m_tree->setUniformRowHeights(true);
+    m_tree->header()->resizeSection(CatalogTreeModel::QuantityColumn, 60);
+    m_tree->header()->resizeSection(CatalogTreeModel::MarkColumn, 24);
     m_tree->setColumnHidden(1, true); // order quantity, shown by "Вид › Заказ"
     m_tree->header()->setStretchLastSection(false);
     m_tree->header()->setSectionResizeMode(0, QHeaderView::Stretch);
-    setHandler(C::FullCollapse, [this] { m_tree->collapseAll(); });
-    setHandler(C::FullExpand, [this] { m_tree->expandAll(); });
+
 
     auto *bottom = new QWidget(split);
     auto *bottomLayout = new QVBoxLayout(bottom);
@@ -400,18 +410,25 @@ void TfmMain::buildPictureSide()
     }
     layout->addWidget(m_pictureHeader);
 
-    m_pictureArea = new QScrollArea(m_picturePanel);
+    // The picture area holds either the placeholder picture or the illustration view.
+    m_pictureArea = new QWidget(m_picturePanel);
     m_pictureArea->setObjectName(QStringLiteral("ScrllBxRis"));
-    m_pictureArea->setStyleSheet(QStringLiteral("QScrollArea#ScrllBxRis, QScrollArea#ScrllBxRis > QWidget > QWidget "
-                                                "{ background: %1; }")
-                                     .arg(colourCss(kPictureArea)));
-    m_pictureArea->setAlignment(Qt::AlignCenter);
-    m_placeholder = new QLabel;
+    m_pictureArea->setAutoFillBackground(true);
+    QPalette areaPalette = m_pictureArea->palette();
+    areaPalette.setColor(QPalette::Window, kPictureArea);
+    m_pictureArea->setPalette(areaPalette);
+    m_pictureStack = new QStackedLayout(m_pictureArea);
+    m_placeholderPage = new QWidget(m_pictureArea);
+    m_placeholder = new QLabel(m_placeholderPage);
     m_placeholder->setObjectName(QStringLiteral("Image1"));
     m_placeholder->setAlignment(Qt::AlignCenter);
     m_placeholder->setScaledContents(true);
-    m_pictureArea->setWidget(m_placeholder);
-    m_pictureArea->setWidgetResizable(false);
+    m_pictureStack->addWidget(m_placeholderPage);
+    m_picture = new picture::PictureView(m_pictureArea);
+    m_picture->setObjectName(QStringLiteral("ImgRis"));
+    m_picture->setBackgroundBrush(kPictureArea);
+    m_pictureStack->addWidget(m_picture);
+    m_hotspots = new HotspotLayer(m_picture, this);
     layout->addWidget(m_pictureArea, 1);
 }
 
@@ -480,6 +497,27 @@ bool TfmMain::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_picturePanel && event->type() == QEvent::Resize)
         QTimer::singleShot(0, this, [this] { layoutPlaceholder(); });
+    if (watched == m_tree->viewport() && event->type() == QEvent::MouseButtonPress) {
+        auto *mouse = static_cast<QMouseEvent *>(event);
+        if (mouse->button() == Qt::RightButton) {
+            // The right button focuses the node and shows its illustration with the pop-up menu.
+            const QModelIndex index = m_tree->indexAt(mouse->position().toPoint());
+            if (index.isValid())
+                m_tree->setCurrentIndex(index);
+            DBTreeListMouseDown(index, Qt::RightButton);
+            return true;
+        }
+        if (!m_tree->indexAt(mouse->position().toPoint()).isValid())
+            DBTreeListMouseDown({}, mouse->button());
+    }
+    if (watched == m_tree && event->type() == QEvent::KeyPress) {
+        bool handled = false;
+        auto *key = static_cast<QKeyEvent *>(event);
+        if (key->modifiers() == Qt::NoModifier || key->modifiers() == Qt::KeypadModifier)
+            DBTreeListKeyDown(key, &handled);
+        if (handled)
+            return true;
+    }
     if (event->type() != QEvent::KeyPress)
         return QMainWindow::eventFilter(watched, event);
     auto *widget = qobject_cast<QWidget *>(watched);
@@ -590,6 +628,7 @@ void TfmMain::resizeEvent(QResizeEvent *event)
 {
     QMainWindow::resizeEvent(event);
     layoutPlaceholder();
+    fitIllustration();
 }
 
 void TfmMain::layoutPlaceholder()
@@ -597,36 +636,28 @@ void TfmMain::layoutPlaceholder()
     if (!m_placeholder || !m_picturePanel)
         return;
     // Panel width − 10 by panel height − header − 10, and never past the visible area.
-    const QSize visible = m_pictureArea->maximumViewportSize();
+    const QSize visible = m_placeholderPage->size();
     const int width = qBound(1, m_picturePanel->width() - 10, visible.width());
     const int height = qBound(1, m_picturePanel->height() - m_pictureHeader->height() - 10, visible.height());
     m_placeholder->resize(width, height);
 }
 
-void TfmMain::loadPlaceholder(const QString &path)
+// Replaces the placeholder by the picture of that name in the program folder; a file that
+// cannot be loaded leaves no placeholder.
+void TfmMain::showPlaceholder(const QString &file)
 {
     QPixmap pixmap;
-    if (!pixmap.load(path)) {
+    m_pictureStack->setCurrentWidget(m_placeholderPage);
+    if (!pixmap.load(QDir(m_state.programFolder).filePath(file))) {
         m_placeholder->hide();
+        m_placeholderFile.clear();
         return;
     }
     m_placeholderPixmap = pixmap;
     m_placeholder->setPixmap(pixmap);
     m_placeholder->show();
+    m_placeholderFile = file;
     layoutPlaceholder();
-}
-
-// A view toggle: its menu entry's check mark decides; the button follows it.
-void TfmMain::toggleView(MainCommand menuCommand, const QString &buttonName)
-{
-    QAction *entry = commandAction(menuCommand);
-    QToolButton *button = m_buttons.value(buttonName);
-    button->setChecked(entry->isChecked());
-}
-
-void TfmMain::BtnLangClick(bool down)
-{
-    m_state.language = down ? app::UiLanguage::English : app::UiLanguage::Russian;
 }
 
 void TfmMain::mnuHelpClick()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "browser/illustration.h"
 #include "browser/main_commands.h"
 #include "browser/main_window_state.h"
 #include "browser/windows/catalog_dialogs.h"
@@ -10,6 +11,8 @@
 #include <functional>
 
 class QLabel;
+class QModelIndex;
+class QStackedLayout;
 class QListWidget;
 class QScrollArea;
 class QSplitter;
@@ -22,8 +25,15 @@ class QWidget;
 namespace ecat::store {
 class Store;
 }
+namespace ecat::picture {
+class PictureView;
+}
 
 namespace ecat::browser {
+
+class CatalogTreeModel;
+class HotspotLayer;
+class SidePictureWindow;
 
 // The main window: menus, tool bars, the structure tree side, the illustration side and the
 // status line. It owns the open catalog's state; the logic it runs lives in ecat_app and
@@ -52,6 +62,32 @@ public:
     QAction *commandAction(MainCommand command) const { return m_actions.value(command); }
     QToolButton *toolButton(const QString &objectName) const { return m_buttons.value(objectName); }
     QTreeView *tree() const { return m_tree; }
+    QListWidget *detailsList() const { return m_details; }
+    picture::PictureView *pictureView() const { return m_picture; }
+    HotspotLayer *hotspots() const { return m_hotspots; }
+    CatalogTreeModel *treeModel() const { return m_treeModel; }
+    QLabel *pictureCaption() const { return m_pictureCaption; }
+    QLabel *statusPath() const { return m_path; }
+    // The placeholder picture shown instead of an illustration ("ZG.jpg", "VTV.jpg"), empty when none.
+    QString placeholderFile() const { return m_placeholderFile; }
+    bool illustrationVisible() const;
+    std::optional<int> shownIllustration() const { return m_shownNumber; }
+    int loadsOfIllustrations() const { return m_loads; }
+
+    // The tree's handling of a press on a node (also used by stepping).
+    void DBTreeListMouseDown(const QModelIndex &index, Qt::MouseButton button);
+    // Loads the illustration of the focused node's parent (or of the node itself for BtnIndik).
+    void DBTreeListDblClick();
+    void RefreshItemDetails();
+    void RefreshSidePictures();
+    bool HighlightItemPositions();
+    void GoToHotspotItem(const Position &position);
+    void BtnPrevClick();
+    void BtnNextClick();
+    void BtnZoomOutClick();
+    void BtnIshClick();
+    // Moves the tree to the row with this Child and handles it as a click on its name.
+    void selectChild(int child);
 
     void setHandler(MainCommand command, std::function<void()> handler);
     void runCommand(MainCommand command);
@@ -97,10 +133,22 @@ private:
     void buildPictureSide();
     void applyButtonSizes();
     void applyCommandStates();
-    void loadPlaceholder(const QString &path);
     void layoutPlaceholder();
     void toggleView(MainCommand menuCommand, const QString &buttonName);
+    void viewButtonClicked(MainCommand menuCommand, const QString &buttonName);
+    void buildBrowseHandlers();
+    void showPlaceholder(const QString &file);
+    void hideIllustration();
+    void showIllustration();
+    void RemoveHotspotLabels();
+    void step(bool forward);
+    void refreshMarkedCount();
+    void showTreePopup(bool emptyTree);
+    QString illustrationCaption(const IllustrationRef &ref) const;
+    SidePictureWindow *sideWindow(bool externalView, bool create);
+    void fitIllustration();
     void BtnLangClick(bool down);
+    void DBTreeListKeyDown(QKeyEvent *event, bool *handled);
     void mnuHelpClick();
     void loadViewToggles();
     void saveViewToggles();
@@ -127,12 +175,25 @@ private:
     QWidget *m_picturePanel = nullptr;  // Panel3
     QWidget *m_pictureHeader = nullptr; // PnlRis
     QTreeView *m_tree = nullptr;
-    QStandardItemModel *m_emptyTreeModel = nullptr;
     QWidget *m_markedPanel = nullptr;   // PnlNavigPoChekam
     QLabel *m_markedCount = nullptr;
     QListWidget *m_details = nullptr;   // LstBxPar
     QLabel *m_pictureCaption = nullptr; // LblNameRis
-    QScrollArea *m_pictureArea = nullptr; // ScrllBxRis
+    QWidget *m_pictureArea = nullptr;   // ScrllBxRis
+    QStackedLayout *m_pictureStack = nullptr;
+    QWidget *m_placeholderPage = nullptr;
+    picture::PictureView *m_picture = nullptr; // ImgRis
+    HotspotLayer *m_hotspots = nullptr;
+    CatalogTreeModel *m_treeModel = nullptr;
+    SidePictureWindow *m_risKat = nullptr;
+    SidePictureWindow *m_risUst = nullptr;
+    QString m_placeholderFile;
+    std::optional<int> m_shownNumber; // shown illustration
+    QString m_shownText;              // the same as text; empty when forgotten
+    bool m_reloadRequested = false;
+    bool m_itemOnIllustration = false;
+    bool m_indikTag = false;          // BtnIndik asks for the node's own illustration
+    int m_loads = 0;
     QLabel *m_placeholder = nullptr;    // Image1
     QPixmap m_placeholderPixmap;
     QLabel *m_path = nullptr;           // LblPath

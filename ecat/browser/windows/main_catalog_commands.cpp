@@ -4,6 +4,8 @@
 #include "app/catalog_lifecycle.h"
 #include "app/ui_text.h"
 #include "browser/windows/main.h"
+#include "browser/catalog_tree_model.h"
+#include "browser/windows/side_picture_window.h"
 #include "orders/order_marks.h"
 #include "store/store.h"
 #include "store/store_error.h"
@@ -36,8 +38,10 @@ bool TfmMain::englishCatalogTexts() const
 void TfmMain::putViewAside()
 {
     DisableCatalogCommands();
+    RemoveHotspotLabels();
     m_details->clear();
     m_pictureCaption->clear();
+    hideIllustration();
     setWindowTitle(m_state.titleBase);
 }
 
@@ -112,9 +116,18 @@ void TfmMain::mnuSelMClick()
 void TfmMain::openCatalogEntry(const app::CatalogEntry &entry)
 {
     const app::OpenedCatalog opened = app::openCatalog(m_store, entry);
+    TreeData tree = TreeData::load(m_store, opened.entry.tables.tree);
+    for (SidePictureWindow *window : {m_risKat, m_risUst})
+        if (window)
+            window->hide();
+    RemoveHotspotLabels();
+    m_shownNumber.reset();
+    m_shownText.clear();
+    m_treeModel->setTree(std::move(tree));
     m_path->clear();
     m_details->clear();
     m_pictureCaption->clear();
+    hideIllustration();
     m_state.tables = opened.entry.tables;
     m_state.infoPage = opened.entry.infoPage;
     m_state.node = {};

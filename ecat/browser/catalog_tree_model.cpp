@@ -1,0 +1,169 @@
+#include "browser/catalog_tree_model.h"
+
+namespace ecat::browser {
+
+namespace {
+// Internal ids are row indexes + 1, so that 0 never names a row.
+quintptr idOf(int rowIndex) { return quintptr(rowIndex) + 1; }
+int rowOf(const QModelIndex &index) { return index.isValid() ? int(index.internalId()) - 1 : -1; }
+} // namespace
+
+CatalogTreeModel::CatalogTreeModel(QObject *parent) : QAbstractItemModel(parent) {}
+
+void CatalogTreeModel::setTree(TreeData tree)
+{
+    beginResetModel();
+    m_tree = std::move(tree);
+    endResetModel();
+}
+
+void CatalogTreeModel::setLanguage(app::UiLanguage language)
+{
+    m_language = language;
+    refreshAll();
+}
+
+void CatalogTreeModel::setNomenclator(bool on)
+{
+    m_nomenclator = on;
+    refreshAll();
+}
+
+void CatalogTreeModel::setLknHighlight(bool on)
+{
+    m_lkn = on;
+    refreshAll();
+}
+
+void CatalogTreeModel::setHeaders(const QStringList &headers)
+{
+    m_headers = headers;
+    Q_EMIT headerDataChanged(Qt::Horizontal, 0, ColumnCount - 1);
+}
+
+void CatalogTreeModel::refreshAll()
+{
+    // Views repaint what they show; nothing they cache depends on these texts or colours.
+    const int roots = rowCount();
+    if (roots > 0)
+        Q_EMIT dataChanged(index(0, 0), index(roots - 1, ColumnCount - 1));
+}
+
+QModelIndex CatalogTreeModel::indexOfChild(int child, int column) const
+{
+    const int row = m_tree.indexOf(child);
+    if (row < 0)
+        return {};
+    return createIndex(m_tree.positionAmongSiblings(row), column, idOf(row));
+}
+
+int CatalogTreeModel::childAt(const QModelIndex &index) const
+{
+    const int row = rowOf(index);
+    return row < 0 ? -1 : m_tree.rows()[row].child;
+}
+
+int CatalogTreeModel::rowIndexAt(const QModelIndex &index) const { return rowOf(index); }
+
+QModelIndex CatalogTreeModel::index(int row, int column, const QModelIndex &parent) const
+{
+    if (column < 0 || column >= ColumnCount || row < 0)
+        return {};
+    const int parentChild = parent.isValid() ? m_tree.rows()[rowOf(parent)].child : -1;
+    const QVector<int> &children = m_tree.childrenOf(parentChild);
+    if (row >= children.size())
+        return {};
+    return createIndex(row, column, idOf(children[row]));
+}
+
+QModelIndex CatalogTreeModel::parent(const QModelIndex &index) const
+{
+    const int row = rowOf(index);
+    if (row < 0)
+        return {};
+    const int parentRow = m_tree.parentIndexOf(row);
+    if (parentRow < 0)
+        return {};
+    return createIndex(m_tree.positionAmongSiblings(parentRow), 0, idOf(parentRow));
+}
+
+int CatalogTreeModel::rowCount(const QModelIndex &parent) const
+{
+    if (parent.isValid() && parent.column() != 0)
+        return 0;
+    if (!parent.isValid())
+        return int(m_tree.childrenOf(-1).size());
+    const int row = rowOf(parent);
+    return m_tree.hasChildren(row) ? int(m_tree.childrenOf(m_tree.rows()[row].child).size()) : 0;
+}
+
+int CatalogTreeModel::columnCount(const QModelIndex &) const { return ColumnCount; }
+
+bool CatalogTreeModel::hasChildren(const QModelIndex &parent) const
+{
+    if (!parent.isValid())
+        return !m_tree.childrenOf(-1).isEmpty();
+    return parent.column() == 0 && m_tree.hasChildren(rowOf(parent));
+}
+
+QString CatalogTreeModel::nameText(const TreeRow &row) const
+{
+    const bool english = m_language == app::UiLanguage::English;
+    const QString name = english ? row.nameSysEn : row.nameSys;
+    const QString designation = english ? row.oboznEn : row.obozn;
+    if (m_nomenclator && designation != QLatin1String("_") && !designation.isEmpty())
+        return name + QStringLiteral("  ") + designation;
+    return name;
+}
+
+QVariant CatalogTreeModel::data(const QModelIndex &index, int role) const
+{
+    const int rowIndex = rowOf(index);
+    if (rowIndex < 0)
+        return {};
+    const TreeRow &row = m_tree.rows()[rowIndex];
+    switch (role) {
+    case Qt::DisplayRole:
+        if (index.column() == NameColumn)
+            return nameText(row);
+        if (index.column() == QuantityColumn)
+            return row.kzak.isNull() ? QVariant() : QVariant(row.kzak.toDouble());
+        return {};
+    case Qt::ToolTipRole:
+        return index.column() == NameColumn ? QVariant(nameText(row)) : QVariant();
+    case Qt::CheckStateRole:
+        return index.column() == MarkColumn ? QVariant(row.gzak ? Qt::Checked : Qt::Unchecked) : QVariant();
+    case Qt::BackgroundRole:
+        if (m_lkn && !row.lkn.isEmpty())
+            return kLknColour;
+        if (row.gzak)
+            return kMarkedColour;
+        return {};
+    case ChildRole: return row.child;
+    case RowIndexRole: return rowIndex;
+    case MarkedRole: return row.gzak;
+    default: return {};
+    }
+}
+
+QVariant CatalogTreeModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section < m_headers.size())
+        return m_headers.at(section);
+    return {};
+}
+
+QString NodePath(const TreeData &tree, int rowIndex, app::UiLanguage language)
+{
+    QString path;
+    int guard = int(tree.rows().size());
+    for (int row = rowIndex; row >= 0 && guard-- > 0; row = tree.parentIndexOf(row)) {
+        const TreeRow &r = tree.rows()[row];
+        if (tree.hasChildren(row))
+            path.prepend(QLatin1Char('\\'));
+        path.prepend(language == app::UiLanguage::English ? r.nameSysEn : r.nameSys);
+    }
+    return path;
+}
+
+} // namespace ecat::browser

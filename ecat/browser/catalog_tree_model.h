@@ -1,0 +1,60 @@
+#pragma once
+
+#include "app/ui_text.h"
+#include "browser/tree_data.h"
+
+#include <QAbstractItemModel>
+#include <QColor>
+
+namespace ecat::browser {
+
+// The structure tree of the open catalog for the tree view: the name column, the order
+// quantity and the order mark, with the colours and texts of the cell painting rules.
+class CatalogTreeModel : public QAbstractItemModel {
+    Q_OBJECT
+public:
+    enum Column { NameColumn = 0, QuantityColumn = 1, MarkColumn = 2, ColumnCount = 3 };
+    enum Role { ChildRole = Qt::UserRole + 1, RowIndexRole, MarkedRole };
+
+    static inline const QColor kMarkedColour{96, 141, 255};
+    static inline const QColor kLknColour{250, 152, 207};
+
+    explicit CatalogTreeModel(QObject *parent = nullptr);
+
+    void setTree(TreeData tree);
+    const TreeData &tree() const { return m_tree; }
+    void setLanguage(app::UiLanguage language);
+    void setNomenclator(bool on);   // name + two spaces + designation
+    void setLknHighlight(bool on);  // rows with an LKN code in their own colour
+    void setHeaders(const QStringList &headers);
+
+    QModelIndex indexOfChild(int child, int column = NameColumn) const;
+    int childAt(const QModelIndex &index) const;
+    int rowIndexAt(const QModelIndex &index) const; // into tree().rows(), -1 for none
+
+    QModelIndex index(int row, int column, const QModelIndex &parent = {}) const override;
+    QModelIndex parent(const QModelIndex &index) const override;
+    int rowCount(const QModelIndex &parent = {}) const override;
+    int columnCount(const QModelIndex &parent = {}) const override;
+    bool hasChildren(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+
+    // The text of the name column for a row, as the painting rules make it.
+    QString nameText(const TreeRow &row) const;
+
+private:
+    void refreshAll();
+
+    TreeData m_tree;
+    app::UiLanguage m_language = app::UiLanguage::Russian;
+    bool m_nomenclator = false;
+    bool m_lkn = false;
+    QStringList m_headers;
+};
+
+// The status line path of a row: names from the root down, each name of a node with children
+// followed by "\" (A\B\C for a leaf C, A\B\C\ when C has children).
+QString NodePath(const TreeData &tree, int rowIndex, app::UiLanguage language = app::UiLanguage::Russian);
+
+} // namespace ecat::browser

@@ -1,0 +1,69 @@
+#include "browser/item_details.h"
+
+#include "store/store.h"
+
+#include <QSqlQuery>
+
+namespace ecat::browser {
+
+ItemDetails RefreshItemDetails(store::Store &store, const schema::CatalogTables &tables, const TreeRow &row,
+                               app::UiLanguage language, std::optional<int> shownIllustration)
+{
+    const bool english = language == app::UiLanguage::English;
+    ItemDetails details;
+    DescriptionCard &card = details.card;
+    card.name = english ? row.nameSysEn : row.nameSys;
+    card.designation = row.obozn == QLatin1String("_") ? QString() : (english ? row.oboznEn : row.obozn);
+    card.quantity = row.kol;
+
+    if (row.obozn != QLatin1String("_"))
+        details.lines << (english ? QStringLiteral(" Part Number ") + row.oboznEn : QStringLiteral(" Обозначение ") + row.obozn);
+    if (!row.lkn.isEmpty())
+        details.lines << (english ? QStringLiteral(" LKN ") : QStringLiteral(" ЛКН ")) + row.lkn;
+    if (!row.kol.isEmpty())
+        details.lines << (english ? QStringLiteral(" Quantity ") : QStringLiteral(" Количество ")) + row.kol;
+    if (shownIllustration) {
+        const QString positions = store::quoteIdentifier(schema::checkedCatalogTableName(tables.positions));
+        const QVariant poz = store.scalar(QStringLiteral("SELECT Poz FROM %1 WHERE RisL = :picture AND FNNL = :key "
+                                                         "ORDER BY rowid LIMIT 1")
+                                              .arg(positions),
+                                          {{QStringLiteral("picture"), *shownIllustration}, {QStringLiteral("key"), row.fnn}});
+        if (poz.isValid()) {
+            card.position = poz.toString();
+            details.lines << (english ? QStringLiteral(" Position ") : QStringLiteral(" Позиция ")) + card.position;
+        }
+    }
+
+    // Characteristics without a matching unit row are not listed.
+    QSqlQuery q = store.exec(QStringLiteral("SELECT Har.NameHar, Parts.Znach, EdIzm.NameEdIzm, Har.NameHarEn, "
+                                            "Parts.ZnachEn, EdIzm.NameEdIzmEn FROM Parts "
+                                            "JOIN Har ON Parts.Har = Har.HHar "
+                                            "JOIN EdIzm ON Har.IndxEdIzm = EdIzm.IndxEdIzmE "
+                                            "WHERE Parts.FNNP = :key ORDER BY Parts.rowid"),
+                             {{QStringLiteral("key"), row.fnn}});
+    while (q.next()) {
+        const QString nameRu = q.value(0).toString();
+        const QString value = english ? q.value(4).toString() : q.value(1).toString();
+        details.lines << QLatin1Char(' ') + (english ? q.value(3).toString() : nameRu) + QLatin1Char(' ') + value
+                + QLatin1Char(' ') + (english ? q.value(5).toString() : q.value(2).toString());
+        if (nameRu == QLatin1String("ФНН"))
+            card.fnn = value;
+        else if (nameRu == QLatin1String("Обозначение при заказе"))
+            card.orderDesignation = value;
+        else if (nameRu == QLatin1String("Стандарт на изготовление") && !english)
+            card.standard = value;
+        else if (nameRu == QLatin1String("Утвержденное наименование"))
+            (english ? card.standard : card.approvedName) = value;
+        else if (nameRu == QLatin1String("Масса"))
+            card.mass = value + QLatin1Char(' ') + q.value(2).toString();
+        else if (nameRu == QLatin1String("Габаритные размеры"))
+            card.dimensions = value;
+        else if (nameRu == QLatin1String("Материал"))
+            card.material = value;
+        else if (nameRu == QLatin1String("Примечание"))
+            card.note = value;
+    }
+    return details;
+}
+
+} // namespace ecat::browser

@@ -1,0 +1,453 @@
+// Browsing the open catalog: the tree's clicks, steps and keys, the item details, the
+// illustration with its position labels, and the side pictures.
+
+#include "app/ui_text.h"
+#include "browser/catalog_tree_model.h"
+#include "browser/item_details.h"
+#include "browser/windows/hotspot_layer.h"
+#include "browser/windows/main.h"
+#include "browser/windows/ris_kat.h"
+#include "browser/windows/ris_ust.h"
+#include "orders/order_marks.h"
+#include "picture/picture_view.h"
+#include "resources/placeholder_pictures.h"
+#include "store/store.h"
+#include "store/store_error.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QListWidget>
+#include <QMenu>
+#include <QPainter>
+#include <QStackedLayout>
+#include <QStyledItemDelegate>
+#include <QToolButton>
+#include <QTreeView>
+
+namespace ecat::browser {
+
+using app::UiText;
+
+namespace {
+
+// Details rows in alternating colours, text at the row's left edge, 16 pixels high.
+class DetailsDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        painter->fillRect(option.rect, index.row() % 2 ? QColor(89, 224, 171) : QColor(160, 184, 234));
+        painter->setPen(Qt::black);
+        painter->drawText(option.rect, Qt::AlignLeft | Qt::AlignTop, index.data().toString());
+    }
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        return {option.fontMetrics.horizontalAdvance(index.data().toString()) + 10, 16};
+    }
+};
+
+// The font of a focused cell painted in the order-mark colour is white.
+class TreeDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        const QVariant background = index.data(Qt::BackgroundRole);
+        const bool marked = background.isValid() && background.value<QColor>() == CatalogTreeModel::kMarkedColour;
+        const bool focused = option->state & QStyle::State_HasFocus;
+        option->palette.setColor(QPalette::Text, focused && marked ? Qt::white : Qt::black);
+        option->palette.setColor(QPalette::HighlightedText, focused && marked ? Qt::white : Qt::black);
+        option->palette.setColor(QPalette::Highlight, marked ? CatalogTreeModel::kMarkedColour : QColor(200, 220, 240));
+    }
+};
+
+} // namespace
+
+void TfmMain::buildBrowseHandlers()
+{
+    m_tree->setItemDelegate(new TreeDelegate(m_tree));
+    m_details->setItemDelegate(new DetailsDelegate(m_details));
+    m_details->setUniformItemSizes(true);
+    m_tree->viewport()->installEventFilter(this);
+    m_tree->installEventFilter(this);
+    connect(m_tree, &QTreeView::pressed, this,
+            [this](const QModelIndex &index) { DBTreeListMouseDown(index, Qt::LeftButton); });
+    connect(m_tree->selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex &current) {
+        const int row = m_treeModel->rowIndexAt(current);
+        m_path->setText(row < 0 ? QString() : NodePath(m_treeModel->tree(), row, m_state.language));
+    });
+    connect(m_hotspots, &HotspotLayer::labelClicked, this, &TfmMain::GoToHotspotItem);
+    setHandler(MainCommand::FullCollapse, [this] { m_tree->collapseAll(); });
+    setHandler(MainCommand::FullExpand, [this] { m_tree->expandAll(); });
+    setHandler(MainCommand::PreviousItem, [this] { BtnPrevClick(); });
+    setHandler(MainCommand::NextItem, [this] { BtnNextClick(); });
+    setHandler(MainCommand::ZoomOut, [this] { BtnZoomOutClick(); });
+    setHandler(MainCommand::InitialSize, [this] { BtnIshClick(); });
+    setHandler(MainCommand::OpenPicture, [this] {
+        // The node's own illustration instead of its parent's.
+        m_indikTag = true;
+        DBTreeListDblClick();
+        showIllustration();
+        HighlightItemPositions();
+    });
+    setHandler(MainCommand::ExternalView, [this] { toggleView(MainCommand::ExternalView, QStringLiteral("BtnVnVid")); });
+    setHandler(MainCommand::InstallationSite,
+               [this] { toggleView(MainCommand::InstallationSite, QStringLiteral("BtnMeUst")); });
+}
+
+bool TfmMain::illustrationVisible() const { return m_pictureStack->currentWidget() == m_picture && m_picture->hasPicture(); }
+
+QString TfmMain::illustrationCaption(const IllustrationRef &ref) const
+{
+    return englishCatalogTexts() ? ref.captionEn : ref.caption;
+}
+
+void TfmMain::refreshMarkedCount()
+{
+    if (!m_state.catalogOpen)
+        return;
+    try {
+        m_markedCount->setNum(orders::CountMarked(m_store, m_state.tables.tree));
+    } catch (const store::StoreError &) {
+    }
+}
+
+void TfmMain::RemoveHotspotLabels() { m_hotspots->clear(); }
+
+void TfmMain::hideIllustration()
+{
+    RemoveHotspotLabels();
+    m_shownText.clear();
+    m_pictureCaption->clear();
+    m_pictureStack->setCurrentWidget(m_placeholderPage);
+}
+
+void TfmMain::showIllustration()
+{
+    if (m_picture->hasPicture())
+        m_pictureStack->setCurrentWidget(m_picture);
+}
+
+void TfmMain::fitIllustration()
+{
+    if (illustrationVisible() && m_buttons.value(QStringLiteral("BtnIsh"))->isEnabled())
+        BtnIshClick();
+}
+
+// Press on a tree node: only the name column counts; the item's details, its illustration
+// (its assembly's drawing with the item's positions in red) and the placeholders.
+void TfmMain::DBTreeListMouseDown(const QModelIndex &pressed, Qt::MouseButton button)
+{
+    if (!m_state.catalogOpen)
+        return;
+    if (!pressed.isValid()) {
+        refreshMarkedCount();
+        if (button == Qt::RightButton && !m_state.viewerMode && m_treeModel->rowCount() == 0)
+            showTreePopup(true);
+        return;
+    }
+    if (pressed.column() != CatalogTreeModel::NameColumn)
+        return;
+    refreshMarkedCount();
+    const int rowIndex = m_treeModel->rowIndexAt(pressed);
+    const TreeRow &row = m_treeModel->tree().rows()[rowIndex];
+    m_state.node.parent = row.parent;
+    const bool topLevel = row.parent == -1;
+    if (topLevel)
+        showPlaceholder(resources::kTitlePictureFile);
+    if (m_buttons.value(QStringLiteral("SpdBtnDrag"))->isChecked()) {
+        runCommand(MainCommand::DragMode);
+        return;
+    }
+    m_state.node.child = row.child;
+    DBTreeListDblClick();
+    m_state.node = {row.child, row.parent, row.nameSys, row.obozn, row.fnn};
+    RefreshItemDetails();
+    RefreshSidePictures();
+    m_itemOnIllustration = m_shownNumber && m_picture->hasPicture() ? HighlightItemPositions() : false;
+    if (m_itemOnIllustration || button == Qt::RightButton) {
+        showIllustration();
+    } else {
+        hideIllustration();
+        if (!topLevel)
+            showPlaceholder(resources::kNoPositionPictureFile);
+    }
+    if (button == Qt::RightButton)
+        showTreePopup(false);
+}
+
+void TfmMain::showTreePopup(bool emptyTree)
+{
+    QMenu menu(this);
+    menu.setObjectName(QStringLiteral("TreePopup"));
+    if (emptyTree) {
+        menu.addAction(QStringLiteral("Импорт из текстового файла"));
+    } else if (m_state.viewerMode) {
+        menu.addAction(englishCatalogTexts() ? QStringLiteral("Print") : QStringLiteral("Печать"));
+    } else {
+        for (MainCommand command : {MainCommand::AddFirstLevel, MainCommand::AddSubLevel, MainCommand::DeleteLevel})
+            menu.addAction(commandAction(command)->text(), this, [this, command] { runCommand(command); });
+    }
+    if (QApplication::platformName() != QLatin1String("offscreen"))
+        menu.exec(QCursor::pos());
+}
+
+// Loads the illustration of the focused node's parent, or of the node itself when asked by
+// BtnIndik; a picture already shown is not loaded again.
+void TfmMain::DBTreeListDblClick()
+{
+    const QModelIndex focused = m_tree->currentIndex();
+    const int rowIndex = m_treeModel->rowIndexAt(focused);
+    if (rowIndex < 0)
+        return;
+    const TreeRow &row = m_treeModel->tree().rows()[rowIndex];
+    const int key = std::exchange(m_indikTag, false) ? row.child : row.parent;
+    std::optional<IllustrationRef> ref;
+    try {
+        ref = illustrationOf(m_store, m_state.tables, key);
+    } catch (const store::StoreError &error) {
+        showMessage(error.message());
+        return;
+    }
+    QToolButton *indik = m_buttons.value(QStringLiteral("BtnIndik"));
+    if (!ref) {
+        indik->setEnabled(false);
+        return;
+    }
+    indik->setEnabled(true);
+    const QString text = QString::number(ref->number);
+    if (text == m_shownText && m_picture->hasPicture()) {
+        showIllustration();
+        if (!std::exchange(m_reloadRequested, false))
+            return;
+    }
+    m_shownText = text;
+    m_pictureCaption->setText(illustrationCaption(*ref));
+    m_buttons.value(QStringLiteral("BtnZoomOut"))->setEnabled(true);
+    m_buttons.value(QStringLiteral("BtnIsh"))->setEnabled(true);
+    m_pictureStack->setCurrentWidget(m_picture);
+    m_placeholderFile.clear();
+    RemoveHotspotLabels();
+    QString path;
+    QString error;
+    try {
+        path = picturePath(m_state.dataFolder, ref->storedPath);
+    } catch (const store::StoreError &refused) {
+        error = refused.message();
+    }
+    ++m_loads;
+    if (path.isEmpty() || !m_picture->load(path, &error)) {
+        m_shownNumber.reset();
+        showMessage(QStringLiteral("Файла рисунка не существует, подключите его снова."));
+        return;
+    }
+    m_shownNumber = ref->number;
+    m_picture->fit();
+    try {
+        m_hotspots->build(positionsOf(m_store, m_state.tables, ref->number));
+    } catch (const store::StoreError &failure) {
+        showMessage(failure.message());
+    }
+}
+
+bool TfmMain::HighlightItemPositions()
+{
+    return m_hotspots->highlight(m_state.node.child);
+}
+
+void TfmMain::RefreshItemDetails()
+{
+    m_details->clear();
+    const int rowIndex = m_treeModel->rowIndexAt(m_tree->currentIndex());
+    if (rowIndex < 0 || !m_state.catalogOpen)
+        return;
+    try {
+        const std::optional<int> shown = illustrationVisible() ? m_shownNumber : std::nullopt;
+        const ItemDetails details = browser::RefreshItemDetails(m_store, m_state.tables, m_treeModel->tree().rows()[rowIndex],
+                                                                m_state.language, shown);
+        m_details->addItems(details.lines);
+    } catch (const store::StoreError &error) {
+        showMessage(error.message());
+    }
+    if (m_tree->isEnabled())
+        m_tree->setFocus();
+}
+
+SidePictureWindow *TfmMain::sideWindow(bool externalView, bool create)
+{
+    SidePictureWindow *&window = externalView ? m_risKat : m_risUst;
+    if (!window && create) {
+        window = externalView ? static_cast<SidePictureWindow *>(new TfrmRisKat(this))
+                              : static_cast<SidePictureWindow *>(new TfrmRisUst(this));
+        const MainCommand command = externalView ? MainCommand::ExternalView : MainCommand::InstallationSite;
+        const QString button = externalView ? QStringLiteral("BtnVnVid") : QStringLiteral("BtnMeUst");
+        // Closing the window switches its view off.
+        connect(window, &SidePictureWindow::closedByUser, this, [this, command, button] {
+            commandAction(command)->setChecked(false);
+            m_buttons.value(button)->setChecked(false);
+        });
+        connect(window, &QObject::destroyed, this, [this, externalView] { (externalView ? m_risKat : m_risUst) = nullptr; });
+    }
+    return window;
+}
+
+void TfmMain::RefreshSidePictures()
+{
+    const int rowIndex = m_treeModel->rowIndexAt(m_tree->currentIndex());
+    if (rowIndex < 0 || !m_state.catalogOpen)
+        return;
+    const TreeRow &row = m_treeModel->tree().rows()[rowIndex];
+    m_buttons.value(QStringLiteral("BtnIndik"))->setEnabled(hasOwnIllustration(m_store, m_state.tables, row.child, row.fnn));
+    const struct { bool external; MainCommand toggle; SidePicture kind; } views[] = {
+        {true, MainCommand::ExternalView, SidePicture::ExternalView},
+        {false, MainCommand::InstallationSite, SidePicture::InstallationSite},
+    };
+    for (const auto &view : views) {
+        if (!commandAction(view.toggle)->isChecked())
+            continue;
+        const std::optional<QString> stored = sidePictureOf(m_store, m_state.tables, row.child, row.fnn, view.kind);
+        if (!stored) {
+            if (SidePictureWindow *window = sideWindow(view.external, false))
+                window->hide();
+            continue;
+        }
+        SidePictureWindow *window = sideWindow(view.external, true);
+        QString error;
+        if (!window->showPicture(picturePath(m_state.dataFolder, *stored), &error))
+            throw store::StoreError(QStringLiteral("%1: %2").arg(*stored, error));
+        window->show();
+        m_tree->setFocus();
+    }
+}
+
+// A label click: the tree goes to the item of that position and its positions turn red.
+void TfmMain::GoToHotspotItem(const Position &position)
+{
+    if (!position.child)
+        return;
+    const QModelIndex index = m_treeModel->indexOfChild(*position.child);
+    if (!index.isValid())
+        return;
+    m_tree->clearSelection();
+    m_tree->setCurrentIndex(index);
+    m_tree->scrollTo(index);
+    const TreeRow &row = m_treeModel->tree().rows()[m_treeModel->rowIndexAt(index)];
+    m_state.node = {row.child, row.parent, row.nameSys, row.obozn, row.fnn};
+    RefreshItemDetails();
+    try {
+        RefreshSidePictures();
+    } catch (const store::StoreError &error) {
+        showMessage(error.message());
+    }
+    m_itemOnIllustration = HighlightItemPositions();
+}
+
+void TfmMain::selectChild(int child)
+{
+    const QModelIndex index = m_treeModel->indexOfChild(child);
+    if (!index.isValid())
+        return;
+    m_tree->setCurrentIndex(index);
+    m_tree->scrollTo(index);
+    DBTreeListMouseDown(index, Qt::LeftButton);
+}
+
+// Moves to the row shown before or after the focused one and handles it as a click.
+void TfmMain::step(bool forward)
+{
+    QModelIndex current = m_tree->currentIndex();
+    if (!current.isValid())
+        return;
+    current = current.siblingAtColumn(0);
+    const QModelIndex next = forward ? m_tree->indexBelow(current) : m_tree->indexAbove(current);
+    const QModelIndex target = next.isValid() ? next : current;
+    m_tree->setCurrentIndex(target);
+    m_tree->scrollTo(target);
+    DBTreeListMouseDown(target, Qt::LeftButton);
+}
+
+void TfmMain::BtnPrevClick() { step(false); }
+void TfmMain::BtnNextClick() { step(true); }
+
+void TfmMain::DBTreeListKeyDown(QKeyEvent *event, bool *handled)
+{
+    *handled = true;
+    const QModelIndex current = m_tree->currentIndex().siblingAtColumn(0);
+    switch (event->key()) {
+    case Qt::Key_Delete: runCommand(MainCommand::DeleteLevel); break;
+    case Qt::Key_Up: BtnPrevClick(); break;
+    case Qt::Key_Down: BtnNextClick(); break;
+    case Qt::Key_Right:
+        if (current.isValid())
+            m_tree->expand(current);
+        break;
+    case Qt::Key_Left: {
+        // The node and everything below it collapse, so it opens one level at a time again.
+        QList<QModelIndex> pending;
+        if (current.isValid())
+            pending << current;
+        while (!pending.isEmpty()) {
+            const QModelIndex node = pending.takeLast();
+            for (int i = 0; i < m_treeModel->rowCount(node); ++i) {
+                const QModelIndex child = m_treeModel->index(i, 0, node);
+                if (m_tree->isExpanded(child))
+                    pending << child;
+            }
+            m_tree->collapse(node);
+        }
+        break;
+    }
+    default: *handled = false;
+    }
+}
+
+void TfmMain::BtnZoomOutClick()
+{
+    if (!m_picture->hasPicture())
+        return;
+    if (m_picture->wholePictureVisible()) {
+        BtnIshClick();
+        return;
+    }
+    m_picture->scaleBy(0.9);
+}
+
+void TfmMain::BtnIshClick()
+{
+    m_picture->fit();
+}
+
+// A view toggle: its menu entry's check mark decides; the button follows it.
+void TfmMain::toggleView(MainCommand menuCommand, const QString &buttonName)
+{
+    QAction *entry = commandAction(menuCommand);
+    m_buttons.value(buttonName)->setChecked(entry->isChecked());
+    const bool external = menuCommand == MainCommand::ExternalView;
+    if (!entry->isChecked()) {
+        if (SidePictureWindow *window = sideWindow(external, false))
+            window->hide();
+        return;
+    }
+    try {
+        RefreshSidePictures();
+    } catch (const store::StoreError &) {
+        // Switching a view on never stops at a missing picture.
+    }
+}
+
+void TfmMain::BtnLangClick(bool down)
+{
+    m_state.language = down ? app::UiLanguage::English : app::UiLanguage::Russian;
+    const int child = m_state.node.child.value_or(-1);
+    m_treeModel->setLanguage(m_state.language);
+    RefreshItemDetails();
+    if (child >= 0) {
+        const QModelIndex index = m_treeModel->indexOfChild(child);
+        if (index.isValid())
+            m_tree->setCurrentIndex(index);
+    }
+}
+
+} // namespace ecat::browser

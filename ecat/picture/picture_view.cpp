@@ -1,0 +1,175 @@
+#include "picture/picture_view.h"
+
+#include <QGraphicsPixmapItem>
+#include <QGraphicsScene>
+#include <QImageReader>
+#include <QMouseEvent>
+#include <QRubberBand>
+#include <QScrollBar>
+
+namespace ecat::picture {
+
+namespace {
+constexpr double kLargestSide = 32767.0;
+}
+
+PictureView::PictureView(QWidget *parent) : QGraphicsView(parent)
+{
+    setScene(new QGraphicsScene(this));
+    setAlignment(Qt::AlignCenter);
+    setDragMode(QGraphicsView::NoDrag);
+    setTransformationAnchor(QGraphicsView::AnchorUnderMouse);
+    setRenderHint(QPainter::SmoothPixmapTransform);
+    setFrameShape(QFrame::NoFrame);
+    setBackgroundBrush(palette().window());
+}
+
+bool PictureView::load(const QString &path, QString *error)
+{
+    QImageReader reader(path);
+    reader.setAutoTransform(true);
+    const QImage image = reader.read();
+    if (image.isNull()) {
+        clear();
+        if (error)
+            *error = reader.errorString();
+        return false;
+    }
+    setImage(image);
+    return true;
+}
+
+void PictureView::setImage(const QImage &image)
+{
+    clear();
+    m_pixmap = scene()->addPixmap(QPixmap::fromImage(image));
+    m_pixmap->setZValue(-1);
+    m_pixmap->setTransformationMode(Qt::SmoothTransformation);
+    m_natural = image.size();
+    scene()->setSceneRect(QRectF(QPointF(0, 0), QSizeF(m_natural)));
+    fit();
+}
+
+void PictureView::clear()
+{
+    scene()->clear();
+    m_pixmap = nullptr;
+    m_natural = QSize();
+    resetTransform();
+}
+
+bool PictureView::hasPicture() const { return m_pixmap != nullptr; }
+
+void PictureView::fit()
+{
+    m_fitted = true;
+    if (!m_pixmap)
+        return;
+    const QSize area = maximumViewportSize();
+    const double factor = qMin(double(area.width()) / m_natural.width(), double(area.height()) / m_natural.height());
+    setTransform(QTransform::fromScale(factor, factor));
+    centerOn(m_pixmap);
+    Q_EMIT scaleChanged();
+}
+
+void PictureView::scaleBy(double factor)
+{
+    if (!m_pixmap)
+        return;
+    m_fitted = false;
+    const double largest = qMax(m_natural.width(), m_natural.height()) * zoom() * factor;
+    if (largest > kLargestSide)
+        factor = kLargestSide / (qMax(m_natural.width(), m_natural.height()) * zoom());
+    scale(factor, factor);
+    Q_EMIT scaleChanged();
+}
+
+double PictureView::zoom() const
+{
+    const double m = transform().m11();
+    return m > 0 ? m : 1.0;
+}
+
+bool PictureView::wholePictureVisible() const
+{
+    if (!m_pixmap)
+        return true;
+    const QSize area = maximumViewportSize();
+    return m_natural.width() * zoom() <= area.width() + 0.5 && m_natural.height() * zoom() <= area.height() + 0.5;
+}
+
+void PictureView::resizeEvent(QResizeEvent *event)
+{
+    QGraphicsView::resizeEvent(event);
+    if (m_fitted)
+        fit();
+}
+
+void PictureView::mousePressEvent(QMouseEvent *event)
+{
+    // Items of the overlay (labels) take their own clicks.
+    if (itemAt(event->pos()) && itemAt(event->pos()) != m_pixmap) {
+        QGraphicsView::mousePressEvent(event);
+        return;
+    }
+    if (event->button() == Qt::RightButton && m_pixmap) {
+        m_panning = true;
+        m_panLast = event->pos();
+        viewport()->setCursor(Qt::ClosedHandCursor);
+        event->accept();
+        return;
+    }
+    if (event->button() == Qt::LeftButton && m_pixmap) {
+        if (!m_band)
+            m_band = new QRubberBand(QRubberBand::Rectangle, viewport());
+        m_bandOrigin = event->pos();
+        m_band->setGeometry(QRect(m_bandOrigin, QSize()));
+        m_band->show();
+        event->accept();
+        return;
+    }
+    QGraphicsView::mousePressEvent(event);
+}
+
+void PictureView::mouseMoveEvent(QMouseEvent *event)
+{
+    if (m_panning) {
+        const QPoint delta = event->pos() - m_panLast;
+        m_panLast = event->pos();
+        horizontalScrollBar()->setValue(horizontalScrollBar()->value() - delta.x());
+        verticalScrollBar()->setValue(verticalScrollBar()->value() - delta.y());
+        return;
+    }
+    if (m_band && m_band->isVisible()) {
+        m_band->setGeometry(QRect(m_bandOrigin, event->pos()).normalized());
+        return;
+    }
+    QGraphicsView::mouseMoveEvent(event);
+}
+
+void PictureView::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (m_panning && event->button() == Qt::RightButton) {
+        m_panning = false;
+        viewport()->unsetCursor();
+        return;
+    }
+    if (m_band && m_band->isVisible() && event->button() == Qt::LeftButton) {
+        m_band->hide();
+        const QRect band = QRect(m_bandOrigin, event->pos()).normalized();
+        if (band.width() > 4 && band.height() > 4) {
+            const QRectF target = mapToScene(band).boundingRect();
+            const QSize area = maximumViewportSize();
+            double factor = qMin(area.width() / target.width(), area.height() / target.height());
+            factor = qMin(factor, kLargestSide / qMax(m_natural.width(), m_natural.height()));
+            m_fitted = false;
+            setTransform(QTransform::fromScale(factor, factor));
+            centerOn(target.center());
+            Q_EMIT scaleChanged();
+        }
+        return;
+    }
+    QGraphicsView::mouseReleaseEvent(event);
+}
+
+} // namespace ecat::picture

@@ -1,0 +1,64 @@
+#pragma once
+
+#include <QGraphicsView>
+#include <QImage>
+
+class QGraphicsPixmapItem;
+class QRubberBand;
+
+namespace ecat::picture {
+
+// The picture view shared by every window that shows a picture: natural size, fit into the
+// area keeping the proportions (centred), scaling by a factor, zoom by dragging a rectangle with
+// the left button, pan with the right button, and an overlay layer whose items are placed in
+// picture pixels, so zoom and pan keep them in place. `scaleChanged` follows every change of scale.
+class PictureView : public QGraphicsView {
+    Q_OBJECT
+public:
+    explicit PictureView(QWidget *parent = nullptr);
+
+    // Shows a picture; false with `error` set when the file cannot be read (the view is emptied).
+    bool load(const QString &path, QString *error = nullptr);
+    void setImage(const QImage &image);
+    void clear();
+    bool hasPicture() const;
+    QSize naturalSize() const { return m_natural; }
+
+    // Scale to fit the visible area; the view stays fitted when resized until zoomed.
+    void fit();
+    bool isFitted() const { return m_fitted; }
+    // Multiplies the displayed size; a side never grows beyond 32767 pixels.
+    void scaleBy(double factor);
+    // Displayed pixels per picture pixel.
+    double zoom() const;
+    // Whether the whole picture is visible at the current scale.
+    bool wholePictureVisible() const;
+    // Natural size over displayed size, horizontally and vertically.
+    double scaleX() const { return 1.0 / zoom(); }
+    double scaleY() const { return 1.0 / zoom(); }
+
+    // Items in picture pixels drawn over the picture.
+    QGraphicsScene *overlay() { return scene(); }
+    // Position of a picture point in the view's viewport.
+    QPoint toViewport(QPointF picturePoint) const { return mapFromScene(picturePoint); }
+
+Q_SIGNALS:
+    void scaleChanged();
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+
+private:
+    QGraphicsPixmapItem *m_pixmap = nullptr;
+    QSize m_natural;
+    bool m_fitted = true;
+    QRubberBand *m_band = nullptr;
+    QPoint m_bandOrigin;
+    bool m_panning = false;
+    QPoint m_panLast;
+};
+
+} // namespace ecat::picture
