@@ -46,21 +46,21 @@ ItemDetails RefreshItemDetails(store::Store &store, const schema::CatalogTables 
         const QString value = english ? q.value(4).toString() : q.value(1).toString();
         details.lines << QLatin1Char(' ') + (english ? q.value(3).toString() : nameRu) + QLatin1Char(' ') + value
                 + QLatin1Char(' ') + (english ? q.value(5).toString() : q.value(2).toString());
-        if (nameRu == QLatin1String("ФНН"))
+        if (nameRu == QStringLiteral("ФНН"))
             card.fnn = value;
-        else if (nameRu == QLatin1String("Обозначение при заказе"))
+        else if (nameRu == QStringLiteral("Обозначение при заказе"))
             card.orderDesignation = value;
-        else if (nameRu == QLatin1String("Стандарт на изготовление") && !english)
+        else if (nameRu == QStringLiteral("Стандарт на изготовление") && !english)
             card.standard = value;
-        else if (nameRu == QLatin1String("Утвержденное наименование"))
+        else if (nameRu == QStringLiteral("Утвержденное наименование"))
             (english ? card.standard : card.approvedName) = value;
-        else if (nameRu == QLatin1String("Масса"))
+        else if (nameRu == QStringLiteral("Масса"))
             card.mass = value + QLatin1Char(' ') + q.value(2).toString();
-        else if (nameRu == QLatin1String("Габаритные размеры"))
+        else if (nameRu == QStringLiteral("Габаритные размеры"))
             card.dimensions = value;
-        else if (nameRu == QLatin1String("Материал"))
+        else if (nameRu == QStringLiteral("Материал"))
             card.material = value;
-        else if (nameRu == QLatin1String("Примечание"))
+        else if (nameRu == QStringLiteral("Примечание"))
             card.note = value;
     }
     return details;

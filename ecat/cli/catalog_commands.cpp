@@ -2,7 +2,10 @@
 
 #include "app/catalog_lifecycle.h"
 #include "app/workspace.h"
+#include "browser/illustration.h"
+#include "browser/item_details.h"
 #include "browser/tree_data.h"
+#include "store/store_error.h"
 #include "cli/cli_support.h"
 #include "store/store.h"
 
@@ -94,6 +97,30 @@ int commandTree(CliContext &context)
                      row.gzak ? QStringLiteral("1") : QStringLiteral("0"),
                      row.kzak.isNull() ? QString() : QString::number(row.kzak.toDouble())});
     }
+    return 0;
+}
+
+int commandDetails(CliContext &context)
+{
+    expectArguments(context, 2, "usage: details CATALOG CHILD");
+    bool ok = false;
+    const int child = context.arguments[1].toInt(&ok);
+    if (!ok)
+        throw UsageError(QStringLiteral("CHILD is a whole number"));
+    store::Store store;
+    connectWorkspace(store, context);
+    const app::OpenedCatalog opened = app::openCatalog(store, requireCatalog(store, context.arguments[0]));
+    const browser::TreeData tree = browser::TreeData::load(store, opened.entry.tables.tree);
+    const int row = tree.indexOf(child);
+    if (row < 0)
+        throw store::StoreError(QStringLiteral("no row %1 in %2").arg(child).arg(opened.entry.tables.tree));
+    // The window shows the details with the parent's illustration on screen.
+    const auto illustration = browser::illustrationOf(store, opened.entry.tables, tree.rows()[row].parent);
+    const browser::ItemDetails details =
+        browser::RefreshItemDetails(store, opened.entry.tables, tree.rows()[row], context.language,
+                                    illustration ? std::optional<int>(illustration->number) : std::nullopt);
+    for (const QString &line : details.lines)
+        printRecord(context.out, {line});
     return 0;
 }
 

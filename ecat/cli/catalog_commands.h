@@ -10,5 +10,6 @@ int commandVariant(CliContext &context);
 int commandNorm(CliContext &context);
 int commandDelete(CliContext &context);
 int commandTree(CliContext &context);
+int commandDetails(CliContext &context);
 
 } // namespace ecat::cli

@@ -3,6 +3,7 @@
 #include "cli/cli_context.h"
 #include "app/catalog_lifecycle.h"
 #include "cli/catalog_commands.h"
+#include "cli/synth_command.h"
 #include "cli/workspace_commands.h"
 #include "store/store_error.h"
 
@@ -29,6 +30,8 @@ const QList<Command> &commands()
         {"norm", commandNorm},
         {"delete", commandDelete},
         {"tree", commandTree},
+        {"details", commandDetails},
+        {"synth", commandSynth},
     };
     return list;
 }
@@ -62,6 +65,8 @@ QString usageText()
         "  delete CATALOG --yes        delete a catalog\n"
         "  tree CATALOG                the tree in display order: depth, Child, Parent, name,\n"
         "                              designation, quantity, order mark, order quantity\n"
+        "  details CATALOG CHILD       the item details list of a row, as the window shows it\n"
+        "  synth --rows N [--pictures M]  add a generated catalog of about N rows with M drawings\n"
         "\n"
         "CATALOG is a catalog's Russian name or its tree table name (Tree001).\n"
         );

@@ -95,6 +95,18 @@ TEST(Cli, CatalogLifeCycleOnTheDemoWorkspace)
             EXPECT_EQ(depthOf.value(f[2], -5) + 1, f[0].toInt()) << line.toStdString();
     }
 
+    // Details of the first part of the engine's first assembly, with its position on the drawing.
+    const QStringList part = lines[2].split(u'\t');
+    const CliRun details = cli({QStringLiteral("details"), QStringLiteral("Tree002"), part[1]});
+    EXPECT_EQ(details.code, 0) << details.err.toStdString();
+    const QStringList detailLines = details.out.split(u'\n', Qt::SkipEmptyParts);
+    EXPECT_TRUE(detailLines.contains(QStringLiteral(" Позиция 1"))) << details.out.toStdString();
+    EXPECT_TRUE(details.out.contains(QStringLiteral(" Цена "))) << details.out.toStdString();
+    const CliRun english = cli({QStringLiteral("--lang"), QStringLiteral("en"), QStringLiteral("details"),
+                                QStringLiteral("Tree002"), part[1]});
+    EXPECT_TRUE(english.out.contains(QStringLiteral(" Position 1"))) << english.out.toStdString();
+    EXPECT_EQ(cli({QStringLiteral("details"), QStringLiteral("Tree002"), QStringLiteral("99999")}).code, 1);
+
     EXPECT_EQ(cli({QStringLiteral("new"), QStringLiteral("Новый"), QStringLiteral("New")}).out, QStringLiteral("Tree004\n"));
     EXPECT_EQ(cli({QStringLiteral("variant"), QStringLiteral("Двигатель Д-245.7"), QStringLiteral("Копия"),
                    QStringLiteral("Copy")}).out,

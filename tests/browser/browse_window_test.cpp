@@ -1,0 +1,240 @@
+#include "app/catalog_register.h"
+#include "browser/catalog_tree_model.h"
+#include "browser/windows/hotspot_layer.h"
+#include "browser/windows/main.h"
+#include "picture/picture_view.h"
+#include "samples/demo_workspace.h"
+#include "store/store.h"
+#include "temp_workspace.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QGraphicsSimpleTextItem>
+#include <QLabel>
+#include <QListWidget>
+#include <QSqlQuery>
+#include <QTest>
+#include <QToolButton>
+#include <QTreeView>
+#include <gtest/gtest.h>
+
+using namespace ecat;
+using browser::MainCommand;
+using browser::TfmMain;
+
+namespace {
+
+// Questions answered without dialogs: the open command picks the named catalog.
+class PickCatalog : public browser::CatalogDialogs {
+public:
+    explicit PickCatalog(QString name) : m_name(std::move(name)) {}
+    std::optional<browser::CatalogNames> askNames(QWidget *) override { return std::nullopt; }
+    std::optional<app::CatalogEntry> chooseCatalog(QWidget *, store::Store &store, const QString &, app::UiLanguage,
+                                                   bool) override
+    {
+        return app::findCatalog(store, m_name);
+    }
+    std::optional<app::CatalogEntry> chooseCatalogToDelete(QWidget *, store::Store &) override { return std::nullopt; }
+    bool confirm(QWidget *, const QString &) override { return false; }
+
+private:
+    QString m_name;
+};
+
+// The demo workspace, made once for all cases of this suite (read-only use).
+class BrowseTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        folder = new test::TempFolder;
+        samples::createDemoWorkspace(folder->file(QStringLiteral("demo")));
+    }
+    static void TearDownTestSuite()
+    {
+        delete folder;
+        folder = nullptr;
+    }
+
+    void SetUp() override
+    {
+        previous = QDir::currentPath();
+        const QString ws = folder->file(QStringLiteral("demo"));
+        QDir::setCurrent(ws);
+        TfmMain::Options options;
+        options.programFolder = ws;
+        options.formStorageFolder = config.path();
+        window = std::make_unique<TfmMain>(store, options);
+        window->setMessageSink([this](const QString &text) { messages << text; });
+        window->setCatalogDialogs(std::make_unique<PickCatalog>(QStringLiteral("Tree001")));
+        window->resize(1200, 800);
+        window->show();
+        QCoreApplication::processEvents();
+        window->runCommand(MainCommand::OpenCatalog);
+        QCoreApplication::processEvents();
+    }
+    void TearDown() override
+    {
+        window.reset();
+        QDir::setCurrent(previous);
+    }
+
+    // A row by its path of names from the root, e.g. {"Двигатель", "Блок цилиндров"}.
+    int childAt(const QStringList &names)
+    {
+        int parent = -1;
+        const browser::TreeData &tree = window->treeModel()->tree();
+        for (const QString &name : names) {
+            int found = -1;
+            for (int row : tree.childrenOf(parent))
+                if (tree.rows()[row].nameSys == name && found < 0)
+                    found = tree.rows()[row].child;
+            if (found < 0)
+                return -1;
+            parent = found;
+        }
+        return parent;
+    }
+    QStringList detailLines()
+    {
+        QStringList lines;
+        for (int i = 0; i < window->detailsList()->count(); ++i)
+            lines << window->detailsList()->item(i)->text();
+        return lines;
+    }
+
+    static inline test::TempFolder *folder = nullptr;
+    test::TempFolder config;
+    store::Store store;
+    std::unique_ptr<TfmMain> window;
+    QStringList messages;
+    QString previous;
+};
+
+TEST_F(BrowseTest, PartShowsItsAssemblyDrawingWithItsOwnNumbersInRed)
+{
+    const int block = childAt({QStringLiteral("Двигатель"), QStringLiteral("Блок цилиндров")});
+    const browser::TreeData &tree = window->treeModel()->tree();
+    const int firstPart = tree.rows()[tree.childrenOf(block).first()].child;
+    window->selectChild(firstPart);
+
+    EXPECT_TRUE(window->illustrationVisible());
+    EXPECT_TRUE(window->placeholderFile().isEmpty());
+    EXPECT_TRUE(window->pictureCaption()->text().contains(QStringLiteral("Блок цилиндров")));
+    browser::HotspotLayer *labels = window->hotspots();
+    ASSERT_EQ(labels->labelCount(), int(tree.childrenOf(block).size()));
+    int red = 0;
+    for (int i = 0; i < labels->labelCount(); ++i) {
+        EXPECT_EQ(labels->isRed(i), labels->positions()[i].child == firstPart);
+        red += labels->isRed(i);
+    }
+    EXPECT_EQ(red, 1);
+    EXPECT_TRUE(detailLines().contains(QStringLiteral(" Позиция 1"))) << detailLines().join(u'|').toStdString();
+    EXPECT_EQ(window->statusPath()->text(),
+              QStringLiteral("Двигатель\\Блок цилиндров\\") + tree.rows()[tree.indexOf(firstPart)].nameSys);
+
+    // A click on another number selects its part; the same drawing is not loaded again.
+    const int loads = window->loadsOfIllustrations();
+    labels->clickLabel(2);
+    EXPECT_EQ(window->state().node.child, labels->positions()[2].child);
+    EXPECT_EQ(window->treeModel()->childAt(window->tree()->currentIndex()), *labels->positions()[2].child);
+    EXPECT_TRUE(labels->isRed(2));
+    EXPECT_FALSE(labels->isRed(0));
+    window->selectChild(*labels->positions()[3].child);
+    EXPECT_EQ(window->loadsOfIllustrations(), loads);
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(u'\n').toStdString();
+}
+
+TEST_F(BrowseTest, PlaceholdersForTopLevelNodesAndItemsWithoutAPosition)
+{
+    window->selectChild(childAt({QStringLiteral("Двигатель")}));
+    EXPECT_FALSE(window->illustrationVisible());
+    EXPECT_EQ(window->placeholderFile(), QStringLiteral("ZG.jpg"));
+
+    // An item whose parent's drawing does not show it: the "no position" picture.
+    const int part = childAt({QStringLiteral("Двигатель"), QStringLiteral("Блок цилиндров")});
+    const int firstPart = window->treeModel()->tree().rows()[window->treeModel()->tree().childrenOf(part).first()].child;
+    {
+        store::Store direct;
+        direct.connect(store.dataFolder());
+        direct.exec(QStringLiteral("UPDATE ListPoz001 SET ChildL = -5 WHERE ChildL = :c"), {{QStringLiteral("c"), firstPart}});
+    }
+    window->selectChild(firstPart);
+    EXPECT_FALSE(window->illustrationVisible());
+    EXPECT_EQ(window->placeholderFile(), QStringLiteral("VTV.jpg"));
+    {
+        store::Store direct;
+        direct.connect(store.dataFolder());
+        direct.exec(QStringLiteral("UPDATE ListPoz001 SET ChildL = :c WHERE ChildL = -5"), {{QStringLiteral("c"), firstPart}});
+    }
+}
+
+TEST_F(BrowseTest, UpOnTheFirstRowStaysAndShowsIt)
+{
+    const QModelIndex first = window->treeModel()->index(0, 0);
+    window->tree()->setCurrentIndex(first);
+    window->tree()->setFocus();
+    QTest::keyClick(window->tree(), Qt::Key_Up);
+    EXPECT_EQ(window->tree()->currentIndex(), first);
+    EXPECT_EQ(window->state().node.child, window->treeModel()->childAt(first));
+    EXPECT_EQ(window->placeholderFile(), QStringLiteral("ZG.jpg"));
+    // Down steps to the next row shown, Right opens a level, Left closes it with everything below.
+    QTest::keyClick(window->tree(), Qt::Key_Right);
+    EXPECT_TRUE(window->tree()->isExpanded(first));
+    QTest::keyClick(window->tree(), Qt::Key_Down);
+    EXPECT_EQ(window->tree()->currentIndex().parent(), first);
+    window->tree()->setCurrentIndex(first);
+    QTest::keyClick(window->tree(), Qt::Key_Left);
+    EXPECT_FALSE(window->tree()->isExpanded(first));
+}
+
+TEST_F(BrowseTest, OrderMarkColumnDoesNotMoveTheIllustrationOrDetails)
+{
+    const int block = childAt({QStringLiteral("Двигатель"), QStringLiteral("Блок цилиндров")});
+    window->selectChild(block);
+    const QStringList before = detailLines();
+    const auto node = window->state().node.child;
+    const QModelIndex mark = window->treeModel()->indexOfChild(childAt({QStringLiteral("Кабина")}),
+                                                               browser::CatalogTreeModel::MarkColumn);
+    window->DBTreeListMouseDown(mark, Qt::LeftButton);
+    EXPECT_EQ(detailLines(), before);
+    EXPECT_EQ(window->state().node.child, node);
+}
+
+TEST_F(BrowseTest, ZoomOutWhenTheWholePictureFitsActsAsInitialSize)
+{
+    const int block = childAt({QStringLiteral("Двигатель"), QStringLiteral("Блок цилиндров")});
+    window->selectChild(window->treeModel()->tree().rows()[window->treeModel()->tree().childrenOf(block).first()].child);
+    picture::PictureView *view = window->pictureView();
+    const double fitted = view->zoom();
+    window->BtnZoomOutClick();
+    EXPECT_DOUBLE_EQ(view->zoom(), fitted);
+    view->scaleBy(3.0);
+    window->BtnZoomOutClick();
+    EXPECT_NEAR(view->zoom(), fitted * 3.0 * 0.9, 1e-9);
+    window->BtnIshClick();
+    EXPECT_DOUBLE_EQ(view->zoom(), fitted);
+    // Labels stay on their leaders at any zoom: they are placed in picture pixels.
+    const browser::Position &p = window->hotspots()->positions().first();
+    EXPECT_EQ(window->hotspots()->label(0)->pos().toPoint(),
+              browser::labelTopLeft(p, 1, 1, window->hotspots()->label(0)->boundingRect().size()));
+}
+
+TEST_F(BrowseTest, MissingPictureFileIsReported)
+{
+    const int block = childAt({QStringLiteral("Кабина"), QStringLiteral("Дверь кабины")});
+    const browser::TreeData &tree = window->treeModel()->tree();
+    store::Store direct;
+    direct.connect(store.dataFolder());
+    const QString stored = direct.scalar(QStringLiteral("SELECT PathRis FROM RisLink JOIN RisDocLink001 ON RisLink.NmRis = "
+                                                        "RisDocLink001.NmRis WHERE ChildD = :c"),
+                                         {{QStringLiteral("c"), block}})
+                               .toString();
+    const QString file = QDir(folder->file(QStringLiteral("demo/Baza/Item/Ris"))).filePath(stored.section(u'\\', -1));
+    const QString aside = file + QStringLiteral(".aside");
+    ASSERT_TRUE(QFile::rename(file, aside));
+    window->selectChild(tree.rows()[tree.childrenOf(block).first()].child);
+    QFile::rename(aside, file);
+    EXPECT_EQ(messages, QStringList{QStringLiteral("Файла рисунка не существует, подключите его снова.")});
+}
+
+} // namespace
