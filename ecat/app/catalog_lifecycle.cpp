@@ -169,6 +169,12 @@ OpenedCatalog openCatalog(Store &store, const CatalogEntry &entry)
         }
     }
 
+    try {
+        schema::ensureLookupIndexes(store, entry.tables);
+    } catch (const StoreError &) {
+        // Only speed depends on them.
+    }
+
     const QString quoted = store::quoteIdentifier(tree);
     if (store.rowCount(tree) == 1) {
         const QVariant name = store.scalar(QStringLiteral("SELECT NameSys FROM %1").arg(quoted));

@@ -52,6 +52,7 @@ void PictureView::setImage(const QImage &image)
 
 void PictureView::clear()
 {
+    Q_EMIT aboutToClear();
     scene()->clear();
     m_pixmap = nullptr;
     m_natural = QSize();

@@ -44,6 +44,8 @@ public:
 
 Q_SIGNALS:
     void scaleChanged();
+    // Every overlay item is about to be deleted with the picture.
+    void aboutToClear();
 
 protected:
     void resizeEvent(QResizeEvent *event) override;

@@ -21,6 +21,8 @@ FieldDef real(const QString &name) { return {name, FieldType::Float, 0, false}; 
 FieldDef memo(const QString &name) { return {name, FieldType::Memo, 0, false}; }
 IndexDef primaryOn(const QString &field) { return {QString(), {field}, true, false}; }
 IndexDef secondaryOn(const QString &name, const QString &field) { return {name, {field}, false, true}; }
+// Lookup indexes of our own: tables the browser reads by one value on every click.
+IndexDef lookupOn(const QString &name, const QString &field) { return {name, {field}, false, false}; }
 
 } // namespace
 
@@ -104,7 +106,7 @@ TableDef pictureLinkTable(const QString &name)
              text(QStringLiteral("NameDocEn")), integer(QStringLiteral("NmDoc")), text(QStringLiteral("NameRis")),
              text(QStringLiteral("NameRisEn")), integer(QStringLiteral("NmRis")), integer(QStringLiteral("NmRisKat")),
              integer(QStringLiteral("NmRisUst"))},
-            {}};
+            {lookupOn(QStringLiteral("Idx_ChildD"), QStringLiteral("ChildD"))}};
 }
 
 TableDef positionListTable(const QString &name)
@@ -114,7 +116,7 @@ TableDef positionListTable(const QString &name)
              text(QStringLiteral("Poz"), 100, true), text(QStringLiteral("NameSysL")), text(QStringLiteral("OboznL")),
              integer(QStringLiteral("X1"), true), integer(QStringLiteral("X2"), true), integer(QStringLiteral("Y1"), true),
              integer(QStringLiteral("Y2"), true)},
-            {}};
+            {lookupOn(QStringLiteral("Idx_RisL"), QStringLiteral("RisL"))}};
 }
 
 TableDef priceTable(const QString &name)
@@ -166,7 +168,7 @@ QList<SharedTable> sharedTables()
         {{QStringLiteral("Parts"),
           {text(QStringLiteral("FNNP"), 255, true), integer(QStringLiteral("Har")), text(QStringLiteral("Znach")),
            text(QStringLiteral("ZnachEn"))},
-          {}},
+          {lookupOn(QStringLiteral("Idx_FNNP"), QStringLiteral("FNNP"))}},
          {}},
         {{QStringLiteral("Har"),
           {integer(QStringLiteral("HHar"), true), text(QStringLiteral("NameHar")), integer(QStringLiteral("IndxEdIzm")),
@@ -179,6 +181,14 @@ QList<SharedTable> sharedTables()
          {}},
         {{QStringLiteral("Zakaz"), {text(QStringLiteral("FNNZ")), real(QStringLiteral("Zak"))}, {}}, {}},
     };
+}
+
+TableDef sharedTableDef(const QString &name)
+{
+    for (const SharedTable &shared : sharedTables())
+        if (shared.def.name == name)
+            return shared.def;
+    throw StoreError(QStringLiteral("No shared table %1").arg(name));
 }
 
 void createMissingSharedTables(store::Store &store)
@@ -195,6 +205,24 @@ void createMissingSharedTables(store::Store &store)
             store.insertRow(shared.def.name, fields.mid(0, row.size()), row);
     }
     transaction.commit();
+}
+
+void ensureLookupIndexes(store::Store &store, const CatalogTables &tables)
+{
+    const std::pair<QString, TableDef> owners[] = {{QStringLiteral("Parts"), sharedTableDef(QStringLiteral("Parts"))},
+                                                   {tables.pictureLinks, pictureLinkTable(tables.pictureLinks)},
+                                                   {tables.positions, positionListTable(tables.positions)}};
+    for (const auto &[table, def] : owners) {
+        if (!store.tableExists(table))
+            continue;
+        for (const IndexDef &index : def.indexes) {
+            if (index.primary || index.caseInsensitive)
+                continue;
+            store.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 (%3)")
+                           .arg(store::quoteIdentifier(store::physicalIndexName(table, index.name)),
+                                store::quoteIdentifier(table), store::quoteIdentifier(index.fields.first())));
+        }
+    }
 }
 
 QStringList commandWorkTables()

@@ -64,8 +64,13 @@ struct SharedTable {
 };
 // The dictionaries and registers all catalogs share, in creation order.
 QList<SharedTable> sharedTables();
+TableDef sharedTableDef(const QString &name);
 // Creates each shared table that is missing, with its seed rows.
 void createMissingSharedTables(store::Store &store);
+
+// Adds the lookup indexes that catalogs made by older editions lack (Parts by item key, picture
+// links by row, positions by illustration). Nothing else changes.
+void ensureLookupIndexes(store::Store &store, const CatalogTables &tables);
 
 // Work tables that belong to single commands; none of them outlives its command.
 QStringList commandWorkTables();

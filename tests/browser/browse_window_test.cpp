@@ -219,6 +219,24 @@ TEST_F(BrowseTest, ZoomOutWhenTheWholePictureFitsActsAsInitialSize)
               browser::labelTopLeft(p, 1, 1, window->hotspots()->label(0)->boundingRect().size()));
 }
 
+TEST_F(BrowseTest, ReloadingWithLabelsOnTheOverlayIsSafe)
+{
+    const int block = childAt({QStringLiteral("Двигатель"), QStringLiteral("Блок цилиндров")});
+    const auto ref = browser::illustrationOf(store, window->state().tables, block);
+    ASSERT_TRUE(ref);
+    const QString file = browser::picturePath(store.dataFolder(), ref->storedPath);
+    picture::PictureView view;
+    browser::HotspotLayer layer(&view);
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_TRUE(view.load(file));
+        layer.build(browser::positionsOf(store, window->state().tables, ref->number));
+        EXPECT_GT(layer.labelCount(), 0);
+    }
+    view.clear();
+    EXPECT_EQ(layer.labelCount(), 0);
+    layer.clear();
+}
+
 TEST_F(BrowseTest, MissingPictureFileIsReported)
 {
     const int block = childAt({QStringLiteral("Кабина"), QStringLiteral("Дверь кабины")});

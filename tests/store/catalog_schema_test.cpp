@@ -55,7 +55,7 @@ TEST(CatalogSchema, SharedTablesAreSeededOnlyWhenCreated)
     Store store;
     store.connect(folder.path(), Store::OpenMode::CreateIfMissing);
     // Har exists already with a user's row: it is left as it is.
-    store.createTable(schema::sharedTables()[6].def);
+    store.createTable(schema::sharedTableDef(QStringLiteral("Har")));
     store.insertRow(QStringLiteral("Har"), {QStringLiteral("HHar"), QStringLiteral("NameHar")}, {7, QStringLiteral("Масса")});
 
     schema::createMissingSharedTables(store);

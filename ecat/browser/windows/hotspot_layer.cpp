@@ -47,7 +47,15 @@ private:
 
 } // namespace
 
-HotspotLayer::HotspotLayer(picture::PictureView *view, QObject *parent) : QObject(parent), m_view(view) {}
+HotspotLayer::HotspotLayer(picture::PictureView *view, QObject *parent) : QObject(parent), m_view(view)
+{
+    // A new picture takes the overlay with it: the items are gone, only the lists are left to forget.
+    connect(view, &picture::PictureView::aboutToClear, this, [this] {
+        m_labels.clear();
+        m_leaders.clear();
+        m_positions.clear();
+    });
+}
 
 void HotspotLayer::clear()
 {
