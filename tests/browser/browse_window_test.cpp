@@ -219,6 +219,22 @@ TEST_F(BrowseTest, ZoomOutWhenTheWholePictureFitsActsAsInitialSize)
               browser::labelTopLeft(p, 1, 1, window->hotspots()->label(0)->boundingRect().size()));
 }
 
+TEST_F(BrowseTest, MarkedPanelCountsRowsAndEnablesItsSteps)
+{
+    auto *count = window->findChild<QLabel *>(QStringLiteral("LblSummCheck"));
+    ASSERT_TRUE(count);
+    EXPECT_EQ(count->text(), QStringLiteral("0"));
+    EXPECT_FALSE(window->toolButton(QStringLiteral("BtnSledCheck"))->isEnabled());
+    store::Store direct;
+    direct.connect(store.dataFolder());
+    direct.exec(QStringLiteral("UPDATE Tree001 SET GZak = 1 WHERE Child IN (2, 3)"));
+    window->runCommand(MainCommand::OpenCatalog);
+    direct.exec(QStringLiteral("UPDATE Tree001 SET GZak = 0"));
+    EXPECT_EQ(count->text(), QStringLiteral("2"));
+    EXPECT_TRUE(window->toolButton(QStringLiteral("BtnSledCheck"))->isEnabled());
+    EXPECT_TRUE(window->toolButton(QStringLiteral("BtnPredCheck"))->isEnabled());
+}
+
 TEST_F(BrowseTest, ReloadingWithLabelsOnTheOverlayIsSafe)
 {
     const int block = childAt({QStringLiteral("Двигатель"), QStringLiteral("Блок цилиндров")});

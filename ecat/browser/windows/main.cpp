@@ -341,7 +341,7 @@ void TfmMain::buildTreeSide()
     auto *label = new QLabel(UiText(13, m_state.language), m_markedPanel);
     label->setObjectName(QStringLiteral("LblOtmech"));
     m_markedCount = new QLabel(QStringLiteral("0"), m_markedPanel);
-    m_markedCount->setObjectName(QStringLiteral("LblKolOtm"));
+    m_markedCount->setObjectName(QStringLiteral("LblSummCheck"));
     marked->addWidget(indik);
     marked->addSpacing(5);
     marked->addWidget(label);

@@ -85,6 +85,7 @@ public:
     void BtnPrevClick();
     void BtnNextClick();
     void BtnZoomOutClick();
+    void CountMarked();
     void BtnIshClick();
     // Moves the tree to the row with this Child and handles it as a click on its name.
     void selectChild(int child);
@@ -142,7 +143,6 @@ private:
     void showIllustration();
     void RemoveHotspotLabels();
     void step(bool forward);
-    void refreshMarkedCount();
     void showTreePopup(bool emptyTree);
     QString illustrationCaption(const IllustrationRef &ref) const;
     SidePictureWindow *sideWindow(bool externalView, bool create);

@@ -104,14 +104,20 @@ QString TfmMain::illustrationCaption(const IllustrationRef &ref) const
     return englishCatalogTexts() ? ref.captionEn : ref.caption;
 }
 
-void TfmMain::refreshMarkedCount()
+// Recounts the marked rows; the marked-row steps are enabled only when there are some.
+void TfmMain::CountMarked()
 {
-    if (!m_state.catalogOpen)
+    if (m_state.tables.tree.trimmed().isEmpty())
         return;
+    int marked = 0;
     try {
-        m_markedCount->setNum(orders::CountMarked(m_store, m_state.tables.tree));
+        marked = orders::CountMarked(m_store, m_state.tables.tree);
     } catch (const store::StoreError &) {
+        return;
     }
+    m_markedCount->setNum(marked);
+    m_buttons.value(QStringLiteral("BtnPredCheck"))->setEnabled(marked > 0);
+    m_buttons.value(QStringLiteral("BtnSledCheck"))->setEnabled(marked > 0);
 }
 
 void TfmMain::RemoveHotspotLabels() { m_hotspots->clear(); }
@@ -143,14 +149,14 @@ void TfmMain::DBTreeListMouseDown(const QModelIndex &pressed, Qt::MouseButton bu
     if (!m_state.catalogOpen)
         return;
     if (!pressed.isValid()) {
-        refreshMarkedCount();
+        CountMarked();
         if (button == Qt::RightButton && !m_state.viewerMode && m_treeModel->rowCount() == 0)
             showTreePopup(true);
         return;
     }
     if (pressed.column() != CatalogTreeModel::NameColumn)
         return;
-    refreshMarkedCount();
+    CountMarked();
     const int rowIndex = m_treeModel->rowIndexAt(pressed);
     const TreeRow &row = m_treeModel->tree().rows()[rowIndex];
     m_state.node.parent = row.parent;

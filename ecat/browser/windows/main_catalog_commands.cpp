@@ -132,7 +132,7 @@ void TfmMain::openCatalogEntry(const app::CatalogEntry &entry)
     m_state.infoPage = opened.entry.infoPage;
     m_state.node = {};
     EnableCatalogCommands();
-    m_markedCount->setNum(orders::CountMarked(m_store, m_state.tables.tree));
+    CountMarked();
     m_buttons.value(QStringLiteral("BtnIndik"))->setEnabled(false);
     setWindowTitle(m_state.titleBase + QLatin1Char(' ') + m_state.catalogWord + QLatin1Char(' ') + opened.entry.name);
     m_state.openCatalogName = englishCatalogTexts() ? opened.entry.nameEn : opened.entry.name;
