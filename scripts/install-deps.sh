@@ -7,6 +7,7 @@ PACKAGES=(
   qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite qt6-svg-dev
   qt6-image-formats-plugins qt6-qpa-plugins libgl-dev
   libgtest-dev googletest
+  libemf2svg-dev libwmf-dev libdxflib-dev
   fonts-dejavu-core fonts-dejavu-extra
   sqlite3 poppler-utils xauth xvfb
 )

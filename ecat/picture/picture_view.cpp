@@ -1,8 +1,9 @@
 #include "picture/picture_view.h"
 
+#include <QGraphicsItem>
 #include <QGraphicsPixmapItem>
 #include <QGraphicsScene>
-#include <QImageReader>
+#include <QPainter>
 #include <QMouseEvent>
 #include <QRubberBand>
 #include <QScrollBar>
@@ -10,8 +11,29 @@
 namespace ecat::picture {
 
 namespace {
+
 constexpr double kLargestSide = 32767.0;
-}
+
+// A drawing drawn afresh at every scale, so lines stay sharp when zoomed.
+class VectorPictureItem : public QGraphicsItem {
+public:
+    explicit VectorPictureItem(std::shared_ptr<const Picture> picture) : m_picture(std::move(picture))
+    {
+        setCacheMode(QGraphicsItem::DeviceCoordinateCache);
+    }
+    QRectF boundingRect() const override { return QRectF(QPointF(0, 0), QSizeF(m_picture->naturalSize())); }
+    void paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWidget *) override
+    {
+        painter->fillRect(boundingRect(), Qt::white);
+        painter->setRenderHint(QPainter::Antialiasing);
+        m_picture->render(*painter, boundingRect());
+    }
+
+private:
+    std::shared_ptr<const Picture> m_picture;
+};
+
+} // namespace
 
 PictureView::PictureView(QWidget *parent) : QGraphicsView(parent)
 {
@@ -26,26 +48,33 @@ PictureView::PictureView(QWidget *parent) : QGraphicsView(parent)
 
 bool PictureView::load(const QString &path, QString *error)
 {
-    QImageReader reader(path);
-    reader.setAutoTransform(true);
-    const QImage image = reader.read();
-    if (image.isNull()) {
+    LoadedPicture loaded = loadPicture(path);
+    if (!loaded) {
         clear();
         if (error)
-            *error = reader.errorString();
+            *error = loaded.error;
         return false;
     }
-    setImage(image);
+    setPicture(std::move(loaded.picture));
     return true;
 }
 
-void PictureView::setImage(const QImage &image)
+void PictureView::setImage(const QImage &image) { setPicture(makeRasterPicture(image)); }
+
+void PictureView::setPicture(std::shared_ptr<const Picture> picture)
 {
     clear();
-    m_pixmap = scene()->addPixmap(QPixmap::fromImage(image));
+    m_picture = std::move(picture);
+    m_natural = m_picture->naturalSize();
+    if (m_picture->isVector()) {
+        m_pixmap = new VectorPictureItem(m_picture);
+        scene()->addItem(m_pixmap);
+    } else {
+        auto *pixmap = scene()->addPixmap(QPixmap::fromImage(m_picture->toImage()));
+        pixmap->setTransformationMode(Qt::SmoothTransformation);
+        m_pixmap = pixmap;
+    }
     m_pixmap->setZValue(-1);
-    m_pixmap->setTransformationMode(Qt::SmoothTransformation);
-    m_natural = image.size();
     scene()->setSceneRect(QRectF(QPointF(0, 0), QSizeF(m_natural)));
     fit();
 }
@@ -55,6 +84,7 @@ void PictureView::clear()
     Q_EMIT aboutToClear();
     scene()->clear();
     m_pixmap = nullptr;
+    m_picture.reset();
     m_natural = QSize();
     resetTransform();
 }

@@ -1,9 +1,11 @@
 #pragma once
 
+#include "picture/picture.h"
+
 #include <QGraphicsView>
 #include <QImage>
 
-class QGraphicsPixmapItem;
+class QGraphicsItem;
 class QRubberBand;
 
 namespace ecat::picture {
@@ -17,9 +19,12 @@ class PictureView : public QGraphicsView {
 public:
     explicit PictureView(QWidget *parent = nullptr);
 
-    // Shows a picture; false with `error` set when the file cannot be read (the view is emptied).
+    // Shows a picture of any format the kit reads; false with `error` set when the file cannot
+    // be read (the view is emptied).
     bool load(const QString &path, QString *error = nullptr);
+    void setPicture(std::shared_ptr<const Picture> picture);
     void setImage(const QImage &image);
+    std::shared_ptr<const Picture> picture() const { return m_picture; }
     void clear();
     bool hasPicture() const;
     QSize naturalSize() const { return m_natural; }
@@ -54,7 +59,8 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
-    QGraphicsPixmapItem *m_pixmap = nullptr;
+    QGraphicsItem *m_pixmap = nullptr; // the picture's item, beneath the overlay
+    std::shared_ptr<const Picture> m_picture;
     QSize m_natural;
     bool m_fitted = true;
     QRubberBand *m_band = nullptr;

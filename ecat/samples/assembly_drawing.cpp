@@ -11,71 +11,96 @@ namespace ecat::samples {
 
 namespace {
 
-void drawPartShape(QPainter &p, QPointF centre, double size, int kind)
+void drawPartShape(SketchSink &sink, QPointF centre, double size, int kind)
 {
+    const double x = centre.x(), y = centre.y();
     switch (kind % 5) {
-    case 0: p.drawRect(QRectF(centre.x() - size, centre.y() - size * 0.6, size * 2, size * 1.2)); break;
+    case 0: sink.polygon(QRectF(x - size, y - size * 0.6, size * 2, size * 1.2), 2); break;
     case 1:
-        p.drawEllipse(centre, size, size);
-        p.drawEllipse(centre, size * 0.4, size * 0.4);
+        sink.ellipse(centre, size, size, 2);
+        sink.ellipse(centre, size * 0.4, size * 0.4, 2);
         break;
     case 2: { // bolt: head and shank
-        p.drawRect(QRectF(centre.x() - size * 0.5, centre.y() - size, size, size * 0.5));
-        p.drawRect(QRectF(centre.x() - size * 0.2, centre.y() - size * 0.5, size * 0.4, size * 1.5));
+        sink.polygon(QRectF(x - size * 0.5, y - size, size, size * 0.5), 2);
+        sink.polygon(QRectF(x - size * 0.2, y - size * 0.5, size * 0.4, size * 1.5), 2);
         for (int i = 0; i < 4; ++i)
-            p.drawLine(QPointF(centre.x() - size * 0.2, centre.y() + i * size * 0.3),
-                       QPointF(centre.x() + size * 0.2, centre.y() + i * size * 0.3 + size * 0.15));
+            sink.line(QPointF(x - size * 0.2, y + i * size * 0.3), QPointF(x + size * 0.2, y + i * size * 0.3 + size * 0.15), 1);
         break;
     }
     case 3: { // hexagon nut
         QPolygonF hex;
         for (int i = 0; i < 6; ++i)
-            hex << QPointF(centre.x() + size * std::cos(i * M_PI / 3), centre.y() + size * std::sin(i * M_PI / 3));
-        p.drawPolygon(hex);
-        p.drawEllipse(centre, size * 0.45, size * 0.45);
+            hex << QPointF(x + size * std::cos(i * M_PI / 3), y + size * std::sin(i * M_PI / 3));
+        sink.polygon(hex, 2);
+        sink.ellipse(centre, size * 0.45, size * 0.45, 2);
         break;
     }
     default: { // bracket
-        QPainterPath path;
-        path.moveTo(centre.x() - size, centre.y() + size * 0.6);
-        path.lineTo(centre.x() - size, centre.y() - size * 0.6);
-        path.lineTo(centre.x() + size, centre.y() - size * 0.6);
-        path.lineTo(centre.x() + size, centre.y() - size * 0.2);
-        path.lineTo(centre.x() - size * 0.6, centre.y() - size * 0.2);
-        path.lineTo(centre.x() - size * 0.6, centre.y() + size * 0.6);
-        path.closeSubpath();
-        p.drawPath(path);
-        p.drawEllipse(QPointF(centre.x() + size * 0.6, centre.y() - size * 0.4), size * 0.1, size * 0.1);
+        const QPolygonF bracket{{x - size, y + size * 0.6},       {x - size, y - size * 0.6},
+                                {x + size, y - size * 0.6},       {x + size, y - size * 0.2},
+                                {x - size * 0.6, y - size * 0.2}, {x - size * 0.6, y + size * 0.6}};
+        sink.polygon(bracket, 2);
+        sink.ellipse(QPointF(x + size * 0.6, y - size * 0.4), size * 0.1, size * 0.1, 1);
         break;
     }
     }
 }
 
+// Draws on a QPainter.
+class PainterSink : public SketchSink {
+public:
+    explicit PainterSink(QPainter &painter) : m_painter(painter) {}
+    void line(QPointF from, QPointF to, double width) override
+    {
+        m_painter.setPen(QPen(Qt::black, width));
+        m_painter.drawLine(from, to);
+    }
+    void polygon(const QPolygonF &points, double width) override
+    {
+        m_painter.setPen(QPen(Qt::black, width));
+        m_painter.setBrush(Qt::NoBrush);
+        m_painter.drawPolygon(points);
+    }
+    void ellipse(QPointF centre, double rx, double ry, double width) override
+    {
+        m_painter.setPen(QPen(Qt::black, width));
+        m_painter.setBrush(Qt::NoBrush);
+        m_painter.drawEllipse(centre, rx, ry);
+    }
+    void text(const QRectF &box, const QString &text, int pixelHeight, bool bold) override
+    {
+        QFont font(QStringLiteral("DejaVu Sans"));
+        font.setBold(bold);
+        font.setPixelSize(pixelHeight);
+        m_painter.setFont(font);
+        m_painter.setPen(Qt::black);
+        m_painter.drawText(box, Qt::AlignCenter, text);
+    }
+
+private:
+    QPainter &m_painter;
+};
+
 } // namespace
 
-AssemblyDrawing drawAssembly(const QString &title, int partCount, int seed, QSize size)
+QList<Callout> sketchAssembly(SketchSink &sink, const QString &title, int partCount, int seed, QSize size)
 {
-    AssemblyDrawing drawing;
-    drawing.image = QImage(size, QImage::Format_RGB32);
-    drawing.image.fill(Qt::white);
+    QList<Callout> callouts;
     QRandomGenerator random(quint32(seed) * 7919u + 17u);
-    QPainter p(&drawing.image);
-    p.setRenderHint(QPainter::Antialiasing);
     const double w = size.width();
     const double h = size.height();
     const QPointF centre(w / 2, h / 2);
 
-    // The body of the assembly.
-    p.setPen(QPen(Qt::black, 3));
-    p.setBrush(Qt::NoBrush);
-    p.drawRoundedRect(QRectF(w * 0.36, h * 0.38, w * 0.28, h * 0.24), 18, 18);
-    p.setPen(QPen(Qt::black, 1, Qt::DashDotLine));
-    p.drawLine(QPointF(w * 0.3, h / 2), QPointF(w * 0.7, h / 2));
-    p.drawLine(QPointF(w / 2, h * 0.32), QPointF(w / 2, h * 0.68));
+    // A thin frame along the sheet's edge gives every format the same extents.
+    sink.polygon(QRectF(0.5, 0.5, w - 1, h - 1), 1);
+    sink.polygon(QRectF(w * 0.36, h * 0.38, w * 0.28, h * 0.24), 3);
+    sink.line(QPointF(w * 0.3, h / 2), QPointF(w * 0.7, h / 2), 1);
+    sink.line(QPointF(w / 2, h * 0.32), QPointF(w / 2, h * 0.68), 1);
 
     QFont numberFont(QStringLiteral("DejaVu Sans"));
     numberFont.setBold(true);
-    numberFont.setPixelSize(qMax(8, int(std::lround(h / 40.0))));
+    const int numberHeight = qMax(8, int(std::lround(h / 40.0)));
+    numberFont.setPixelSize(numberHeight);
     const QFontMetrics metrics(numberFont);
     const double partSize = qMin(w, h) * 0.035;
 
@@ -83,8 +108,7 @@ AssemblyDrawing drawAssembly(const QString &title, int partCount, int seed, QSiz
         const double angle = (2 * M_PI * i) / qMax(1, partCount) - M_PI / 2 + random.bounded(0.2);
         const double ring = 0.24 + random.bounded(0.06);
         const QPointF part(centre.x() + std::cos(angle) * w * ring, centre.y() + std::sin(angle) * h * ring);
-        p.setPen(QPen(Qt::black, 2));
-        drawPartShape(p, part, partSize * (0.8 + random.bounded(0.5)), int(random.bounded(5)) + i);
+        drawPartShape(sink, part, partSize * (0.8 + random.bounded(0.5)), int(random.bounded(5)) + i);
 
         Callout callout;
         callout.number = QString::number(i + 1);
@@ -94,21 +118,16 @@ AssemblyDrawing drawAssembly(const QString &title, int partCount, int seed, QSiz
         end.setX(qBound(40.0, end.x(), w - 40));
         end.setY(qBound(40.0, end.y(), h - 40));
         callout.label = end.toPoint();
-        drawing.callouts << callout;
+        callouts << callout;
 
-        p.setPen(QPen(Qt::black, 1));
-        p.drawLine(callout.pointed, callout.label);
-        p.setBrush(Qt::black);
-        p.drawEllipse(QPointF(callout.pointed), 2.5, 2.5);
-        p.setBrush(Qt::NoBrush);
+        sink.line(callout.pointed, callout.label, 1);
+        sink.ellipse(QPointF(callout.pointed), 2.5, 2.5, 1);
         // The number stands beyond the end of its leader, away from the pointed place.
         const int tw = metrics.horizontalAdvance(callout.number);
         const int th = metrics.height();
         const int left = callout.pointed.x() <= callout.label.x() ? callout.label.x() : callout.label.x() - tw;
         const int top = callout.pointed.y() < callout.label.y() ? callout.label.y() : callout.label.y() - th;
-        p.setFont(numberFont);
-        p.setPen(Qt::black);
-        p.drawText(QRect(left, top, tw, th), Qt::AlignCenter, callout.number);
+        sink.text(QRectF(left, top, tw, th), callout.number, numberHeight, true);
     }
 
     // Title block in the lower right corner; long titles get a smaller font.
@@ -118,10 +137,20 @@ AssemblyDrawing drawAssembly(const QString &title, int partCount, int seed, QSiz
     titleFont.setPixelSize(pixels);
     while (pixels > 8 && QFontMetrics(titleFont).horizontalAdvance(title) > block.width() - 12)
         titleFont.setPixelSize(--pixels);
-    p.setFont(titleFont);
-    p.setPen(QColor(60, 60, 60));
-    p.drawRect(block);
-    p.drawText(block, Qt::AlignCenter, title);
+    sink.polygon(block, 1);
+    sink.text(block, title, pixels, false);
+    return callouts;
+}
+
+AssemblyDrawing drawAssembly(const QString &title, int partCount, int seed, QSize size)
+{
+    AssemblyDrawing drawing;
+    drawing.image = QImage(size, QImage::Format_RGB32);
+    drawing.image.fill(Qt::white);
+    QPainter painter(&drawing.image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    PainterSink sink(painter);
+    drawing.callouts = sketchAssembly(sink, title, partCount, seed, size);
     return drawing;
 }
 
@@ -133,8 +162,8 @@ QImage drawPartView(const QString &title, int seed, bool installationSite, QSize
     p.setRenderHint(QPainter::Antialiasing);
     QRandomGenerator random(quint32(seed) * 104729u + 3u);
     const QPointF centre(size.width() / 2.0, size.height() * 0.45);
-    p.setPen(QPen(Qt::black, 3));
-    drawPartShape(p, centre, qMin(size.width(), size.height()) * 0.25, int(random.bounded(5)));
+    PainterSink sink(p);
+    drawPartShape(sink, centre, qMin(size.width(), size.height()) * 0.25, int(random.bounded(5)));
     if (installationSite) {
         p.setPen(QPen(QColor(120, 120, 120), 2, Qt::DashLine));
         p.drawRect(QRectF(size.width() * 0.1, size.height() * 0.1, size.width() * 0.8, size.height() * 0.65));

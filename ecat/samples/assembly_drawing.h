@@ -3,6 +3,8 @@
 #include <QImage>
 #include <QList>
 #include <QPoint>
+#include <QPolygonF>
+#include <QRectF>
 #include <QString>
 
 // Line drawings of assemblies with numbered callouts, drawn by code for the demo and for
@@ -19,6 +21,19 @@ struct AssemblyDrawing {
     QImage image;
     QList<Callout> callouts;
 };
+
+// Where a drawing goes: a painter, or a metafile or DXF writer. Coordinates in pixels, y down.
+class SketchSink {
+public:
+    virtual ~SketchSink() = default;
+    virtual void line(QPointF from, QPointF to, double width) = 0;
+    virtual void polygon(const QPolygonF &points, double width) = 0; // closed
+    virtual void ellipse(QPointF centre, double rx, double ry, double width) = 0;
+    virtual void text(const QRectF &box, const QString &text, int pixelHeight, bool bold) = 0; // centred in box
+};
+
+// Sketches an assembly into a sink; the callouts are in the sink's pixels.
+QList<Callout> sketchAssembly(SketchSink &sink, const QString &title, int partCount, int seed, QSize size);
 
 // Draws `partCount` parts around a body and one callout per part, numbered 1, 2, …; the
 // numbers stand where the viewer's labels go, so the labels cover them exactly.

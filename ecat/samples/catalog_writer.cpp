@@ -4,6 +4,7 @@
 #include "store/store_error.h"
 
 #include <QDir>
+#include <QFile>
 #include <QSqlError>
 
 namespace ecat::samples {
@@ -96,6 +97,18 @@ int CatalogWriter::addPicture(const QImage &image, const QString &prefix, const 
     const int number = nextPictureNumber(m_store);
     const QString fileName = prefix + QString::number(number) + QLatin1Char('.') + QString::fromLatin1(format).toLower();
     if (!image.save(QDir(m_pictureFolder).filePath(fileName), format, 88))
+        throw StoreError(QStringLiteral("Cannot write the picture %1").arg(fileName));
+    m_store.insertRow(QStringLiteral("RisLink"), {QStringLiteral("NmRis"), QStringLiteral("PathRis")},
+                      {number, QString(QStringLiteral("..\\Ris\\") + fileName)});
+    return number;
+}
+
+int CatalogWriter::addPictureFile(const QByteArray &bytes, const QString &prefix, const QString &extension)
+{
+    const int number = nextPictureNumber(m_store);
+    const QString fileName = prefix + QString::number(number) + QLatin1Char('.') + extension;
+    QFile file(QDir(m_pictureFolder).filePath(fileName));
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
         throw StoreError(QStringLiteral("Cannot write the picture %1").arg(fileName));
     m_store.insertRow(QStringLiteral("RisLink"), {QStringLiteral("NmRis"), QStringLiteral("PathRis")},
                       {number, QString(QStringLiteral("..\\Ris\\") + fileName)});

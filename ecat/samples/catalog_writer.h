@@ -36,6 +36,8 @@ public:
     void addValue(const QString &key, int characteristic, const QString &value, const QString &valueEn);
     // Saves a picture into the picture folder as prefix + number + "." + format and registers it.
     int addPicture(const QImage &image, const QString &prefix, const char *format);
+    // Saves a picture file's bytes as prefix + number + "." + extension and registers it.
+    int addPictureFile(const QByteArray &bytes, const QString &prefix, const QString &extension);
     void linkIllustration(int child, int picture, const QString &caption, const QString &captionEn);
     void linkSidePictures(int child, int externalView, int installationSite);
     void addPosition(int picture, int child, const QString &number, QPoint pointed, QPoint label);

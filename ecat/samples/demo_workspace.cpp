@@ -7,6 +7,7 @@
 #include "platform/text_files.h"
 #include "samples/assembly_drawing.h"
 #include "samples/catalog_writer.h"
+#include "samples/vector_sketch.h"
 #include "store/store.h"
 #include "store/store_error.h"
 
@@ -212,16 +213,31 @@ private:
     void illustrate(CatalogWriter &writer, int owner, const QList<int> &children, const QString &name,
                     const QString &nameEn, int seed)
     {
-        static const char *const formats[] = {"JPG", "PNG", "JPG", "BMP", "PNG"};
-        const char *format = formats[m_pictureCount++ % std::size(formats)];
-        const AssemblyDrawing drawing = drawAssembly(name, int(children.size()), seed,
-                                                     format == formats[3] ? QSize(1000, 750) : QSize(1200, 900));
-        const int picture = writer.addPicture(drawing.image, QStringLiteral("R"), format);
+        // Every format the catalog shows turns up among the demo's drawings.
+        static const char *const formats[] = {"jpg", "png", "dxf", "emf", "bmp", "pcx", "wmf", "jpg"};
+        const QString format = QString::fromLatin1(formats[m_pictureCount++ % std::size(formats)]);
+        QList<Callout> callouts;
+        int picture = 0;
+        if (format == QLatin1String("jpg") || format == QLatin1String("png") || format == QLatin1String("bmp")) {
+            const AssemblyDrawing drawing = drawAssembly(name, int(children.size()), seed,
+                                                         format == QLatin1String("bmp") ? QSize(1000, 750) : QSize(1200, 900));
+            picture = writer.addPicture(drawing.image, QStringLiteral("R"), format.toUpper().toLatin1().constData());
+            callouts = drawing.callouts;
+        } else {
+            const SketchFormat sketch = format == QLatin1String("dxf") ? SketchFormat::Dxf
+                : format == QLatin1String("emf")                       ? SketchFormat::Emf
+                : format == QLatin1String("wmf")                       ? SketchFormat::Wmf
+                                                                       : SketchFormat::Pcx;
+            // Metafile and DXF text is Latin in most viewers' fonts: those drawings carry the English title.
+            const VectorDrawing drawing =
+                drawAssemblyAs(sketch, sketch == SketchFormat::Pcx ? name : nameEn, int(children.size()), seed);
+            picture = writer.addPictureFile(drawing.file, QStringLiteral("R"), format);
+            callouts = drawing.callouts;
+        }
         writer.linkIllustration(owner, picture, QStringLiteral("Рис. %1. %2").arg(picture).arg(name),
                                 QStringLiteral("Fig. %1. %2").arg(picture).arg(nameEn));
         for (int i = 0; i < children.size(); ++i)
-            writer.addPosition(picture, children[i], drawing.callouts[i].number, drawing.callouts[i].pointed,
-                               drawing.callouts[i].label);
+            writer.addPosition(picture, children[i], callouts[i].number, callouts[i].pointed, callouts[i].label);
     }
 
     Store &m_store;

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <QByteArray>
+#include <QColor>
+#include <QList>
+#include <QPointF>
+#include <QRectF>
+#include <QSize>
+#include <QString>
+#include <QTransform>
+#include <memory>
+#include <optional>
+
+class QPainter;
+
+// DXF drawings, read with dxflib into a model of our own and drawn with QPainter.
+namespace ecat::picture {
+
+// The drawing as read: entities of the model space and of the blocks it inserts, in drawing
+// units (y up). Opaque outside the DXF reader and painter.
+struct DxfModel;
+
+class DxfDrawing {
+public:
+    DxfDrawing();
+    ~DxfDrawing();
+    DxfDrawing(DxfDrawing &&) noexcept;
+    DxfDrawing &operator=(DxfDrawing &&) noexcept;
+
+    // Extents of everything drawn, in drawing units; empty for an empty drawing.
+    QRectF extents() const;
+    // The fixed rule for the natural size: the extents scaled so that the longer side is
+    // kDxfNaturalLongSide pixels, the other in proportion (at least 1). Hotspots are stored in
+    // these pixels, so the rule must never change.
+    QSize naturalSize() const;
+    // Draws the drawing into `target` (natural pixels or any other rectangle, proportions
+    // kept), black lines for white and colour 7, on whatever ground the painter has.
+    void render(QPainter &painter, const QRectF &target) const;
+    int entityCount() const;
+
+    const DxfModel &model() const { return *m_model; }
+    DxfModel &model() { return *m_model; }
+
+private:
+    std::unique_ptr<DxfModel> m_model;
+};
+
+inline constexpr int kDxfNaturalLongSide = 2000;
+
+// Reads DXF text. A damaged or hostile file gives nothing and `error` set; it never crashes,
+// and block inserts that refer to themselves (directly or through other blocks) are cut off.
+std::optional<DxfDrawing> readDxf(const QByteArray &data, QString *error = nullptr);
+
+// The colour of an AutoCAD colour index on a white ground (7 and white are black).
+QColor aciColour(int index);
+
+} // namespace ecat::picture

@@ -1,0 +1,108 @@
+#pragma once
+
+#include "picture/dxf_drawing.h"
+
+#include <QHash>
+#include <QPointF>
+#include <QRectF>
+#include <QString>
+#include <vector>
+
+// The DXF model shared by the reader (dxf_reader.cpp) and the painter (dxf_drawing.cpp).
+// Coordinates are drawing units, y up, already in world coordinates of their block.
+namespace ecat::picture {
+
+// Limits that keep a hostile file from taking unbounded memory or time.
+inline constexpr int kDxfMaxEntities = 2'000'000;       // stored, model space and blocks together
+inline constexpr int kDxfMaxPolylineVertices = 1'000'000;
+inline constexpr qint64 kDxfMaxVertices = 16'000'000;    // in the whole model
+inline constexpr int kDxfMaxSplinePoints = 10'000;       // control or fit points of one spline
+inline constexpr int kDxfMaxTextLength = 4096;           // characters of one text
+inline constexpr int kDxfMaxInsertDepth = 16;
+inline constexpr int kDxfMaxArray = 1000;                // columns or rows of one insert
+inline constexpr qint64 kDxfDrawBudget = 8'000'000;      // work units of one pass over the drawing
+inline constexpr double kDxfMaxCoordinate = 1e15;        // larger numbers count as damaged
+
+// The colour an entity takes from the insert that places it (ACI 0, BYBLOCK).
+inline constexpr int kDxfByBlock = 0;
+
+enum class DxfKind : quint8 { Line, Polyline, Curve, Point, Solid, Text, Insert };
+
+struct DxfVertex {
+    QPointF p;
+    double bulge = 0; // tan(sweep / 4) of the arc to the next vertex; 0 for a straight segment
+};
+
+struct DxfEntity {
+    DxfKind kind = DxfKind::Line;
+    bool closed = false;   // polyline
+    qint16 colour = 7;     // ACI 1..255 or kDxfByBlock
+    qint32 layer = -1;     // index into DxfModel::layers while reading
+    quint32 index = 0;     // first vertex (polyline, solid), text or insert
+    quint32 count = 0;     // vertices (polyline, solid)
+    // Line: a to b. Point: a. Curve: centre a, axes b and c, P(t) = a + b·cos t + c·sin t for
+    // t in [t0, t1], t0 < t1 (circles, arcs, ellipses).
+    QPointF a, b, c;
+    double t0 = 0, t1 = 0;
+};
+
+struct DxfText {
+    QString text;          // lines separated by '\n', formatting already removed
+    QPointF position;      // the anchor
+    QPointF second;        // the far end for texts fitted between two points
+    double height = 1;
+    double angle = 0;      // radians, counter-clockwise
+    double widthFactor = 1;
+    double lineSpacing = 1; // multiple of the standard 5/3 of the height
+    quint8 hAlign = 0;     // 0 left, 1 centre, 2 right
+    quint8 vAlign = 0;     // 0 baseline, 1 bottom, 2 middle, 3 top
+    bool fit = false;      // stretched between position and second
+    int lineCount = 1;     // lines and characters of the longest, for the extents
+    int longestLine = 0;
+};
+
+struct DxfInsert {
+    QString name;
+    int block = -1;        // resolved after reading; -1 when there is no such block
+    QPointF position;
+    double sx = 1, sy = 1;
+    double angle = 0;      // radians
+    int cols = 1, rows = 1;
+    double colSpacing = 0, rowSpacing = 0;
+    bool mirrored = false; // extrusion towards -Z: the insert's x axis is reversed
+};
+
+struct DxfBlock {
+    QString name;
+    QPointF base;
+    std::vector<DxfEntity> entities;
+};
+
+struct DxfLayer {
+    QString name;
+    int colour = 7;        // ACI; negative when the layer is off
+    bool frozen = false;
+};
+
+struct DxfModel {
+    DxfBlock modelSpace;
+    std::vector<DxfBlock> blocks;
+    QHash<QString, int> blockIndex;  // upper-case name to index into blocks
+    std::vector<DxfLayer> layers;
+    QHash<QString, int> layerIndex;  // upper-case name
+    std::vector<DxfVertex> vertices;
+    std::vector<DxfText> texts;
+    std::vector<DxfInsert> inserts;
+    int entityCount = 0;
+    bool hasExtents = false;
+    QRectF extents;
+
+    // Resolves insert names and BYLAYER colours once everything is read; drops entities on
+    // layers that are off or frozen; computes the extents.
+    void finish();
+};
+
+// Extents of the model space drawn through every insert; false when nothing is drawn.
+bool computeDxfExtents(const DxfModel &model, QRectF *extents);
+
+} // namespace ecat::picture

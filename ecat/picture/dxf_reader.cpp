@@ -1,0 +1,1285 @@
+// Reading DXF: a pre-pass that checks and normalises the group stream, then dxflib, whose
+// callbacks fill our model.
+//
+// dxflib trusts the counts in a file (LWPOLYLINE 90, SPLINE 72/73/74, LEADER 76) when it
+// allocates, indexes before the first vertex, loops forever on lines longer than its buffer and
+// throws on some comments. So it only ever sees a stream written here: well-formed pairs, short
+// lines, counts equal to what follows, only the objects we draw, finite numbers.
+
+#include "picture/dxf_model.h"
+
+#include <dxflib/dl_creationadapter.h>
+#include <dxflib/dl_dxf.h>
+
+#include <QStringDecoder>
+#include <QStringTokenizer>
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <sstream>
+#include <string>
+#include <string_view>
+
+namespace ecat::picture {
+
+namespace {
+
+constexpr int kMaxValueBytes = 1000; // dxflib reads lines into a 1024-byte buffer
+constexpr int kMaxListPoints = 20'000; // knots, fit and leader points of one entity
+
+struct Group {
+    int code = 0;
+    std::string_view value;
+};
+
+// Blanks around codes, names and numbers; NUL and ^Z too, which some writers leave behind.
+bool blank(char c)
+{
+    return c == ' ' || c == '\t' || c == '\0' || c == '\x1a';
+}
+
+std::string_view trimmed(std::string_view s)
+{
+    while (!s.empty() && blank(s.front()))
+        s.remove_prefix(1);
+    while (!s.empty() && blank(s.back()))
+        s.remove_suffix(1);
+    return s;
+}
+
+// Splits the file into group pairs; stops at the first pair whose code is not a number.
+class GroupScanner {
+public:
+    explicit GroupScanner(std::string_view data) : m_data(data)
+    {
+        if (m_data.substr(0, 3) == "\xEF\xBB\xBF")
+            m_pos = 3;
+    }
+
+    bool next(Group &group)
+    {
+        for (;;) {
+            if (m_pos >= m_data.size())
+                return false;
+            const std::string_view codeText = trimmed(line());
+            if (m_pos >= m_data.size())
+                return false; // the end, or a code without its value
+            const std::string_view value = line();
+            int code = 0;
+            const auto [end, ec] = std::from_chars(codeText.data(), codeText.data() + codeText.size(), code);
+            if (ec != std::errc() || end != codeText.data() + codeText.size())
+                return false; // damaged from here on
+            if (code < 0 || code > 1071)
+                continue; // application codes dxflib has no use for
+            group.code = code;
+            group.value = value;
+            return true;
+        }
+    }
+
+private:
+    std::string_view line()
+    {
+        const size_t start = m_pos;
+        size_t end = start;
+        while (end < m_data.size() && m_data[end] != '\n' && m_data[end] != '\r')
+            ++end;
+        m_pos = end;
+        if (m_pos < m_data.size() && m_data[m_pos] == '\r')
+            ++m_pos;
+        if (m_pos < m_data.size() && m_data[m_pos] == '\n')
+            ++m_pos;
+        return m_data.substr(start, end - start);
+    }
+
+    std::string_view m_data;
+    size_t m_pos = 0;
+};
+
+bool isRealCode(int code)
+{
+    return (code >= 10 && code <= 59) || (code >= 210 && code <= 239);
+}
+
+bool isIntCode(int code)
+{
+    return code == 62 || code == 66 || code == 67 || (code >= 70 && code <= 79) || (code >= 90 && code <= 99);
+}
+
+bool isStringCode(int code)
+{
+    return code == 1 || code == 2 || code == 3 || code == 8;
+}
+
+std::optional<double> parseReal(std::string_view text)
+{
+    text = trimmed(text);
+    if (!text.empty() && text.front() == '+')
+        text.remove_prefix(1);
+    if (text.empty() || text.size() > 64)
+        return std::nullopt;
+    char buffer[65];
+    for (size_t i = 0; i < text.size(); ++i)
+        buffer[i] = text[i] == ',' ? '.' : text[i]; // some writers use a decimal comma
+    double value = 0;
+    const auto [end, ec] = std::from_chars(buffer, buffer + text.size(), value);
+    if (ec != std::errc() || end != buffer + text.size() || !std::isfinite(value)
+        || std::abs(value) > kDxfMaxCoordinate)
+        return std::nullopt;
+    return value;
+}
+
+std::optional<int> parseInt(std::string_view text)
+{
+    text = trimmed(text);
+    if (!text.empty() && text.front() == '+')
+        text.remove_prefix(1);
+    long long value = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (text.empty() || ec != std::errc() || end != text.data() + text.size())
+        return std::nullopt;
+    return int(std::clamp<long long>(value, -2'000'000'000LL, 2'000'000'000LL));
+}
+
+// The pre-pass: collects one object (a 0 group and what follows) at a time and writes the
+// ones we draw, checked, for dxflib.
+class Sanitizer {
+public:
+    explicit Sanitizer(std::string_view data) : m_scanner(data)
+    {
+        m_out.reserve(data.size() + 64);
+        m_out += "999\ndxflib 3.26.4.0\n"; // sets dxflib's otherwise uninitialised file version
+    }
+
+    void run()
+    {
+        Group group;
+        bool inObject = false;
+        while (m_scanner.next(group)) {
+            if (group.code == 0) {
+                if (inObject && !flush()) {
+                    inObject = false;
+                    break;
+                }
+                m_type = std::string(trimmed(group.value).substr(0, 32));
+                for (char &c : m_type)
+                    c = char(std::toupper(static_cast<unsigned char>(c)));
+                m_groups.clear();
+                inObject = true;
+            } else if (inObject && group.code != 999) {
+                m_groups.push_back(group);
+            }
+        }
+        if (inObject)
+            flush();
+        m_out += "0\nEOF\n";
+    }
+
+    std::string &output() { return m_out; }
+    bool sawSection() const { return m_sawSection; }
+    const std::string &codePage() const { return m_codePage; }
+
+private:
+    enum class Section { None, Header, Tables, Blocks, Entities, Other };
+
+    // Returns false once the file's end or the entity limit is reached.
+    bool flush()
+    {
+        if (m_type == "EOF")
+            return false;
+        if (m_type == "SECTION" || m_type == "ENDSEC")
+            closeBlock();
+        if (m_type == "SECTION") {
+            m_sawSection = true;
+            m_section = Section::Other;
+            for (const Group &g : m_groups) {
+                if (g.code != 2)
+                    continue;
+                const std::string_view name = trimmed(g.value);
+                if (name == "HEADER")
+                    m_section = Section::Header;
+                else if (name == "TABLES")
+                    m_section = Section::Tables;
+                else if (name == "BLOCKS")
+                    m_section = Section::Blocks;
+                else if (name == "ENTITIES")
+                    m_section = Section::Entities;
+                break;
+            }
+            if (m_section == Section::Header)
+                readHeader();
+            return true;
+        }
+        if (m_type == "ENDSEC") {
+            m_section = Section::None;
+            return true;
+        }
+        if (m_section == Section::Header || m_section == Section::Other)
+            return true;
+        if (m_section == Section::Tables && m_type != "LAYER")
+            return true;
+        if (++m_objects > kDxfMaxEntities + kDxfMaxEntities / 2)
+            return false; // keep what came before
+        if (m_type == "LAYER") {
+            writeFiltered("LAYER");
+            return true;
+        }
+        if (m_type == "BLOCK")
+            closeBlock();
+        m_blockOpen = (m_blockOpen || m_type == "BLOCK") && m_type != "ENDBLK";
+        if (m_type == "BLOCK" || m_type == "ENDBLK" || m_type == "POINT" || m_type == "LINE"
+            || m_type == "POLYLINE" || m_type == "VERTEX" || m_type == "SEQEND" || m_type == "ARC"
+            || m_type == "CIRCLE" || m_type == "ELLIPSE" || m_type == "INSERT" || m_type == "TEXT"
+            || m_type == "3DFACE")
+            writeFiltered(m_type);
+        else if (m_type == "MTEXT")
+            writeMText();
+        else if (m_type == "ATTRIB")
+            writeAttribute();
+        else if (m_type == "SOLID" || m_type == "TRACE")
+            writeSolid();
+        else if (m_type == "LWPOLYLINE")
+            writeLwPolyline();
+        else if (m_type == "SPLINE")
+            writeSpline();
+        else if (m_type == "LEADER")
+            writeLeader();
+        else if (m_type == "DIMENSION")
+            writeDimension();
+        return true;
+    }
+
+    // A block left open ends with its section, not with the entities that follow.
+    void closeBlock()
+    {
+        if (false)
+            put(0, "ENDBLK");
+        m_blockOpen = false;
+    }
+
+    void readHeader()
+    {
+        for (size_t i = 0; i + 1 < m_groups.size(); ++i) {
+            if (m_groups[i].code == 9 && trimmed(m_groups[i].value) == "$DWGCODEPAGE"
+                && m_groups[i + 1].code == 3)
+                m_codePage = std::string(trimmed(m_groups[i + 1].value).substr(0, 32));
+        }
+    }
+
+    void put(int code, std::string_view value)
+    {
+        char buffer[16];
+        const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, code);
+        m_out.append(buffer, end);
+        m_out += '\n';
+        m_out.append(value);
+        m_out += '\n';
+    }
+
+    void putInt(int code, long long value)
+    {
+        char buffer[24];
+        const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
+        put(code, std::string_view(buffer, size_t(end - buffer)));
+    }
+
+    void putReal(int code, double value)
+    {
+        char buffer[32];
+        const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
+        put(code, std::string_view(buffer, size_t(end - buffer)));
+    }
+
+    // Writes a group in the form dxflib expects; numbers it cannot use are left out.
+    void putChecked(int code, std::string_view value)
+    {
+        if (isRealCode(code)) {
+            if (const std::optional<double> v = parseReal(value))
+                putReal(code, *v);
+        } else if (isIntCode(code)) {
+            if (const std::optional<int> v = parseInt(value))
+                putInt(code, *v);
+        } else if (isStringCode(code)) {
+            std::string text;
+            text.reserve(std::min<size_t>(value.size(), kMaxValueBytes));
+            bool cut = false;
+            for (char c : value) {
+                if (text.size() >= size_t(kMaxValueBytes)) {
+                    cut = true;
+                    break;
+                }
+                if (static_cast<unsigned char>(c) >= 0x20 || c == '\t')
+                    text += c;
+            }
+            if (cut) { // do not leave half a UTF-8 sequence at the end
+                size_t lead = text.size(), following = 0;
+                while (lead > 0 && (static_cast<unsigned char>(text[lead - 1]) & 0xC0) == 0x80)
+                    --lead, ++following;
+                if (lead > 0) {
+                    const auto first = static_cast<unsigned char>(text[lead - 1]);
+                    const size_t needed = first >= 0xF0 ? 3 : first >= 0xE0 ? 2 : first >= 0xC0 ? 1 : 0;
+                    if (following < needed)
+                        text.resize(lead - 1);
+                }
+            }
+            put(code, text);
+        }
+    }
+
+    bool allNumbersValid(const std::vector<Group> &groups) const
+    {
+        for (const Group &g : groups)
+            if (isRealCode(g.code) && !parseReal(g.value))
+                return false;
+        return true;
+    }
+
+    // An object with its groups as they are, numbers checked; dropped when one is not finite.
+    void writeFiltered(std::string_view type)
+    {
+        if (!allNumbersValid(m_groups))
+            return;
+        put(0, type);
+        for (const Group &g : m_groups)
+            putChecked(g.code, g.value);
+    }
+
+    const std::string_view *find(int code) const
+    {
+        for (const Group &g : m_groups)
+            if (g.code == code)
+                return &g.value;
+        return nullptr;
+    }
+
+    void writeSolid()
+    {
+        // Three corners mean a triangle: the fourth is the third.
+        const bool triangle = !find(13);
+        if (!allNumbersValid(m_groups))
+            return;
+        put(0, m_type);
+        for (const Group &g : m_groups) {
+            putChecked(g.code, g.value);
+            if (triangle && (g.code == 12 || g.code == 22))
+                putChecked(g.code + 1, g.value);
+        }
+    }
+
+    void writeAttribute()
+    {
+        const std::string_view *flags = find(70);
+        if (flags && (parseInt(*flags).value_or(0) & 1))
+            return; // invisible
+        writeFiltered("ATTRIB");
+    }
+
+    void writeMText()
+    {
+        if (!allNumbersValid(m_groups))
+            return;
+        // dxflib turns the direction vector into an angle without its quadrant; give it the angle.
+        const std::string_view *angle = find(50);
+        const std::string_view *dx = find(11);
+        const std::string_view *dy = find(21);
+        put(0, "MTEXT");
+        for (const Group &g : m_groups)
+            if (g.code != 11 && g.code != 21 && g.code != 31)
+                putChecked(g.code, g.value);
+        if (!angle && dx && dy) {
+            const double x = parseReal(*dx).value_or(1), y = parseReal(*dy).value_or(0);
+            if (x != 0 || y != 0)
+                putReal(50, std::atan2(y, x) * 180 / M_PI);
+        }
+    }
+
+    void writeDimension()
+    {
+        // Drawn through its block, placed at the origin like an insert.
+        const std::string_view *block = find(2);
+        if (!block || trimmed(*block).empty())
+            return;
+        put(0, "INSERT");
+        for (const Group &g : m_groups)
+            if (g.code == 2 || g.code == 8 || g.code == 62 || g.code == 67)
+                putChecked(g.code, g.value);
+        put(10, "0");
+        put(20, "0");
+    }
+
+    void writeLwPolyline()
+    {
+        struct Vertex { double x = 0, y = 0, bulge = 0; bool ok = true; };
+        std::vector<Vertex> vertices;
+        std::vector<Group> rest;
+        for (const Group &g : m_groups) {
+            switch (g.code) {
+            case 10:
+                if (vertices.size() >= size_t(kDxfMaxPolylineVertices))
+                    break;
+                vertices.emplace_back();
+                if (const auto v = parseReal(g.value))
+                    vertices.back().x = *v;
+                else
+                    vertices.back().ok = false;
+                break;
+            case 20:
+            case 42:
+                if (!vertices.empty()) {
+                    const auto v = parseReal(g.value);
+                    if (!v)
+                        vertices.back().ok = false;
+                    else if (g.code == 20)
+                        vertices.back().y = *v;
+                    else
+                        vertices.back().bulge = *v;
+                }
+                break;
+            case 30: case 40: case 41: case 90: case 91:
+                break;
+            default:
+                rest.push_back(g);
+            }
+        }
+        if (!allNumbersValid(rest))
+            return;
+        put(0, "LWPOLYLINE");
+        for (const Group &g : rest)
+            putChecked(g.code, g.value);
+        qsizetype count = 0;
+        for (const Vertex &v : vertices)
+            count += v.ok;
+        putInt(90, count);
+        for (const Vertex &v : vertices) {
+            if (!v.ok)
+                continue;
+            putReal(10, v.x);
+            putReal(20, v.y);
+            if (v.bulge != 0)
+                putReal(42, v.bulge);
+        }
+    }
+
+    void writeSpline()
+    {
+        if (!allNumbersValid(m_groups))
+            return;
+        std::vector<double> knots, weights;
+        std::vector<std::pair<double, double>> control, fit;
+        std::vector<Group> rest;
+        for (const Group &g : m_groups) {
+            const double v = isRealCode(g.code) ? *parseReal(g.value) : 0;
+            switch (g.code) {
+            case 40:
+                if (knots.size() < size_t(kMaxListPoints))
+                    knots.push_back(v);
+                break;
+            case 41:
+                if (weights.size() < size_t(kDxfMaxSplinePoints))
+                    weights.push_back(v);
+                break;
+            case 10:
+                if (control.size() < size_t(kDxfMaxSplinePoints))
+                    control.emplace_back(v, 0);
+                break;
+            case 20:
+                if (!control.empty())
+                    control.back().second = v;
+                break;
+            case 11:
+                if (fit.size() < size_t(kDxfMaxSplinePoints))
+                    fit.emplace_back(v, 0);
+                break;
+            case 21:
+                if (!fit.empty())
+                    fit.back().second = v;
+                break;
+            case 30: case 31: case 72: case 73: case 74:
+                break;
+            default:
+                rest.push_back(g);
+            }
+        }
+        put(0, "SPLINE");
+        for (const Group &g : rest)
+            putChecked(g.code, g.value);
+        putInt(72, qsizetype(knots.size()));
+        putInt(73, qsizetype(control.size()));
+        putInt(74, qsizetype(fit.size()));
+        for (double k : knots)
+            putReal(40, k);
+        for (const auto &[x, y] : control) {
+            putReal(10, x);
+            putReal(20, y);
+        }
+        for (double w : weights)
+            putReal(41, w);
+        for (const auto &[x, y] : fit) {
+            putReal(11, x);
+            putReal(21, y);
+        }
+    }
+
+    void writeLeader()
+    {
+        if (!allNumbersValid(m_groups))
+            return;
+        std::vector<std::pair<double, double>> points;
+        std::vector<Group> rest;
+        for (const Group &g : m_groups) {
+            if (g.code == 10) {
+                if (points.size() < size_t(kMaxListPoints))
+                    points.emplace_back(*parseReal(g.value), 0);
+            } else if (g.code == 20) {
+                if (!points.empty())
+                    points.back().second = *parseReal(g.value);
+            } else if (g.code != 30 && g.code != 76) {
+                rest.push_back(g);
+            }
+        }
+        put(0, "LEADER");
+        for (const Group &g : rest)
+            putChecked(g.code, g.value);
+        putInt(76, qsizetype(points.size()));
+        for (const auto &[x, y] : points) {
+            putReal(10, x);
+            putReal(20, y);
+        }
+    }
+
+    GroupScanner m_scanner;
+    std::string m_out;
+    std::string m_type;
+    std::vector<Group> m_groups;
+    Section m_section = Section::None;
+    std::string m_codePage;
+    qint64 m_objects = 0;
+    bool m_sawSection = false;
+    bool m_blockOpen = false;
+};
+
+// Texts: UTF-8 when valid, else the drawing's code page (1251 when it names none).
+class TextDecoder {
+public:
+    explicit TextDecoder(const std::string &codePage)
+    {
+        QByteArray name = "windows-1251";
+        if (codePage.rfind("ANSI_", 0) == 0)
+            name = "windows-" + QByteArray::fromStdString(codePage.substr(5));
+        else if (codePage == "DOS866")
+            name = "IBM866";
+        m_legacy = QStringDecoder(name.constData(), QStringDecoder::Flag::Stateless);
+        if (!m_legacy.isValid())
+            m_legacy = QStringDecoder("windows-1251", QStringDecoder::Flag::Stateless);
+    }
+
+    QString decode(const std::string &bytes)
+    {
+        if (std::all_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+            return QString::fromLatin1(bytes.data(), qsizetype(bytes.size()));
+        QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+        QString text = utf8.decode(QByteArrayView(bytes.data(), qsizetype(bytes.size())));
+        if (!utf8.hasError())
+            return text;
+        if (m_legacy.isValid())
+            return m_legacy.decode(QByteArrayView(bytes.data(), qsizetype(bytes.size())));
+        return QString::fromLatin1(bytes.data(), qsizetype(bytes.size()));
+    }
+
+private:
+    QStringDecoder m_legacy;
+};
+
+// %%d, %%p, %%c and the like, and \U+XXXX.
+QString replaceSpecials(const QString &in)
+{
+    if (!in.contains(QLatin1Char('%')) && !in.contains(QLatin1Char('\\')))
+        return in;
+    QString out;
+    out.reserve(in.size());
+    for (qsizetype i = 0; i < in.size(); ++i) {
+        const QChar c = in[i];
+        if (c == QLatin1Char('%') && i + 2 < in.size() && in[i + 1] == QLatin1Char('%')) {
+            const QChar code = in[i + 2].toLower();
+            i += 2;
+            if (code == QLatin1Char('d'))
+                out += QChar(0x00B0);
+            else if (code == QLatin1Char('p'))
+                out += QChar(0x00B1);
+            else if (code == QLatin1Char('c'))
+                out += QChar(0x2300);
+            else if (code == QLatin1Char('%'))
+                out += QLatin1Char('%');
+            // %%u, %%o and the rest switch underlining and the like: dropped
+            continue;
+        }
+        if (c == QLatin1Char('\\') && i + 6 < in.size() && in[i + 1] == QLatin1Char('U')
+            && in[i + 2] == QLatin1Char('+')) {
+            bool ok = false;
+            const uint code = in.mid(i + 3, 4).toUInt(&ok, 16);
+            if (ok) {
+                out += QChar(char16_t(code));
+                i += 6;
+                continue;
+            }
+        }
+        out += c;
+    }
+    return out;
+}
+
+// MTEXT without its formatting: \P and ^J become line breaks, font, height, colour and other
+// switches go, stacked fractions become a/b.
+QString plainMText(const QString &in)
+{
+    QString out;
+    out.reserve(in.size());
+    const qsizetype n = in.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = in[i];
+        if (c == QLatin1Char('{') || c == QLatin1Char('}'))
+            continue;
+        if (c == QLatin1Char('^') && i + 1 < n) {
+            const QChar next = in[i + 1];
+            if (next == QLatin1Char('J') || next == QLatin1Char('M')) {
+                out += QLatin1Char('\n');
+                ++i;
+                continue;
+            }
+            if (next == QLatin1Char('I')) {
+                out += QLatin1Char(' ');
+                ++i;
+                continue;
+            }
+        }
+        if (c != QLatin1Char('\\') || i + 1 >= n) {
+            out += c;
+            continue;
+        }
+        const char code = in[i + 1].toLatin1();
+        switch (code) {
+        case 'P':
+        case 'X':
+            out += QLatin1Char('\n');
+            ++i;
+            break;
+        case '~':
+            out += QLatin1Char(' ');
+            ++i;
+            break;
+        case '\\':
+        case '{':
+        case '}':
+            out += in[i + 1];
+            ++i;
+            break;
+        case 'U':
+            out += c; // \U+XXXX, replaced later
+            break;
+        case 'M':
+            i = std::min(n - 1, i + 7); // \M+NXXXX: a double-byte character we cannot map
+            break;
+        case 'S': {
+            const qsizetype end = in.indexOf(QLatin1Char(';'), i + 2);
+            QString stack = in.mid(i + 2, (end < 0 ? n : end) - (i + 2));
+            stack.replace(QLatin1Char('^'), QLatin1Char('/')).replace(QLatin1Char('#'), QLatin1Char('/'));
+            out += stack;
+            i = end < 0 ? n : end;
+            break;
+        }
+        case 'f': case 'F': case 'H': case 'W': case 'Q': case 'T': case 'A': case 'C': case 'c':
+        case 'p': {
+            const qsizetype end = in.indexOf(QLatin1Char(';'), i + 2);
+            i = end < 0 ? n : end;
+            break;
+        }
+        default: // \L \l \O \o \K \k \N and unknown switches
+            ++i;
+            break;
+        }
+    }
+    return out;
+}
+
+double radians(double degrees)
+{
+    return std::fmod(degrees, 360.0) * M_PI / 180;
+}
+
+// dxflib's callbacks, filling the model.
+class ModelBuilder final : public DL_CreationAdapter {
+public:
+    ModelBuilder(DxfModel &model, TextDecoder &decoder) : m_model(model), m_decoder(decoder) {}
+
+    void addLayer(const DL_LayerData &data) override
+    {
+        const int index = layer(data.name);
+        DxfLayer &l = m_model.layers[size_t(index)];
+        int colour = attributes.getColor();
+        if (colour == 0 || colour == 256 || colour < -255 || colour > 255)
+            colour = 7;
+        l.colour = colour;
+        l.frozen = (data.flags & 1) != 0;
+    }
+
+    void addBlock(const DL_BlockData &data) override
+    {
+        finishPending();
+        const QString name = m_decoder.decode(data.name);
+        const QString key = name.toUpper();
+        m_block = -2; // a second definition of a name, or an external reference: ignored
+        if (m_model.blockIndex.contains(key) || (data.flags & 4))
+            return;
+        if (m_model.blocks.size() >= size_t(kDxfMaxEntities))
+            return;
+        m_block = int(m_model.blocks.size());
+        m_model.blockIndex.insert(key, m_block);
+        DxfBlock block;
+        block.name = name;
+        block.base = point(data.bpx, data.bpy);
+        m_model.blocks.push_back(std::move(block));
+    }
+
+    void endBlock() override
+    {
+        finishPending();
+        m_block = -1;
+    }
+
+    void addPoint(const DL_PointData &d) override
+    {
+        DxfEntity e;
+        if (!begin(e, DxfKind::Point))
+            return;
+        e.a = point(d.x, d.y);
+        add(e);
+    }
+
+    void addLine(const DL_LineData &d) override
+    {
+        DxfEntity e;
+        if (!begin(e, DxfKind::Line))
+            return;
+        e.a = point(d.x1, d.y1);
+        e.b = point(d.x2, d.y2);
+        add(e);
+    }
+
+    void addCircle(const DL_CircleData &d) override
+    {
+        if (!(d.radius > 0))
+            return;
+        DxfEntity e;
+        if (!begin(e, DxfKind::Curve))
+            return;
+        e.a = ocs(point(d.cx, d.cy));
+        e.b = ocs(QPointF(d.radius, 0));
+        e.c = QPointF(0, d.radius);
+        e.t0 = 0;
+        e.t1 = 2 * M_PI;
+        add(e);
+    }
+
+    void addArc(const DL_ArcData &d) override
+    {
+        if (!(d.radius > 0))
+            return;
+        DxfEntity e;
+        if (!begin(e, DxfKind::Curve))
+            return;
+        e.a = ocs(point(d.cx, d.cy));
+        e.b = ocs(QPointF(d.radius, 0));
+        e.c = QPointF(0, d.radius);
+        setRange(e, radians(d.angle1), radians(d.angle2));
+        add(e);
+    }
+
+    void addEllipse(const DL_EllipseData &d) override
+    {
+        const QPointF major = point(d.mx, d.my);
+        if (!(d.ratio > 0) || d.ratio > 1e6 || (major.x() == 0 && major.y() == 0))
+            return;
+        DxfEntity e;
+        if (!begin(e, DxfKind::Curve))
+            return;
+        e.a = point(d.cx, d.cy);
+        e.b = major;
+        // The minor axis is the extrusion direction crossed with the major one.
+        e.c = mirroredOcs() ? QPointF(major.y(), -major.x()) * d.ratio : QPointF(-major.y(), major.x()) * d.ratio;
+        setRange(e, std::fmod(d.angle1, 2 * M_PI), std::fmod(d.angle2, 2 * M_PI));
+        add(e);
+    }
+
+    void addPolyline(const DL_PolylineData &data) override
+    {
+        // Meshes (16, 64) are skipped; 3D polylines (8) have their vertices in world coordinates.
+        m_polySkip = !begin(m_polyEntity, DxfKind::Polyline) || (data.flags & (16 | 64)) != 0;
+        m_pending = Pending::Polyline;
+        m_polyStart = m_model.vertices.size();
+        m_polyClosed = (data.flags & 1) != 0;
+        m_polyMirrored = mirroredOcs();
+        m_polyWcs = (data.flags & 8) != 0;
+    }
+
+    void addVertex(const DL_VertexData &d) override
+    {
+        if (m_pending != Pending::Polyline || m_polySkip)
+            return;
+        if (m_model.vertices.size() - m_polyStart >= size_t(kDxfMaxPolylineVertices)
+            || qint64(m_model.vertices.size()) >= kDxfMaxVertices)
+            return;
+        DxfVertex v;
+        v.p = point(d.x, d.y);
+        v.bulge = std::isfinite(d.bulge) && std::abs(d.bulge) < 1e6 ? d.bulge : 0;
+        if (m_polyMirrored && !m_polyWcs) {
+            v.p.rx() = -v.p.x();
+            v.bulge = -v.bulge;
+        }
+        m_model.vertices.push_back(v);
+    }
+
+    void addLeader(const DL_LeaderData &) override
+    {
+        m_polySkip = !begin(m_polyEntity, DxfKind::Polyline);
+        m_pending = Pending::Polyline;
+        m_polyStart = m_model.vertices.size();
+        m_polyClosed = false;
+        m_polyMirrored = false;
+        m_polyWcs = true;
+    }
+
+    void addLeaderVertex(const DL_LeaderVertexData &d) override
+    {
+        addVertex(DL_VertexData(d.x, d.y, 0, 0));
+    }
+
+    void addSpline(const DL_SplineData &data) override
+    {
+        m_polySkip = !begin(m_polyEntity, DxfKind::Polyline);
+        m_pending = Pending::Spline;
+        m_splineDegree = int(std::min(data.degree, 16u));
+        m_splineClosed = (data.flags & 1) != 0;
+        m_control.clear();
+        m_weights.clear();
+        m_fit.clear();
+        m_knots.clear();
+    }
+
+    void addControlPoint(const DL_ControlPointData &d) override
+    {
+        if (m_pending == Pending::Spline && m_control.size() < size_t(kDxfMaxSplinePoints)) {
+            m_control.push_back(point(d.x, d.y));
+            m_weights.push_back(std::isfinite(d.w) && d.w > 0 ? d.w : 1.0);
+        }
+    }
+
+    void addFitPoint(const DL_FitPointData &d) override
+    {
+        if (m_pending == Pending::Spline && m_fit.size() < size_t(kDxfMaxSplinePoints))
+            m_fit.push_back(point(d.x, d.y));
+    }
+
+    void addKnot(const DL_KnotData &d) override
+    {
+        if (m_pending == Pending::Spline && m_knots.size() < size_t(2 * kDxfMaxSplinePoints))
+            m_knots.push_back(std::isfinite(d.k) ? d.k : 0);
+    }
+
+    void endEntity() override { finishPending(); }
+    void endSequence() override { finishPending(); }
+
+    void addSolid(const DL_SolidData &d) override { addQuad(d, DxfKind::Solid, true); }
+    void addTrace(const DL_TraceData &d) override { addQuad(d, DxfKind::Solid, true); }
+    void add3dFace(const DL_3dFaceData &d) override { addQuad(d, DxfKind::Polyline, false); }
+
+    void addInsert(const DL_InsertData &d) override
+    {
+        if (!std::isfinite(d.sx) || !std::isfinite(d.sy) || d.sx == 0 || d.sy == 0)
+            return;
+        DxfEntity e;
+        if (!begin(e, DxfKind::Insert))
+            return;
+        DxfInsert insert;
+        insert.name = m_decoder.decode(d.name);
+        insert.position = ocs(point(d.ipx, d.ipy));
+        insert.mirrored = mirroredOcs();
+        insert.sx = d.sx;
+        insert.sy = d.sy;
+        insert.angle = radians(finite(d.angle));
+        insert.cols = std::clamp(d.cols, 1, kDxfMaxArray);
+        insert.rows = std::clamp(d.rows, 1, kDxfMaxArray);
+        insert.colSpacing = finite(d.colSp);
+        insert.rowSpacing = finite(d.rowSp);
+        e.index = quint32(m_model.inserts.size());
+        m_model.inserts.push_back(std::move(insert));
+        add(e);
+    }
+
+    void addText(const DL_TextData &d) override
+    {
+        QString text = replaceSpecials(m_decoder.decode(d.text)).left(kDxfMaxTextLength);
+        if (text.trimmed().isEmpty() || !(d.height > 0))
+            return;
+        DxfText t;
+        t.text = text.replace(QLatin1Char('\n'), QLatin1Char(' '));
+        t.height = d.height;
+        t.angle = std::isfinite(d.angle) ? std::fmod(d.angle, 2 * M_PI) : 0;
+        t.widthFactor = std::clamp(std::isfinite(d.xScaleFactor) && d.xScaleFactor > 0 ? d.xScaleFactor : 1.0, 0.01, 100.0);
+        const QPointF insertion = ocs(point(d.ipx, d.ipy));
+        const QPointF alignment = ocs(point(d.apx, d.apy));
+        int h = d.hJustification, v = d.vJustification;
+        if (h < 0 || h > 5)
+            h = 0;
+        if (v < 0 || v > 3)
+            v = 0;
+        t.position = (h == 0 && v == 0) ? insertion : alignment;
+        if (h == 3 || h == 5) { // aligned and fit: between the two points, on the baseline
+            t.position = insertion;
+            t.second = alignment;
+            t.fit = insertion != alignment;
+            h = 0;
+            v = 0;
+        } else if (h == 4) { // middle
+            h = 1;
+            v = 2;
+        }
+        t.hAlign = quint8(h);
+        t.vAlign = quint8(v);
+        addTextEntity(std::move(t));
+    }
+
+    void addAttribute(const DL_AttributeData &d) override { addText(d); }
+
+    void addMTextChunk(const std::string &text) override
+    {
+        if (m_mtextChunks.size() < size_t(4 * kDxfMaxTextLength))
+            m_mtextChunks += text;
+    }
+
+    void addMText(const DL_MTextData &d) override
+    {
+        const std::string bytes = m_mtextChunks + d.text;
+        m_mtextChunks.clear();
+        const QString text = replaceSpecials(plainMText(m_decoder.decode(bytes))).left(kDxfMaxTextLength);
+        if (text.trimmed().isEmpty() || !(d.height > 0))
+            return;
+        DxfText t;
+        t.text = text;
+        t.position = point(d.ipx, d.ipy);
+        t.height = d.height;
+        t.angle = std::isfinite(d.angle) ? std::fmod(d.angle, 2 * M_PI) : 0;
+        t.lineSpacing = std::clamp(std::isfinite(d.lineSpacingFactor) && d.lineSpacingFactor > 0 ? d.lineSpacingFactor : 1.0, 0.25, 4.0);
+        const int attachment = std::clamp(d.attachmentPoint, 1, 9);
+        t.hAlign = quint8((attachment - 1) % 3);
+        t.vAlign = quint8(3 - (attachment - 1) / 3); // top, middle, bottom rows
+        addTextEntity(std::move(t));
+    }
+
+    // A polyline or spline still open when the file ends.
+    void finishPending()
+    {
+        const Pending pending = m_pending;
+        m_pending = Pending::None;
+        if (pending == Pending::Polyline)
+            finishPolyline();
+        else if (pending == Pending::Spline)
+            finishSpline();
+    }
+
+private:
+    enum class Pending { None, Polyline, Spline };
+
+    static double finite(double v) { return std::isfinite(v) ? v : 0; }
+    static QPointF point(double x, double y) { return QPointF(finite(x), finite(y)); }
+
+    // Entity coordinates given in the object coordinate system: with the extrusion towards -Z
+    // (the usual mirrored 2D case) x is reversed; other directions are drawn as if +Z.
+    bool mirroredOcs() const
+    {
+        const double *n = extrusion->getDirection();
+        return n[2] < 0 && std::abs(n[0]) < 1.0 / 64 && std::abs(n[1]) < 1.0 / 64;
+    }
+    QPointF ocs(QPointF p) const { return mirroredOcs() ? QPointF(-p.x(), p.y()) : p; }
+
+    static void setRange(DxfEntity &e, double start, double end)
+    {
+        if (!std::isfinite(start) || !std::isfinite(end))
+            start = 0, end = 2 * M_PI;
+        while (end <= start)
+            end += 2 * M_PI;
+        end = std::min(end, start + 2 * M_PI);
+        e.t0 = start;
+        e.t1 = end;
+    }
+
+    int layer(const std::string &nameBytes)
+    {
+        const QString name = m_decoder.decode(nameBytes.empty() ? std::string("0") : nameBytes);
+        const QString key = name.toUpper();
+        auto it = m_model.layerIndex.constFind(key);
+        if (it != m_model.layerIndex.constEnd())
+            return *it;
+        const int index = int(m_model.layers.size());
+        m_model.layers.push_back(DxfLayer{name, 7, false});
+        m_model.layerIndex.insert(key, index);
+        return index;
+    }
+
+    // Common to every entity: room left, model space only, layer and colour.
+    bool begin(DxfEntity &e, DxfKind kind)
+    {
+        finishPending();
+        if (m_block == -2 || m_model.entityCount >= kDxfMaxEntities)
+            return false;
+        if (m_block == -1 && attributes.isInPaperSpace())
+            return false;
+        e = DxfEntity();
+        e.kind = kind;
+        const int colour = attributes.getColor();
+        e.colour = qint16(colour >= 0 && colour <= 256 ? colour : 256);
+        const std::string layerName = attributes.getLayer();
+        // Layer names are few; keep the lookup cheap for the many entities on the same one.
+        if (layerName != m_lastLayerName || m_lastLayer < 0) {
+            m_lastLayer = layer(layerName);
+            m_lastLayerName = layerName;
+        }
+        e.layer = m_lastLayer;
+        return true;
+    }
+
+    void add(const DxfEntity &e)
+    {
+        DxfBlock &block = m_block >= 0 ? m_model.blocks[size_t(m_block)] : m_model.modelSpace;
+        block.entities.push_back(e);
+        ++m_model.entityCount;
+    }
+
+    void addQuad(const DL_TraceData &d, DxfKind kind, bool inOcs)
+    {
+        if (qint64(m_model.vertices.size()) + 4 > kDxfMaxVertices)
+            return;
+        DxfEntity e;
+        if (!begin(e, kind))
+            return;
+        QPointF p[4];
+        for (int i = 0; i < 4; ++i)
+            p[i] = inOcs ? ocs(point(d.x[i], d.y[i])) : point(d.x[i], d.y[i]);
+        e.index = quint32(m_model.vertices.size());
+        e.closed = true;
+        if (kind == DxfKind::Solid) {
+            // Corners 1, 2, 4, 3 make the outline.
+            for (int i : {0, 1, 2, 3})
+                m_model.vertices.push_back(DxfVertex{p[i], 0});
+            e.count = 4;
+        } else {
+            e.count = p[3] == p[2] ? 3 : 4;
+            for (quint32 i = 0; i < e.count; ++i)
+                m_model.vertices.push_back(DxfVertex{p[i], 0});
+        }
+        add(e);
+    }
+
+    void addTextEntity(DxfText &&t)
+    {
+        DxfEntity e;
+        if (!begin(e, DxfKind::Text))
+            return;
+        t.lineCount = 0;
+        for (const QStringView line : QStringTokenizer(t.text, u'\n')) {
+            ++t.lineCount;
+            t.longestLine = std::max(t.longestLine, int(line.size()));
+        }
+        e.index = quint32(m_model.texts.size());
+        m_model.texts.push_back(std::move(t));
+        add(e);
+    }
+
+    void finishPolyline()
+    {
+        const size_t count = m_model.vertices.size() - m_polyStart;
+        if (m_polySkip || count < 2) {
+            m_model.vertices.resize(m_polyStart);
+            return;
+        }
+        DxfEntity e = m_polyEntity;
+        e.index = quint32(m_polyStart);
+        e.count = quint32(count);
+        e.closed = m_polyClosed;
+        add(e);
+    }
+
+    // A B-spline evaluated into a polyline; without a usable knot vector, the polyline through
+    // the fit or control points.
+    void finishSpline()
+    {
+        if (m_polySkip)
+            return;
+        std::vector<QPointF> points;
+        const int p = m_splineDegree;
+        const size_t n = m_control.size();
+        bool usable = p >= 1 && n >= size_t(p) + 1 && m_knots.size() == n + size_t(p) + 1
+            && m_knots[size_t(p)] < m_knots[n];
+        for (size_t i = 1; usable && i < m_knots.size(); ++i)
+            usable = m_knots[i] >= m_knots[i - 1];
+        if (usable) {
+            const int samples = int(std::clamp<size_t>(n * 8, 16, 4096));
+            const double u0 = m_knots[size_t(p)], u1 = m_knots[n];
+            points.reserve(size_t(samples) + 1);
+            for (int s = 0; s <= samples; ++s)
+                points.push_back(deBoor(u0 + (u1 - u0) * s / samples));
+        } else if (m_fit.size() >= 2) {
+            points = throughFitPoints(m_fit);
+        } else if (n >= 2) {
+            points = m_control;
+        } else {
+            return;
+        }
+        if (qint64(m_model.vertices.size() + points.size()) > kDxfMaxVertices)
+            return;
+        m_polyStart = m_model.vertices.size();
+        for (const QPointF &q : points)
+            if (std::isfinite(q.x()) && std::isfinite(q.y()))
+                m_model.vertices.push_back(DxfVertex{q, 0});
+        m_polyClosed = m_splineClosed && !usable;
+        m_polySkip = false;
+        finishPolyline();
+    }
+
+    // A Catmull-Rom curve through the fit points, eight pieces between two of them.
+    static std::vector<QPointF> throughFitPoints(const std::vector<QPointF> &fit)
+    {
+        std::vector<QPointF> points;
+        const size_t n = fit.size();
+        points.reserve((n - 1) * 8 + 1);
+        for (size_t i = 0; i + 1 < n; ++i) {
+            const QPointF p0 = fit[i == 0 ? 0 : i - 1], p1 = fit[i], p2 = fit[i + 1];
+            const QPointF p3 = fit[i + 2 < n ? i + 2 : n - 1];
+            for (int s = 0; s < 8; ++s) {
+                const double t = s / 8.0, t2 = t * t, t3 = t2 * t;
+                points.push_back(0.5 * (2 * p1 + (p2 - p0) * t + (2 * p0 - 5 * p1 + 4 * p2 - p3) * t2
+                                        + (3 * p1 - p0 - 3 * p2 + p3) * t3));
+            }
+        }
+        points.push_back(fit.back());
+        return points;
+    }
+
+    QPointF deBoor(double u) const
+    {
+        const int p = m_splineDegree;
+        const int n = int(m_control.size());
+        int k = p;
+        while (k < n - 1 && !(u < m_knots[size_t(k) + 1]))
+            ++k;
+        double x[17], y[17], w[17];
+        for (int j = 0; j <= p; ++j) {
+            const size_t i = size_t(k - p + j);
+            w[j] = m_weights[i];
+            x[j] = m_control[i].x() * w[j];
+            y[j] = m_control[i].y() * w[j];
+        }
+        for (int r = 1; r <= p; ++r) {
+            for (int j = p; j >= r; --j) {
+                const size_t i = size_t(k - p + j);
+                const double span = m_knots[i + size_t(p) + 1 - size_t(r)] - m_knots[i];
+                const double a = span > 0 ? (u - m_knots[i]) / span : 0;
+                x[j] = (1 - a) * x[j - 1] + a * x[j];
+                y[j] = (1 - a) * y[j - 1] + a * y[j];
+                w[j] = (1 - a) * w[j - 1] + a * w[j];
+            }
+        }
+        return w[p] != 0 ? QPointF(x[p] / w[p], y[p] / w[p]) : QPointF(x[p], y[p]);
+    }
+
+    DxfModel &m_model;
+    TextDecoder &m_decoder;
+    int m_block = -1; // -1 model space, -2 a block we ignore
+    std::string m_lastLayerName;
+    int m_lastLayer = -1;
+
+    Pending m_pending = Pending::None;
+    DxfEntity m_polyEntity;
+    size_t m_polyStart = 0;
+    bool m_polyClosed = false;
+    bool m_polyMirrored = false;
+    bool m_polyWcs = false;
+    bool m_polySkip = false;
+
+    int m_splineDegree = 3;
+    bool m_splineClosed = false;
+    std::vector<QPointF> m_control, m_fit;
+    std::vector<double> m_weights, m_knots;
+
+    std::string m_mtextChunks;
+};
+
+} // namespace
+
+void DxfModel::finish()
+{
+    for (DxfInsert &insert : inserts)
+        insert.block = blockIndex.value(insert.name.toUpper(), -1);
+
+    const auto resolve = [this](DxfBlock &block, bool inBlock) {
+        std::erase_if(block.entities, [&](DxfEntity &e) {
+            const DxfLayer *l = e.layer >= 0 && size_t(e.layer) < layers.size() ? &layers[size_t(e.layer)] : nullptr;
+            if (l && (l->colour < 0 || l->frozen))
+                return true;
+            if (e.colour == 256) {
+                // Inside a block, layer 0 stands for the layer of the insert; its colour comes
+                // with the insert.
+                if (inBlock && (!l || l->name == QLatin1String("0")))
+                    e.colour = kDxfByBlock;
+                else
+                    e.colour = qint16(l ? std::abs(l->colour) : 7);
+            } else if (e.colour < 0 || e.colour > 255) {
+                e.colour = 7;
+            }
+            return false;
+        });
+    };
+    resolve(modelSpace, false);
+    for (DxfBlock &block : blocks)
+        resolve(block, true);
+
+    entityCount = int(modelSpace.entities.size());
+    for (const DxfBlock &block : blocks)
+        entityCount += int(block.entities.size());
+    hasExtents = computeDxfExtents(*this, &extents);
+}
+
+std::optional<DxfDrawing> readDxf(const QByteArray &data, QString *error)
+{
+    const auto fail = [error](const QString &message) -> std::optional<DxfDrawing> {
+        if (error)
+            *error = message;
+        return std::nullopt;
+    };
+    if (data.startsWith("AutoCAD Binary DXF"))
+        return fail(QStringLiteral("binary DXF is not supported"));
+
+    Sanitizer sanitizer(std::string_view(data.constData(), size_t(data.size())));
+    sanitizer.run();
+
+    DxfDrawing drawing;
+    DxfModel &model = drawing.model();
+    TextDecoder decoder(sanitizer.codePage());
+    ModelBuilder builder(model, decoder);
+    try {
+        std::istringstream stream(std::move(sanitizer.output()));
+        DL_Dxf dxf;
+        dxf.in(stream, &builder);
+        builder.finishPending();
+    } catch (const std::exception &) {
+        // Out of memory or the like inside dxflib: keep what was read.
+    }
+    model.finish();
+    if (model.entityCount == 0 && !sanitizer.sawSection())
+        return fail(QStringLiteral("not a DXF drawing"));
+    if (error)
+        error->clear();
+    return drawing;
+}
+
+} // namespace ecat::picture

@@ -1,0 +1,181 @@
+#include "picture/picture_export.h"
+
+#include "picture/metafile.h"
+#include "picture/pcx_codec.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QFont>
+#include <QFontMetrics>
+#include <QImageReader>
+#include <QImageWriter>
+#include <QPainter>
+#include <QSaveFile>
+#include <cmath>
+
+namespace ecat::picture {
+
+namespace {
+
+bool writeWhole(const QString &path, const QByteArray &bytes, QString *error)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+        if (error)
+            *error = QStringLiteral("Cannot write %1: %2").arg(path, file.errorString());
+        return false;
+    }
+    return true;
+}
+
+bool saveImage(const QImage &image, const QString &path, const QByteArray &format, QString *error)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        if (error)
+            *error = QStringLiteral("Cannot write %1: %2").arg(path, file.errorString());
+        return false;
+    }
+    QImageWriter writer(&file, format);
+    writer.setQuality(90);
+    if (!writer.write(image) || !file.commit()) {
+        if (error)
+            *error = QStringLiteral("Cannot write %1: %2").arg(path, writer.errorString());
+        return false;
+    }
+    return true;
+}
+
+QString suffixOf(const QString &path) { return path.right(3).toLower(); }
+
+} // namespace
+
+QImage renderWithPositions(const Picture &picture, const QList<BurntPosition> &positions)
+{
+    QImage image = picture.toImage().convertToFormat(QImage::Format_RGB32);
+    if (image.isNull())
+        return image;
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setBold(true);
+    font.setPixelSize(qMax(1, int(std::lround(image.height() / 30.0))));
+    painter.setFont(font);
+    const QFontMetrics metrics(font);
+    painter.setPen(QPen(Qt::black, 2));
+    for (const BurntPosition &p : positions) {
+        const int width = metrics.horizontalAdvance(p.number);
+        const int height = metrics.height();
+        const int x = p.x1 < p.x2 ? p.x2 : p.x2 - width;
+        const int y = p.y1 < p.y2 ? p.y2 : p.y2 - height;
+        painter.drawText(QRect(x, y, width, height), Qt::AlignLeft | Qt::AlignTop, p.number);
+        painter.drawLine(p.x1, p.y1, p.x2, p.y2);
+    }
+    return image;
+}
+
+QString renderingFileName(const QString &picturePath)
+{
+    const QFileInfo info(picturePath);
+    return info.dir().filePath(info.completeBaseName() + QStringLiteral("_1.jpg"));
+}
+
+bool writeRendering(const QString &picturePath, const QList<BurntPosition> &positions, QString *error)
+{
+    const LoadedPicture loaded = loadPicture(picturePath);
+    if (!loaded) {
+        if (error)
+            *error = loaded.error;
+        return false;
+    }
+    return saveImage(renderWithPositions(*loaded.picture, positions), renderingFileName(picturePath), "jpg", error);
+}
+
+bool acceptsStrokes(const QString &picturePath)
+{
+    const QString suffix = suffixOf(picturePath);
+    return suffix == QLatin1String("jpg") || suffix == QLatin1String("bmp") || suffix == QLatin1String("emf")
+        || suffix == QLatin1String("wmf");
+}
+
+bool saveStrokes(const QString &picturePath, const QList<PenStroke> &strokes, QString *error)
+{
+    if (!acceptsStrokes(picturePath)) {
+        if (error)
+            *error = QStringLiteral("Редактируются иллюстрации только форматов: JPG, BMP, EMF и WMF.");
+        return false;
+    }
+    QFile file(picturePath);
+    if (!file.open(QIODevice::ReadOnly)) {
+        if (error)
+            *error = file.errorString();
+        return false;
+    }
+    const QByteArray original = file.readAll();
+    file.close();
+    const LoadedPicture loaded = loadPictureData(original, picturePath);
+    if (!loaded) {
+        if (error)
+            *error = loaded.error;
+        return false;
+    }
+    const QString suffix = suffixOf(picturePath);
+    if (suffix == QLatin1String("emf") || suffix == QLatin1String("wmf")) {
+        const QByteArray updated = suffix == QLatin1String("emf")
+            ? addStrokesToEmf(original, loaded.picture->naturalSize(), strokes, error)
+            : addStrokesToWmf(original, loaded.picture->naturalSize(), strokes, error);
+        return !updated.isEmpty() && writeWhole(picturePath, updated, error);
+    }
+    QImage image = loaded.picture->toImage().convertToFormat(QImage::Format_RGB32);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    for (const PenStroke &stroke : strokes) {
+        painter.setPen(QPen(stroke.colour, stroke.width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        painter.drawPolyline(stroke.points.constData(), int(stroke.points.size()));
+    }
+    painter.end();
+    return saveImage(image, picturePath, suffix == QLatin1String("bmp") ? "bmp" : "jpg", error);
+}
+
+bool storePictureAs(const QString &sourcePath, const QString &targetPath, QString *error)
+{
+    QFile file(sourcePath);
+    if (!file.open(QIODevice::ReadOnly)) {
+        if (error)
+            *error = file.errorString();
+        return false;
+    }
+    if (file.size() > kLargestPictureFile) {
+        if (error)
+            *error = QStringLiteral("picture file too large");
+        return false;
+    }
+    const QByteArray bytes = file.readAll();
+    const LoadedPicture loaded = loadPictureData(bytes, sourcePath);
+    if (!loaded) {
+        if (error)
+            *error = loaded.error;
+        return false;
+    }
+    switch (loaded.picture->format()) {
+    case PictureFormat::Dxf:
+    case PictureFormat::Emf:
+    case PictureFormat::Wmf:
+        return writeWhole(targetPath, bytes, error);
+    case PictureFormat::Pcx:
+        return writeWhole(targetPath, encodePcx(loaded.picture->toImage()), error);
+    case PictureFormat::Raster: {
+        QByteArray format = QImageReader::imageFormat(sourcePath);
+        if (format.isEmpty())
+            format = QFileInfo(targetPath).suffix().toLatin1();
+        // Formats Qt reads but cannot write (GIF) keep their checked bytes.
+        if (!QImageWriter::supportedImageFormats().contains(format.toLower()))
+            return writeWhole(targetPath, bytes, error);
+        return saveImage(loaded.picture->toImage(), targetPath, format, error);
+    }
+    }
+    return false;
+}
+
+} // namespace ecat::picture

@@ -1,0 +1,233 @@
+// Writes the fuzzers' seed corpus into the folder given as argument: small valid files of every
+// layout of every format read, one function per format.
+#include "picture/dxf_writer.h"
+#include "picture/pcx_codec.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <initializer_list>
+#include <utility>
+
+namespace {
+
+int g_written = 0;
+
+void save(const QDir &folder, const QString &name, const QByteArray &bytes)
+{
+    QFile file(folder.filePath(name));
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) {
+        std::fprintf(stderr, "make_corpus: cannot write %s\n", qPrintable(file.fileName()));
+        std::exit(1);
+    }
+    ++g_written;
+}
+
+// --- PCX --------------------------------------------------------------------------------------
+
+void setWord(QByteArray &bytes, int offset, int value)
+{
+    bytes[offset] = char(value & 0xFF);
+    bytes[offset + 1] = char((value >> 8) & 0xFF);
+}
+
+QByteArray pcxRunLength(const QByteArray &raw)
+{
+    QByteArray out;
+    for (qsizetype i = 0; i < raw.size();) {
+        qsizetype run = 1;
+        while (i + run < raw.size() && run < 63 && raw[i + run] == raw[i])
+            ++run;
+        if (run > 1 || uchar(raw[i]) >= 0xC0)
+            out.append(char(0xC0 | run));
+        out.append(raw[i]);
+        i += run;
+    }
+    return out;
+}
+
+// The layouts the encoder does not write. `value(x, y)` is the pixel's index; with 8 bits it is
+// the byte of every plane, shifted a little from plane to plane.
+QByteArray rawPcx(int bitsPerPixel, int planes, int width, int height, bool withEgaPalette,
+                  const std::function<int(int, int)> &value)
+{
+    const int bytesPerLine = ((width * bitsPerPixel + 7) / 8 + 1) & ~1;
+    QByteArray file(128, '\0');
+    file[0] = 0x0A;
+    file[1] = 5;
+    file[2] = 1;
+    file[3] = char(bitsPerPixel);
+    setWord(file, 8, width - 1);
+    setWord(file, 10, height - 1);
+    setWord(file, 12, 96);
+    setWord(file, 14, 96);
+    if (withEgaPalette) {
+        for (int i = 0; i < 48; ++i)
+            file[16 + i] = char(i * 5);
+    }
+    file[65] = char(planes);
+    setWord(file, 66, bytesPerLine);
+    setWord(file, 68, 1);
+    for (int y = 0; y < height; ++y) {
+        QByteArray line(bytesPerLine * planes, '\0');
+        for (int p = 0; p < planes; ++p) {
+            char *plane = line.data() + p * bytesPerLine;
+            for (int x = 0; x < width; ++x) {
+                const int v = value(x, y);
+                if (bitsPerPixel == 8)
+                    plane[x] = char(v + p * 40);
+                else if (bitsPerPixel == 4)
+                    plane[x / 2] = char(plane[x / 2] | ((v & 15) << (x % 2 ? 0 : 4)));
+                else
+                    plane[x / 8] = char(plane[x / 8] | (((v >> p) & 1) << (7 - x % 8)));
+            }
+        }
+        file += pcxRunLength(line); // runs may cross planes, as some writers do
+    }
+    return file;
+}
+
+void writePcxSeeds(const QDir &folder)
+{
+    using ecat::picture::encodePcx;
+    const auto pattern = [](int x, int y) { return y % 3 == 0 ? 0 : x * 5 + y * 3; };
+
+    save(folder, "pcx_mono.pcx", rawPcx(1, 1, 13, 5, false, pattern));
+    save(folder, "pcx_mono_palette.pcx", rawPcx(1, 1, 13, 5, true, pattern));
+    save(folder, "pcx_16_planar.pcx", rawPcx(1, 4, 11, 4, true, pattern));
+    save(folder, "pcx_16_nibbles.pcx", rawPcx(4, 1, 9, 3, true, pattern));
+    save(folder, "pcx_gray_no_palette.pcx", rawPcx(8, 1, 10, 3, false, pattern));
+    save(folder, "pcx_rgba.pcx", rawPcx(8, 4, 7, 3, false, pattern));
+
+    QImage rgb(16, 8, QImage::Format_RGB32);
+    for (int y = 0; y < rgb.height(); ++y)
+        for (int x = 0; x < rgb.width(); ++x)
+            rgb.setPixel(x, y, y % 4 == 0 ? qRgb(250, 250, 250) : qRgb(x * 16, y * 30, (x * y * 7) % 256));
+    save(folder, "pcx_rgb.pcx", encodePcx(rgb));
+
+    QImage indexed(12, 6, QImage::Format_Indexed8);
+    QList<QRgb> table;
+    for (int i = 0; i < 256; ++i)
+        table.append(qRgb(i, 255 - i, (i * 3) % 256));
+    indexed.setColorTable(table);
+    for (int y = 0; y < indexed.height(); ++y)
+        for (int x = 0; x < indexed.width(); ++x)
+            indexed.setPixel(x, y, (x * 21 + y * 40) % 256);
+    save(folder, "pcx_256.pcx", encodePcx(indexed));
+
+    QImage gray(9, 4, QImage::Format_Grayscale8);
+    for (int y = 0; y < gray.height(); ++y)
+        for (int x = 0; x < gray.width(); ++x)
+            gray.scanLine(y)[x] = uchar(x * 28 + y);
+    save(folder, "pcx_gray.pcx", encodePcx(gray));
+}
+
+
+// --- DXF --------------------------------------------------------------------------------------
+
+QByteArray dxfGroups(std::initializer_list<std::pair<int, const char *>> groups)
+{
+    QByteArray out;
+    for (const auto &[code, value] : groups)
+        out += QByteArray::number(code) + '\n' + value + '\n';
+    return out;
+}
+
+void writeDxfSeeds(const QDir &folder)
+{
+    using ecat::picture::DxfWriter;
+    DxfWriter writer;
+    writer.addLayer(QStringLiteral("PARTS"), 5);
+    writer.addLayer(QStringLiteral("HIDDEN"), -2);
+    writer.beginBlock(QStringLiteral("BOLT"), QPointF(1, 1));
+    writer.setColour(DxfWriter::kByBlock);
+    writer.circle(QPointF(1, 1), 2);
+    writer.line(QPointF(0, 0), QPointF(2, 2));
+    writer.endBlock();
+    writer.setLayer(QStringLiteral("PARTS"));
+    writer.setColour(DxfWriter::kByLayer);
+    writer.line(QPointF(0, 0), QPointF(100, 60));
+    writer.polyline({{0, 0}, {40, 0}, {40, 30}, {0, 30}}, true, {0, 0.5, 0, -1});
+    writer.setColour(1);
+    writer.arc(QPointF(60, 30), 12, 30, 300);
+    writer.ellipse(QPointF(80, 40), 10, 4);
+    writer.solid(QPointF(5, 40), QPointF(15, 40), QPointF(5, 50), QPointF(15, 50));
+    writer.point(QPointF(90, 5));
+    writer.text(QPointF(50, 55), 3, QStringLiteral("Вал 12"), 15, DxfWriter::HAlign::Centre, DxfWriter::VAlign::Middle);
+    writer.setLayer(QStringLiteral("HIDDEN"));
+    writer.insert(QStringLiteral("BOLT"), QPointF(70, 10), 2, 1.5, 45, 3, 2, 6, 5);
+    save(folder, "dxf_writer.dxf", writer.toDxf());
+
+    // What the writer does not produce: the later entity kinds and their group layouts.
+    const QByteArray header = dxfGroups({{0, "SECTION"}, {2, "HEADER"}, {9, "$ACADVER"}, {1, "AC1015"},
+                                         {9, "$DWGCODEPAGE"}, {3, "ANSI_1251"}, {0, "ENDSEC"}});
+    const QByteArray tables = dxfGroups({{0, "SECTION"}, {2, "TABLES"}, {0, "TABLE"}, {2, "LAYER"}, {0, "LAYER"},
+                                         {2, "0"}, {70, "0"}, {62, "7"}, {0, "LAYER"}, {2, "FROZEN"}, {70, "1"},
+                                         {62, "3"}, {0, "ENDTAB"}, {0, "ENDSEC"}});
+    const QByteArray blocks = dxfGroups({{0, "SECTION"}, {2, "BLOCKS"}, {0, "BLOCK"}, {2, "*D1"}, {70, "1"},
+                                         {10, "0"}, {20, "0"}, {0, "LINE"}, {8, "0"}, {10, "0"}, {20, "0"},
+                                         {11, "30"}, {21, "0"}, {0, "ENDBLK"}, {0, "BLOCK"}, {2, "TAG"}, {10, "0"},
+                                         {20, "0"}, {0, "CIRCLE"}, {10, "0"}, {20, "0"}, {40, "2"}, {0, "INSERT"},
+                                         {2, "TAG"}, {10, "1"}, {20, "0"}, {0, "ENDBLK"}, {0, "ENDSEC"}});
+    const QByteArray entities = dxfGroups({
+        {0, "SECTION"}, {2, "ENTITIES"},
+        {0, "LWPOLYLINE"}, {8, "0"}, {90, "3"}, {70, "1"}, {10, "0"}, {20, "0"}, {42, "0.4"}, {10, "20"},
+        {20, "0"}, {10, "20"}, {20, "10"}, {42, "-1"},
+        {0, "ELLIPSE"}, {10, "50"}, {20, "20"}, {30, "0"}, {11, "8"}, {21, "3"}, {31, "0"}, {40, "0.4"},
+        {41, "0.5"}, {42, "5.5"},
+        {0, "SPLINE"}, {62, "4"}, {70, "8"}, {71, "3"}, {72, "8"}, {73, "4"}, {74, "0"}, {40, "0"}, {40, "0"},
+        {40, "0"}, {40, "0"}, {40, "1"}, {40, "1"}, {40, "1"}, {40, "1"}, {10, "0"}, {20, "30"}, {10, "10"},
+        {20, "45"}, {10, "20"}, {20, "25"}, {10, "30"}, {20, "40"},
+        {0, "SPLINE"}, {71, "3"}, {74, "3"}, {11, "40"}, {21, "40"}, {11, "45"}, {21, "48"}, {11, "50"},
+        {21, "40"},
+        {0, "MTEXT"}, {10, "5"}, {20, "60"}, {40, "2.5"}, {71, "5"}, {11, "0"}, {21, "1"},
+        {3, "{\\fArial|b1;Head}\\P\\H1.5x;"}, {1, "second \\S1^2; line %%d \\U+0416"},
+        {0, "TEXT"}, {10, "0"}, {20, "70"}, {40, "2"}, {1, "fit \xc2\xe0\xeb"}, {72, "5"}, {11, "30"},
+        {21, "72"},
+        {0, "LEADER"}, {76, "3"}, {10, "60"}, {20, "60"}, {10, "70"}, {20, "65"}, {10, "80"}, {20, "65"},
+        {0, "DIMENSION"}, {2, "*D1"}, {10, "0"}, {20, "0"}, {70, "32"},
+        {0, "SOLID"}, {62, "2"}, {10, "90"}, {20, "0"}, {11, "99"}, {21, "0"}, {12, "95"}, {22, "8"},
+        {0, "3DFACE"}, {10, "90"}, {20, "20"}, {11, "99"}, {21, "20"}, {12, "99"}, {22, "29"}, {13, "90"},
+        {23, "29"},
+        {0, "ARC"}, {10, "-70"}, {20, "10"}, {40, "5"}, {50, "0"}, {51, "120"}, {230, "-1"},
+        {0, "INSERT"}, {2, "TAG"}, {10, "60"}, {20, "0"}, {66, "1"}, {50, "30"},
+        {0, "ATTRIB"}, {10, "60"}, {20, "3"}, {40, "1"}, {1, "A-1"}, {2, "NO"}, {70, "0"},
+        {0, "SEQEND"},
+        {0, "POLYLINE"}, {66, "1"}, {70, "8"}, {0, "VERTEX"}, {10, "0"}, {20, "-5"}, {0, "VERTEX"},
+        {10, "30"}, {20, "-8"}, {42, "0.3"}, {0, "SEQEND"},
+        {0, "LINE"}, {8, "FROZEN"}, {10, "0"}, {20, "0"}, {11, "500"}, {21, "500"},
+        {0, "POINT"}, {67, "1"}, {10, "-500"}, {20, "0"},
+        {0, "ENDSEC"}, {0, "EOF"}});
+    save(folder, "dxf_entities.dxf", header + tables + blocks + entities);
+
+    // Blocks that insert themselves, directly and through another one.
+    save(folder, "dxf_cycle.dxf",
+         dxfGroups({{0, "SECTION"}, {2, "BLOCKS"}, {0, "BLOCK"}, {2, "A"}, {0, "LINE"}, {11, "1"},
+                    {0, "INSERT"}, {2, "A"}, {10, "1"}, {70, "2"}, {71, "2"}, {44, "1"}, {45, "1"},
+                    {0, "ENDBLK"}, {0, "BLOCK"}, {2, "B"}, {0, "INSERT"}, {2, "C"}, {0, "ENDBLK"},
+                    {0, "BLOCK"}, {2, "C"}, {0, "CIRCLE"}, {40, "1"}, {0, "INSERT"}, {2, "B"}, {41, "0.5"},
+                    {0, "ENDBLK"}, {0, "ENDSEC"}, {0, "SECTION"}, {2, "ENTITIES"}, {0, "INSERT"}, {2, "A"},
+                    {0, "INSERT"}, {2, "B"}, {10, "5"}, {0, "ENDSEC"}, {0, "EOF"}}));
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: make_corpus FOLDER\n");
+        return 2;
+    }
+    QDir folder(QString::fromLocal8Bit(argv[1]));
+    if (!folder.mkpath(QStringLiteral("."))) {
+        std::fprintf(stderr, "make_corpus: cannot create %s\n", argv[1]);
+        return 1;
+    }
+    writePcxSeeds(folder);
+    writeDxfSeeds(folder);
+    std::printf("make_corpus: %d seed files in %s\n", g_written, argv[1]);
+    return 0;
+}

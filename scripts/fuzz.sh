@@ -1,0 +1,71 @@
+#!/usr/bin/env bash
+# Builds the libFuzzer targets with clang into build-fuzz/ and runs each for SECONDS (600).
+#   scripts/fuzz.sh [SECONDS]
+# Findings go to build-fuzz/artifacts/, logs to build-fuzz/logs/; the corpus grows between runs.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+# One line per fuzzer, each a target of fuzz/CMakeLists.txt.
+FUZZERS=(
+  pcx_fuzzer
+  dxf_fuzzer
+)
+
+SECONDS_EACH=${1:-600}
+BUILD_DIR=${FUZZ_BUILD_DIR:-build-fuzz}
+JOBS=${JOBS:-$(nproc)}
+
+scripts/install-deps.sh
+missing=()
+for p in clang libclang-rt-14-dev; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+    missing+=("$p")
+  fi
+done
+if ((${#missing[@]})); then
+  echo "Installing: ${missing[*]}"
+  SUDO=""
+  if [[ $(id -u) -ne 0 ]]; then SUDO="sudo"; fi
+  export DEBIAN_FRONTEND=noninteractive
+  $SUDO apt-get update -qq
+  $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+
+LAUNCHER=()
+if command -v ccache >/dev/null; then LAUNCHER=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache); fi
+CC=clang CXX=clang++ cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DCMAKE_CXX_COMPILER=clang++ "${LAUNCHER[@]}" \
+  -DECAT_FUZZ=ON -DECAT_BUILD_TESTS=OFF >/dev/null
+cmake --build "$BUILD_DIR" -j "$JOBS" --target make_corpus "${FUZZERS[@]}"
+
+SEEDS="$BUILD_DIR/seeds"
+rm -rf "$SEEDS"
+"$BUILD_DIR/fuzz/make_corpus" "$SEEDS"
+mkdir -p "$BUILD_DIR/artifacts" "$BUILD_DIR/logs"
+
+failed=0
+summary=()
+for fuzzer in "${FUZZERS[@]}"; do
+  corpus="$BUILD_DIR/corpus/$fuzzer"
+  log="$BUILD_DIR/logs/$fuzzer.log"
+  mkdir -p "$corpus"
+  echo "Running $fuzzer for $SECONDS_EACH s (log: $log)"
+  status=0
+  # New inputs go to the first folder; the seeds are only read.
+  "$BUILD_DIR/fuzz/$fuzzer" "$corpus" "$SEEDS" -max_total_time="$SECONDS_EACH" -timeout=10 \
+    -rss_limit_mb=2048 -artifact_prefix="$BUILD_DIR/artifacts/$fuzzer-" -print_final_stats=1 \
+    >"$log" 2>&1 || status=$?
+  runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -1)
+  cov=$(grep -o 'cov: [0-9]*' "$log" | tail -1 | cut -d' ' -f2)
+  files=$(find "$corpus" -type f | wc -l)
+  if ((status == 0)); then
+    summary+=("$fuzzer: ok, ${runs:-?} runs in $SECONDS_EACH s, coverage ${cov:-?}, corpus $files files")
+  else
+    failed=1
+    artifact=$(sed -n 's/.*Test unit written to \(.*\)$/\1/p' "$log" | tail -1)
+    summary+=("$fuzzer: FAILED (exit $status) after ${runs:-?} runs; input ${artifact:-none}; see $log")
+  fi
+done
+
+printf '%s\n' "${summary[@]}"
+exit "$failed"

@@ -1,0 +1,578 @@
+#include "picture/dxf_drawing.h"
+#include "picture/dxf_model.h"
+#include "picture/dxf_writer.h"
+
+#include <QElapsedTimer>
+#include <QImage>
+#include <QPainter>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <initializer_list>
+#include <utility>
+
+using ecat::picture::aciColour;
+using ecat::picture::DxfDrawing;
+using ecat::picture::DxfWriter;
+using ecat::picture::kDxfNaturalLongSide;
+using ecat::picture::readDxf;
+
+namespace {
+
+using Groups = std::initializer_list<std::pair<int, const char *>>;
+
+QByteArray groups(Groups list)
+{
+    QByteArray out;
+    for (const auto &[code, value] : list)
+        out += QByteArray::number(code) + '\n' + value + '\n';
+    return out;
+}
+
+QByteArray section(const char *name, const QByteArray &body)
+{
+    return groups({{0, "SECTION"}, {2, name}}) + body + groups({{0, "ENDSEC"}});
+}
+
+QByteArray file(const QByteArray &entities, const QByteArray &blocks = {}, const QByteArray &tables = {})
+{
+    QByteArray out;
+    if (!tables.isEmpty())
+        out += section("TABLES", tables);
+    if (!blocks.isEmpty())
+        out += section("BLOCKS", blocks);
+    return out + section("ENTITIES", entities) + groups({{0, "EOF"}});
+}
+
+DxfDrawing read(const QByteArray &data)
+{
+    QString error;
+    std::optional<DxfDrawing> drawing = readDxf(data, &error);
+    EXPECT_TRUE(drawing.has_value()) << error.toStdString();
+    return drawing ? std::move(*drawing) : DxfDrawing();
+}
+
+QImage render(const DxfDrawing &drawing, QSize size)
+{
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    drawing.render(painter, QRectF(QPointF(0, 0), QSizeF(size)));
+    return image;
+}
+
+// Where a drawing point should land, worked out here from the extents.
+QPoint pixelOf(const DxfDrawing &drawing, QPointF p, QSize size)
+{
+    const QRectF e = drawing.extents();
+    const double scale = std::min(size.width() / e.width(), size.height() / e.height());
+    const double x = size.width() / 2.0 + (p.x() - e.center().x()) * scale;
+    const double y = size.height() / 2.0 - (p.y() - e.center().y()) * scale;
+    return QPoint(int(std::floor(x)), int(std::floor(y)));
+}
+
+// True when a pixel within `radius` of `at` has the colour.
+bool colourNear(const QImage &image, QPoint at, QColor colour, int radius = 2)
+{
+    for (int dy = -radius; dy <= radius; ++dy)
+        for (int dx = -radius; dx <= radius; ++dx) {
+            const QPoint p = at + QPoint(dx, dy);
+            if (image.rect().contains(p) && image.pixelColor(p) == colour)
+                return true;
+        }
+    return false;
+}
+
+bool blankNear(const QImage &image, QPoint at, int radius = 2)
+{
+    for (int dy = -radius; dy <= radius; ++dy)
+        for (int dx = -radius; dx <= radius; ++dx) {
+            const QPoint p = at + QPoint(dx, dy);
+            if (image.rect().contains(p) && image.pixelColor(p) != QColor(Qt::white))
+                return false;
+        }
+    return true;
+}
+
+// The frame every rendering test draws first, so the extents are 0..200 × 0..100.
+void frame(DxfWriter &writer)
+{
+    writer.setColour(8);
+    writer.polyline({{0, 0}, {200, 0}, {200, 100}, {0, 100}}, true);
+    writer.setColour(DxfWriter::kByLayer);
+}
+
+const QSize kImage(400, 200);
+
+} // namespace
+
+TEST(DxfDrawing, ExtentsAndNaturalSizeOfEachKindOfGeometry)
+{
+    struct Case {
+        const char *name;
+        QByteArray dxf;
+        QRectF extents;
+    };
+    const QByteArray block = groups({{0, "BLOCK"}, {2, "TICK"}, {10, "0"}, {20, "0"}, {0, "LINE"}, {10, "0"},
+                                     {20, "0"}, {11, "10"}, {21, "0"}, {0, "ENDBLK"}});
+    const Case cases[] = {
+        {"line", file(groups({{0, "LINE"}, {10, "0"}, {20, "0"}, {11, "10"}, {21, "5"}})), QRectF(0, 0, 10, 5)},
+        {"arc of a quarter", file(groups({{0, "ARC"}, {10, "0"}, {20, "0"}, {40, "10"}, {50, "0"}, {51, "90"}})),
+         QRectF(0, 0, 10, 10)},
+        {"arc across 0°", file(groups({{0, "ARC"}, {10, "0"}, {20, "0"}, {40, "10"}, {50, "270"}, {51, "90"}})),
+         QRectF(0, -10, 10, 20)},
+        {"mirrored circle", file(groups({{0, "CIRCLE"}, {10, "10"}, {20, "0"}, {40, "1"}, {230, "-1"}})),
+         QRectF(-11, -1, 2, 2)},
+        {"ellipse", file(groups({{0, "ELLIPSE"}, {10, "0"}, {20, "0"}, {11, "10"}, {21, "0"}, {40, "0.5"},
+                                 {41, "0"}, {42, "6.283185307179586"}})),
+         QRectF(-10, -5, 20, 10)},
+        {"lwpolyline bulge", file(groups({{0, "LWPOLYLINE"}, {90, "2"}, {70, "0"}, {10, "0"}, {20, "0"},
+                                          {42, "1"}, {10, "10"}, {20, "0"}})),
+         QRectF(0, -5, 10, 5)},
+        {"clamped quadratic spline", file(groups({{0, "SPLINE"}, {70, "8"}, {71, "2"}, {72, "6"}, {73, "3"},
+                                                  {40, "0"}, {40, "0"}, {40, "0"}, {40, "1"}, {40, "1"}, {40, "1"},
+                                                  {10, "0"}, {20, "0"}, {10, "5"}, {20, "10"}, {10, "10"}, {20, "0"}})),
+         QRectF(0, 0, 10, 5)},
+        {"spline through fit points", file(groups({{0, "SPLINE"}, {71, "3"}, {74, "3"}, {11, "0"}, {21, "0"},
+                                                   {11, "4"}, {21, "8"}, {11, "8"}, {21, "0"}})),
+         QRectF(0, 0, 8, 8)},
+        {"solid of three corners", file(groups({{0, "SOLID"}, {10, "10"}, {20, "10"}, {11, "20"}, {21, "10"},
+                                                {12, "15"}, {22, "20"}})),
+         QRectF(10, 10, 10, 10)},
+        {"insert turned and scaled",
+         file(groups({{0, "INSERT"}, {2, "TICK"}, {10, "5"}, {20, "5"}, {41, "2"}, {42, "2"}, {50, "90"}}), block),
+         QRectF(5, 5, 0, 20)},
+        {"insert array", file(groups({{0, "INSERT"}, {2, "TICK"}, {10, "0"}, {20, "0"}, {70, "3"}, {71, "2"},
+                                      {44, "20"}, {45, "7"}}),
+                              block),
+         QRectF(0, 0, 50, 7)},
+        {"dimension through its block",
+         file(groups({{0, "DIMENSION"}, {2, "*D1"}, {10, "99"}, {20, "99"}, {70, "0"}}),
+              groups({{0, "BLOCK"}, {2, "*D1"}, {10, "0"}, {20, "0"}, {0, "LINE"}, {10, "0"}, {20, "0"},
+                      {11, "30"}, {21, "0"}, {0, "ENDBLK"}})),
+         QRectF(0, 0, 30, 0)},
+        {"block left open", section("BLOCKS", groups({{0, "BLOCK"}, {2, "B"}, {0, "POINT"}}))
+                                + section("ENTITIES", groups({{0, "POINT"}, {10, "4"}, {20, "4"}})),
+         QRectF(4, 4, 0, 0)},
+        {"paper space left out",
+         file(groups({{0, "LINE"}, {10, "0"}, {20, "0"}, {11, "1"}, {21, "1"}, {0, "LINE"}, {67, "1"},
+                      {10, "0"}, {20, "0"}, {11, "500"}, {21, "500"}})),
+         QRectF(0, 0, 1, 1)},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const DxfDrawing drawing = read(c.dxf);
+        const QRectF e = drawing.extents();
+        EXPECT_NEAR(e.left(), c.extents.left(), 1e-6);
+        EXPECT_NEAR(e.top(), c.extents.top(), 1e-6);
+        EXPECT_NEAR(e.width(), c.extents.width(), 1e-6);
+        EXPECT_NEAR(e.height(), c.extents.height(), 1e-6);
+    }
+}
+
+TEST(DxfDrawing, NaturalSizeHasTheLongerSideFixed)
+{
+    struct Case {
+        const char *name;
+        QByteArray entities;
+        QSize size;
+    };
+    const Case cases[] = {
+        {"wide", groups({{0, "LINE"}, {10, "10"}, {20, "20"}, {11, "120"}, {21, "80"}}), QSize(2000, 1091)},
+        {"tall", groups({{0, "LINE"}, {10, "0"}, {20, "0"}, {11, "30"}, {21, "120"}}), QSize(500, 2000)},
+        {"flat", groups({{0, "LINE"}, {10, "0"}, {20, "0"}, {11, "30"}, {21, "0"}}), QSize(2000, 1)},
+        {"one point", groups({{0, "POINT"}, {10, "3"}, {20, "4"}}), QSize(2000, 2000)},
+        {"nothing", QByteArray(), QSize(1, 1)},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(read(file(c.entities)).naturalSize(), c.size);
+    }
+    EXPECT_EQ(kDxfNaturalLongSide, 2000);
+}
+
+TEST(DxfDrawing, WriterDrawingReadsBackWithEveryEntity)
+{
+    DxfWriter writer;
+    writer.addLayer(QStringLiteral("PARTS"), 5);
+    writer.beginBlock(QStringLiteral("BOLT"), QPointF(1, 1));
+    writer.circle(QPointF(1, 1), 2);
+    writer.line(QPointF(0, 0), QPointF(2, 2));
+    writer.endBlock();
+    writer.setLayer(QStringLiteral("PARTS"));
+    writer.line(QPointF(0, 0), QPointF(10, 10));
+    writer.polyline({{0, 0}, {5, 0}, {5, 5}}, true, {0, 0.5});
+    writer.circle(QPointF(20, 20), 3);
+    writer.arc(QPointF(20, 20), 5, 0, 180);
+    writer.ellipse(QPointF(40, 20), 6, 3);
+    writer.solid(QPointF(0, 30), QPointF(5, 30), QPointF(0, 35), QPointF(5, 35));
+    writer.point(QPointF(50, 50));
+    writer.text(QPointF(10, 40), 2.5, QStringLiteral("Вал 12"), 30, DxfWriter::HAlign::Centre);
+    writer.insert(QStringLiteral("BOLT"), QPointF(30, 30), 2, 2, 45, 2, 2, 10, 10);
+
+    const DxfDrawing drawing = read(writer.toDxf());
+    EXPECT_EQ(drawing.entityCount(), 11); // nine in the drawing, two in the block
+    const auto &model = drawing.model();
+    ASSERT_EQ(model.texts.size(), 1u);
+    EXPECT_EQ(model.texts[0].text, QStringLiteral("Вал 12"));
+    EXPECT_NEAR(model.texts[0].angle, M_PI / 6, 1e-9);
+    EXPECT_EQ(model.texts[0].hAlign, 1);
+    ASSERT_EQ(model.inserts.size(), 1u);
+    EXPECT_EQ(model.inserts[0].block, 0);
+    EXPECT_EQ(model.inserts[0].cols, 2);
+    // The layer's colour reaches the entities drawn BYLAYER.
+    for (const auto &e : model.modelSpace.entities)
+        EXPECT_EQ(e.colour, 5);
+}
+
+TEST(DxfDrawing, RendersLinesSolidsAndColoursWhereTheyBelong)
+{
+    DxfWriter writer;
+    frame(writer);
+    writer.setColour(1);
+    writer.line(QPointF(20, 50), QPointF(180, 50));
+    writer.setColour(7);
+    writer.line(QPointF(100, 10), QPointF(100, 40));
+    writer.setColour(3);
+    writer.solid(QPointF(20, 60), QPointF(60, 60), QPointF(20, 90), QPointF(60, 90));
+    const DxfDrawing drawing = read(writer.toDxf());
+    ASSERT_EQ(drawing.naturalSize(), QSize(2000, 1000));
+
+    const QImage image = render(drawing, kImage);
+    EXPECT_TRUE(colourNear(image, pixelOf(drawing, QPointF(60, 50), kImage), Qt::red));
+    EXPECT_TRUE(colourNear(image, pixelOf(drawing, QPointF(100, 25), kImage), Qt::black)) << "colour 7 on white";
+    // Filled inside, not only outlined: the middle of the solid (the DXF corner order makes a
+    // bow tie of it when taken in turn).
+    EXPECT_EQ(image.pixelColor(pixelOf(drawing, QPointF(25, 75), kImage)), QColor(Qt::green));
+    EXPECT_EQ(image.pixelColor(pixelOf(drawing, QPointF(55, 75), kImage)), QColor(Qt::green));
+    EXPECT_TRUE(blankNear(image, pixelOf(drawing, QPointF(140, 75), kImage)));
+    EXPECT_TRUE(blankNear(image, pixelOf(drawing, QPointF(60, 25), kImage)));
+    // The frame on the extents stays inside the picture, on its outer pixels.
+    const QColor grey(128, 128, 128);
+    EXPECT_TRUE(colourNear(image, QPoint(200, 0), grey, 1));
+    EXPECT_TRUE(colourNear(image, QPoint(200, 199), grey, 1));
+    EXPECT_TRUE(colourNear(image, QPoint(0, 100), grey, 1));
+    EXPECT_TRUE(colourNear(image, QPoint(399, 100), grey, 1));
+}
+
+TEST(DxfDrawing, RendersIntoAnyRectangleCentredAndInProportion)
+{
+    DxfWriter writer;
+    writer.setColour(1);
+    writer.polyline({{0, 0}, {200, 0}, {200, 100}, {0, 100}}, true);
+    const DxfDrawing drawing = read(writer.toDxf());
+    // A square target: the drawing is 2:1, so it takes the width and sits in the middle.
+    const QImage image = render(drawing, QSize(300, 300));
+    EXPECT_TRUE(colourNear(image, QPoint(150, 75), Qt::red));
+    EXPECT_TRUE(colourNear(image, QPoint(150, 224), Qt::red));
+    EXPECT_TRUE(blankNear(image, QPoint(150, 40), 10));
+    EXPECT_TRUE(blankNear(image, QPoint(150, 260), 10));
+}
+
+TEST(DxfDrawing, InsertTurnedScaledMirroredAndArrayedLandsWhereExpected)
+{
+    DxfWriter writer;
+    writer.beginBlock(QStringLiteral("ARM"), QPointF(0, 0));
+    writer.setColour(DxfWriter::kByBlock);
+    writer.line(QPointF(0, 0), QPointF(10, 0));
+    writer.endBlock();
+    frame(writer);
+    writer.setColour(1);
+    writer.insert(QStringLiteral("ARM"), QPointF(50, 50), 2, 2, 90); // up to (50, 70)
+    writer.setColour(5);
+    writer.insert(QStringLiteral("ARM"), QPointF(120, 20), 1, 1, 0, 3, 2, 20, 30);
+    const DxfDrawing drawing = read(writer.toDxf());
+    const QImage image = render(drawing, kImage);
+
+    EXPECT_TRUE(colourNear(image, pixelOf(drawing, QPointF(50, 65), kImage), Qt::red));
+    EXPECT_TRUE(blankNear(image, pixelOf(drawing, QPointF(65, 50), kImage))) << "not turned";
+    EXPECT_TRUE(blankNear(image, pixelOf(drawing, QPointF(50, 78), kImage))) << "scaled twice, not more";
+    for (QPointF p : {QPointF(125, 20), QPointF(145, 20), QPointF(165, 20), QPointF(125, 50), QPointF(165, 50)})
+        EXPECT_TRUE(colourNear(image, pixelOf(drawing, p, kImage), Qt::blue)) << p.x() << "," << p.y();
+    EXPECT_TRUE(blankNear(image, pixelOf(drawing, QPointF(185, 20), kImage))) << "three columns only";
+}
+
+TEST(DxfDrawing, MirroredInsertReversesItsXAxis)
+{
+    const QByteArray blocks = groups({{0, "BLOCK"}, {2, "ARM"}, {10, "0"}, {20, "0"}, {0, "LINE"}, {10, "0"},
+                                      {20, "0"}, {11, "10"}, {21, "0"}, {0, "ENDBLK"}});
+    const DxfDrawing drawing = read(file(
+        groups({{0, "INSERT"}, {2, "ARM"}, {10, "-50"}, {20, "0"}, {230, "-1"}}), blocks));
+    // Given in the mirrored coordinate system: x = -50 is 50 in the world, and the arm points left.
+    const QRectF e = drawing.extents();
+    EXPECT_NEAR(e.left(), 40, 1e-9);
+    EXPECT_NEAR(e.right(), 50, 1e-9);
+}
+
+TEST(DxfDrawing, BulgeArcsBendToTheSideOfTheirSign)
+{
+    struct Case {
+        double bulge;
+        QPointF on, off;
+    };
+    // From (50, 50) to (150, 50): a positive bulge turns counter-clockwise, so the arc runs
+    // below the chord, to the right of the direction of travel.
+    const Case cases[] = {{1, QPointF(100, 0), QPointF(100, 100)}, {-1, QPointF(100, 100), QPointF(100, 0)}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.bulge);
+        DxfWriter writer;
+        frame(writer);
+        writer.setColour(1);
+        writer.polyline({{50, 50}, {150, 50}}, false, {c.bulge});
+        const DxfDrawing drawing = read(writer.toDxf());
+        const QImage image = render(drawing, kImage);
+        EXPECT_TRUE(colourNear(image, pixelOf(drawing, c.on, kImage), Qt::red, 3));
+        EXPECT_FALSE(colourNear(image, pixelOf(drawing, c.off, kImage), Qt::red, 3));
+        EXPECT_TRUE(blankNear(image, pixelOf(drawing, QPointF(100, 50), kImage))) << "no chord";
+    }
+}
+
+TEST(DxfDrawing, ColoursComeFromEntityLayerAndInsert)
+{
+    DxfWriter writer;
+    writer.addLayer(QStringLiteral("BLUE"), 5);
+    writer.addLayer(QStringLiteral("OFF"), -1);
+    writer.beginBlock(QStringLiteral("MARK"));
+    writer.setColour(DxfWriter::kByBlock);
+    writer.line(QPointF(0, 0), QPointF(0, 20));
+    writer.setColour(DxfWriter::kByLayer); // on layer 0 inside a block: the insert's colour
+    writer.line(QPointF(5, 0), QPointF(5, 20));
+    writer.endBlock();
+    frame(writer);
+    writer.setLayer(QStringLiteral("BLUE"));
+    writer.line(QPointF(20, 50), QPointF(60, 50));
+    writer.setColour(2);
+    writer.line(QPointF(20, 70), QPointF(60, 70));
+    writer.setColour(6);
+    writer.insert(QStringLiteral("MARK"), QPointF(100, 40));
+    writer.setLayer(QStringLiteral("OFF"));
+    writer.setColour(1);
+    writer.line(QPointF(150, 10), QPointF(150, 90));
+    const DxfDrawing drawing = read(writer.toDxf());
+    const QImage image = render(drawing, kImage);
+
+    EXPECT_TRUE(colourNear(image, pixelOf(drawing, QPointF(40, 50), kImage), Qt::blue)) << "by layer";
+    EXPECT_TRUE(colourNear(image, pixelOf(drawing, QPointF(40, 70), kImage), Qt::yellow)) << "own colour";
+    EXPECT_TRUE(colourNear(image, pixelOf(drawing, QPointF(100, 50), kImage), Qt::magenta)) << "by block";
+    EXPECT_TRUE(colourNear(image, pixelOf(drawing, QPointF(105, 50), kImage), Qt::magenta)) << "layer 0 in a block";
+    EXPECT_TRUE(blankNear(image, pixelOf(drawing, QPointF(150, 50), kImage))) << "layer switched off";
+}
+
+TEST(DxfDrawing, AciColours)
+{
+    const std::pair<int, QColor> cases[] = {
+        {1, QColor(255, 0, 0)},     {2, QColor(255, 255, 0)},   {3, QColor(0, 255, 0)},
+        {4, QColor(0, 255, 255)},   {5, QColor(0, 0, 255)},     {6, QColor(255, 0, 255)},
+        {7, QColor(0, 0, 0)},       {8, QColor(128, 128, 128)}, {9, QColor(192, 192, 192)},
+        {10, QColor(255, 0, 0)},    {11, QColor(255, 127, 127)}, {12, QColor(165, 0, 0)},
+        {13, QColor(165, 82, 82)},  {19, QColor(38, 19, 19)},   {20, QColor(255, 63, 0)},
+        {21, QColor(255, 159, 127)}, {30, QColor(255, 127, 0)}, {40, QColor(255, 191, 0)},
+        {60, QColor(191, 255, 0)},  {95, QColor(63, 127, 63)},  {140, QColor(0, 191, 255)},
+        {170, QColor(0, 0, 255)},   {250, QColor(51, 51, 51)},
+        {254, QColor(190, 190, 190)}, {255, QColor(0, 0, 0)},
+    };
+    for (const auto &[index, colour] : cases)
+        EXPECT_EQ(aciColour(index), colour) << index;
+}
+
+TEST(DxfDrawing, TextsLoseTheirFormattingAndKeepTheirLetters)
+{
+    struct Case {
+        const char *name;
+        QByteArray entity;
+        QString text;
+    };
+    const Case cases[] = {
+        {"mtext paragraphs and switches",
+         groups({{0, "MTEXT"}, {10, "0"}, {20, "0"}, {40, "2"},
+                 {1, "{\\fArial|b1|i0;Line one}\\P\\H2.5x;\\C1;Line \\Lt\\lwo\\~end"}}),
+         QStringLiteral("Line one\nLine two end")},
+        {"mtext chunks in order",
+         groups({{0, "MTEXT"}, {10, "0"}, {20, "0"}, {40, "2"}, {3, "first "}, {3, "second "}, {1, "last"}}),
+         QStringLiteral("first second last")},
+        {"mtext stacked fraction and escapes", groups({{0, "MTEXT"}, {10, "0"}, {20, "0"}, {40, "2"},
+                                                       {1, "\\S1^2; \\{x\\} a\\\\b"}}),
+         QStringLiteral("1/2 {x} a\\b")},
+        {"specials", groups({{0, "TEXT"}, {10, "0"}, {20, "0"}, {40, "2"}, {1, "%%c10 45%%d %%p0.1 100%%%"}}),
+         QStringLiteral("\u230010 45\u00B0 \u00B10.1 100%")},
+        {"unicode escapes", groups({{0, "TEXT"}, {10, "0"}, {20, "0"}, {40, "2"}, {1, "\\U+0412\\U+0430\\U+043B"}}),
+         QStringLiteral("Вал")},
+        {"utf-8", groups({{0, "TEXT"}, {10, "0"}, {20, "0"}, {40, "2"}, {1, "Шестерня"}}),
+         QStringLiteral("Шестерня")},
+        {"code page 1251", groups({{0, "TEXT"}, {10, "0"}, {20, "0"}, {40, "2"}, {1, "\xc2\xe0\xeb"}}),
+         QStringLiteral("Вал")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const DxfDrawing drawing = read(file(c.entity));
+        ASSERT_EQ(drawing.model().texts.size(), 1u);
+        EXPECT_EQ(drawing.model().texts[0].text, c.text);
+    }
+}
+
+TEST(DxfDrawing, TextIsDrawnAtItsAnchorWithItsAlignment)
+{
+    // The ink of "HHHH" against the anchor at (100, 50): its left end, middle or right end.
+    for (const auto h : {DxfWriter::HAlign::Left, DxfWriter::HAlign::Centre, DxfWriter::HAlign::Right}) {
+        SCOPED_TRACE(int(h));
+        DxfWriter writer;
+        frame(writer);
+        writer.setColour(5);
+        writer.text(QPointF(100, 50), 8, QStringLiteral("HHHH"), 0, h, DxfWriter::VAlign::Middle);
+        const DxfDrawing drawing = read(writer.toDxf());
+        const QImage image = render(drawing, kImage);
+        int left = kImage.width(), right = -1, top = kImage.height(), bottom = -1;
+        for (int y = 3; y < kImage.height() - 3; ++y)
+            for (int x = 3; x < kImage.width() - 3; ++x)
+                if (image.pixelColor(x, y) != QColor(Qt::white)) {
+                    left = std::min(left, x), right = std::max(right, x);
+                    top = std::min(top, y), bottom = std::max(bottom, y);
+                }
+        ASSERT_GE(right, 0) << "the text is drawn";
+        const QPoint anchor = pixelOf(drawing, QPointF(100, 50), kImage);
+        const double unit = pixelOf(drawing, QPointF(101, 50), kImage).x() - anchor.x();
+        EXPECT_GT(right - left, 4 * 4 * unit) << "four capitals of height 8";
+        EXPECT_LT(right - left, 4 * 12 * unit);
+        const int reference = h == DxfWriter::HAlign::Left ? left : h == DxfWriter::HAlign::Right ? right : (left + right) / 2;
+        EXPECT_NEAR(reference, anchor.x(), 3);
+        // Capitals of height 8 centred on y = 50.
+        EXPECT_NEAR(top, pixelOf(drawing, QPointF(100, 54), kImage).y(), 3);
+        EXPECT_NEAR(bottom, pixelOf(drawing, QPointF(100, 46), kImage).y(), 3);
+    }
+}
+
+TEST(DxfDrawing, InsertsThatReferToThemselvesEnd)
+{
+    // A inserts A; B inserts C, which inserts B; D fans out ten times per level, far past any
+    // sensible number of copies.
+    QByteArray blocks = groups({{0, "BLOCK"}, {2, "A"}, {0, "LINE"}, {10, "0"}, {20, "0"}, {11, "1"}, {21, "0"},
+                                {0, "INSERT"}, {2, "A"}, {10, "1"}, {20, "0"}, {0, "ENDBLK"},
+                                {0, "BLOCK"}, {2, "B"}, {0, "INSERT"}, {2, "C"}, {10, "0"}, {20, "1"}, {0, "ENDBLK"},
+                                {0, "BLOCK"}, {2, "C"}, {0, "LINE"}, {10, "0"}, {20, "0"}, {11, "0"}, {21, "1"},
+                                {0, "INSERT"}, {2, "B"}, {10, "0"}, {20, "1"}, {0, "ENDBLK"},
+                                {0, "BLOCK"}, {2, "D"}, {0, "LINE"}, {10, "0"}, {20, "0"}, {11, "1"}, {21, "1"},
+                                {0, "INSERT"}, {2, "D"}, {10, "0"}, {20, "0"}, {70, "10"}, {71, "10"}, {0, "ENDBLK"}});
+    for (int level = 0; level < 20; ++level) {
+        const QByteArray name = "F" + QByteArray::number(level), next = "F" + QByteArray::number(level + 1);
+        blocks += groups({{0, "BLOCK"}, {2, name.constData()}, {0, "LINE"}, {10, "0"}, {20, "0"}, {11, "1"},
+                          {21, "0"}, {0, "INSERT"}, {2, next.constData()}, {10, "0"}, {20, "0"}, {70, "10"},
+                          {71, "10"}, {44, "0"}, {45, "0"}, {0, "ENDBLK"}});
+    }
+    const QByteArray entities = groups({{0, "INSERT"}, {2, "A"}, {10, "0"}, {20, "0"}, {0, "INSERT"}, {2, "B"},
+                                        {10, "10"}, {20, "0"}, {0, "INSERT"}, {2, "D"}, {10, "20"}, {20, "0"},
+                                        {0, "INSERT"}, {2, "F0"}, {10, "30"}, {20, "0"}});
+    QElapsedTimer timer;
+    timer.start();
+    const DxfDrawing drawing = read(file(entities, blocks));
+    EXPECT_TRUE(drawing.extents().isValid());
+    const QImage image = render(drawing, QSize(200, 200));
+    EXPECT_LT(timer.elapsed(), 20'000);
+    // A is drawn once: its self-insert stops at the first repetition.
+    const DxfDrawing selfOnly = read(file(groups({{0, "INSERT"}, {2, "A"}, {10, "0"}, {20, "0"}}), blocks));
+    EXPECT_DOUBLE_EQ(selfOnly.extents().width(), 1);
+}
+
+TEST(DxfDrawing, NestingStopsSixteenLevelsDown)
+{
+    // Each level draws a unit line and inserts the next one a unit further on.
+    QByteArray blocks;
+    for (int level = 0; level < 24; ++level) {
+        const QByteArray name = "L" + QByteArray::number(level), next = "L" + QByteArray::number(level + 1);
+        blocks += groups({{0, "BLOCK"}, {2, name.constData()}, {0, "LINE"}, {10, "0"}, {20, "0"}, {11, "1"},
+                          {21, "0"}, {0, "INSERT"}, {2, next.constData()}, {10, "1"}, {20, "0"}, {0, "ENDBLK"}});
+    }
+    const DxfDrawing drawing = read(file(groups({{0, "INSERT"}, {2, "L0"}, {10, "0"}, {20, "0"}}), blocks));
+    EXPECT_DOUBLE_EQ(drawing.extents().width(), 16);
+}
+
+TEST(DxfDrawing, DamagedInputGivesAnErrorOrWhatCouldBeRead)
+{
+    DxfWriter writer;
+    for (int i = 0; i < 50; ++i)
+        writer.line(QPointF(i, 0), QPointF(i, 10));
+    const QByteArray whole = writer.toDxf();
+    const QByteArray lwpolyline = groups({{0, "LWPOLYLINE"}, {90, "1000000000"}, {10, "0"}, {20, "0"}, {10, "5"},
+                                          {20, "5"}});
+    QByteArray longLine = groups({{0, "TEXT"}, {10, "0"}, {20, "0"}, {40, "1"}});
+    longLine += "1\n" + QByteArray(100000, 'x') + "\n";
+    QByteArray nuls = file(groups({{0, "TEXT"}, {10, "0"}, {20, "0"}, {40, "1"}, {1, "ab__cd"}}));
+    nuls.replace("__", QByteArray("\0\0", 2));
+    nuls += '\x1a';
+    QByteArray noise(4096, '\0');
+    for (int i = 0; i < noise.size(); ++i)
+        noise[i] = char((i * 7919 + 13) % 251);
+
+    struct Case {
+        const char *name;
+        QByteArray data;
+        int entities; // -1: an error; -2: whatever could be read
+    };
+    const Case cases[] = {
+        {"empty", QByteArray(), -1},
+        {"noise", noise, -1},
+        {"plain text", "hello\nworld\n", -1},
+        {"no value after the last code", "0\nSECTION\n2\nENTITIES\n0\nLINE\n10", -2},
+        {"binary DXF", QByteArray("AutoCAD Binary DXF\r\n\x1a\0", 22) + QByteArray(64, '\x01'), -1},
+        {"cut in the middle", whole.left(whole.size() / 2), -2},
+        {"cut in a number", whole.left(whole.indexOf("ENTITIES") + 40), -2},
+        {"a code that is no number", file(groups({{0, "LINE"}, {11, "1"}, {21, "1"}}) + "x1\n2\n"), 1},
+        {"million-vertex header, two vertices", file(lwpolyline), 1},
+        {"negative vertex count and a bulge first",
+         file(groups({{0, "LWPOLYLINE"}, {90, "-5"}, {42, "1"}, {20, "3"}, {10, "0"}, {20, "0"}, {10, "1"},
+                      {20, "1"}})),
+         1},
+        {"vertex count overflowing", file(groups({{0, "LWPOLYLINE"}, {90, "1073741825"}, {10, "0"}, {20, "0"},
+                                                  {10, "1"}, {20, "0"}})),
+         1},
+        {"spline counts lying", file(groups({{0, "SPLINE"}, {71, "3"}, {72, "-1"}, {73, "2147483647"},
+                                             {74, "99999999"}, {40, "0"}, {10, "0"}, {20, "0"}, {10, "3"},
+                                             {20, "3"}, {41, "5"}, {41, "5"}, {41, "5"}})),
+         1},
+        {"leader count lying", file(groups({{0, "LEADER"}, {76, "2000000000"}, {10, "0"}, {20, "0"}, {10, "4"},
+                                            {20, "4"}})),
+         1},
+        {"not finite numbers", file(groups({{0, "LINE"}, {10, "nan"}, {20, "0"}, {11, "1"}, {21, "1"}, {0, "LINE"},
+                                            {10, "0"}, {20, "inf"}, {11, "1"}, {21, "1"}, {0, "LINE"}, {10, "1e400"},
+                                            {20, "0"}, {11, "1"}, {21, "1"}, {0, "CIRCLE"}, {10, "0"}, {20, "0"},
+                                            {40, "-infinity"}, {0, "LINE"}, {10, "0"}, {20, "0"}, {11, "2"},
+                                            {21, "2"}})),
+         1},
+        {"a vertex not finite", file(groups({{0, "LWPOLYLINE"}, {90, "3"}, {10, "0"}, {20, "0"}, {10, "nan"},
+                                             {20, "0"}, {10, "1"}, {20, "1"}})),
+         1},
+        {"huge scale and array", file(groups({{0, "INSERT"}, {2, "B"}, {10, "0"}, {20, "0"}, {41, "1e15"},
+                                              {42, "1e15"}, {70, "2000000000"}, {71, "2000000000"}, {44, "1e15"}}),
+                                      groups({{0, "BLOCK"}, {2, "B"}, {0, "INSERT"}, {2, "B2"}, {41, "1e15"},
+                                              {0, "ENDBLK"}, {0, "BLOCK"}, {2, "B2"}, {0, "LINE"}, {11, "1e15"},
+                                              {0, "ENDBLK"}})),
+         3},
+        {"a line longer than any buffer", file(longLine), 1},
+        {"zero bytes", nuls, 1},
+        {"library comment", "999\ndxflib\n" + file(groups({{0, "POINT"}, {10, "1"}, {20, "1"}})), 1},
+        {"header only", section("HEADER", groups({{9, "$ACADVER"}, {1, "AC1015"}})) + groups({{0, "EOF"}}), 0},
+        {"entities without sections", groups({{0, "LINE"}, {10, "0"}, {20, "0"}, {11, "3"}, {21, "3"}}), 1},
+        {"unknown objects only", groups({{0, "WIDGET"}, {10, "0"}, {0, "GADGET"}}), -1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QString error;
+        const std::optional<DxfDrawing> drawing = readDxf(c.data, &error);
+        if (c.entities == -1) {
+            EXPECT_FALSE(drawing.has_value());
+            EXPECT_FALSE(error.isEmpty());
+            continue;
+        }
+        ASSERT_TRUE(drawing.has_value()) << error.toStdString();
+        if (c.entities >= 0) {
+            EXPECT_EQ(drawing->entityCount(), c.entities);
+        }
+        const QRectF e = drawing->extents();
+        EXPECT_TRUE(std::isfinite(e.left()) && std::isfinite(e.top()) && std::isfinite(e.width())
+                    && std::isfinite(e.height()));
+        render(*drawing, QSize(64, 64));
+    }
+    EXPECT_EQ(readDxf("hello\nworld\n").has_value(), false);
+    QString error;
+    readDxf(noise, &error);
+    EXPECT_EQ(error, QStringLiteral("not a DXF drawing"));
+}
