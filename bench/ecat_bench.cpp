@@ -14,6 +14,11 @@
 #include "browser/tree_data.h"
 #include "browser/windows/hotspot_layer.h"
 #include "browser/windows/main.h"
+#include "picture/dxf_drawing.h"
+#include "picture/dxf_writer.h"
+#include "picture/pcx_codec.h"
+#include "picture/picture.h"
+#include "picture/picture_export.h"
 #include "picture/picture_view.h"
 #include "samples/assembly_drawing.h"
 #include "samples/catalog_writer.h"
@@ -26,6 +31,7 @@
 #include <QFile>
 #include <QImageReader>
 #include <QListWidget>
+#include <QRandomGenerator>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTextStream>
@@ -242,6 +248,69 @@ int main(int argc, char *argv[])
         });
         report(QStringLiteral("show 4000x3000 JPEG, 100 labels"), median(show), median(decode), QStringLiteral("ms"),
                QStringLiteral("<= 300 ms"));
+    }
+    // The picture kit: a DXF of 50,000 entities read and shown, against reading its bytes.
+    {
+        picture::DxfWriter writer;
+        QRandomGenerator random(5);
+        for (int i = 0; i < 50000; ++i) {
+            writer.setColour(1 + i % 9);
+            const QPointF a(random.bounded(4000.0), random.bounded(3000.0));
+            switch (i % 4) {
+            case 0: writer.line(a, a + QPointF(random.bounded(200.0), random.bounded(200.0))); break;
+            case 1: writer.circle(a, 5 + random.bounded(50.0)); break;
+            case 2: writer.polyline({a, a + QPointF(30, 0), a + QPointF(30, 30)}, true, {0, 0.4, 0}); break;
+            default: writer.text(a, 12, QStringLiteral("%1").arg(i)); break;
+            }
+        }
+        const QString file = QDir(temporary.path()).filePath(QStringLiteral("big.dxf"));
+        QFile out(file);
+        out.open(QIODevice::WriteOnly);
+        out.write(writer.toDxf());
+        out.close();
+        picture::PictureView view;
+        view.resize(1200, 900);
+        view.show();
+        const QList<double> bytes = timeRuns(runs, [&] {
+            QFile in(file);
+            in.open(QIODevice::ReadOnly);
+            in.readAll();
+        });
+        const QList<double> show = timeRuns(runs, [&] {
+            view.load(file);
+            view.viewport()->repaint();
+        });
+        report(QStringLiteral("read and show DXF, 50k entities"), median(show), median(bytes), QStringLiteral("ms"),
+               QStringLiteral("<= 1000 ms"));
+    }
+
+    // A 4000 × 3000 PCX decoded, against the same picture as BMP through Qt.
+    {
+        const QImage image = samples::drawAssembly(QStringLiteral("PCX"), 60, 3, QSize(4000, 3000)).image;
+        const QByteArray pcx = picture::encodePcx(image);
+        const QString bmp = QDir(temporary.path()).filePath(QStringLiteral("big.bmp"));
+        image.save(bmp, "BMP");
+        const QList<double> qtBmp = timeRuns(runs, [&] { QImageReader(bmp).read(); });
+        const QList<double> decode = timeRuns(runs, [&] { picture::decodePcx(pcx); });
+        report(QStringLiteral("decode 4000x3000 PCX"), median(decode), median(qtBmp), QStringLiteral("ms"),
+               QStringLiteral("<= 200 ms"));
+    }
+
+    // A 4000 × 3000 picture rendered with 200 positions to its "_1.jpg", against saving it plain.
+    {
+        const samples::AssemblyDrawing drawing = samples::drawAssembly(QStringLiteral("200"), 200, 9, QSize(4000, 3000));
+        const QString jpeg = QDir(temporary.path()).filePath(QStringLiteral("R900.jpg"));
+        drawing.image.save(jpeg, "JPG");
+        QList<picture::BurntPosition> positions;
+        for (const samples::Callout &c : drawing.callouts)
+            positions << picture::BurntPosition{c.number, c.pointed.x(), c.pointed.y(), c.label.x(), c.label.y()};
+        const QString plain = QDir(temporary.path()).filePath(QStringLiteral("plain.jpg"));
+        const QList<double> save = timeRuns(runs, [&] {
+            picture::loadPicture(jpeg).picture->toImage().save(plain, "JPG", 90);
+        });
+        const QList<double> render = timeRuns(runs, [&] { picture::writeRendering(jpeg, positions, nullptr); });
+        report(QStringLiteral("render 4000x3000, 200 positions"), median(render), median(save), QStringLiteral("ms"),
+               QStringLiteral("<= 1000 ms"));
     }
     return 0;
 }

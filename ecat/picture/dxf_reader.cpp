@@ -253,7 +253,7 @@ private:
     // A block left open ends with its section, not with the entities that follow.
     void closeBlock()
     {
-        if (false)
+        if (m_blockOpen)
             put(0, "ENDBLK");
         m_blockOpen = false;
     }
@@ -1069,7 +1069,7 @@ private:
         e.closed = true;
         if (kind == DxfKind::Solid) {
             // Corners 1, 2, 4, 3 make the outline.
-            for (int i : {0, 1, 2, 3})
+            for (int i : {0, 1, 3, 2})
                 m_model.vertices.push_back(DxfVertex{p[i], 0});
             e.count = 4;
         } else {
