@@ -101,8 +101,7 @@ private:
                 m_sink.point(t.map(e.a), colour);
                 break;
             case DxfKind::Curve:
-                m_budget -= 8;
-                m_sink.curve(t.map(e.a), t.vector(e.b), t.vector(e.c), e.t0, e.t1, colour);
+                m_budget -= 8 + m_sink.curve(t.map(e.a), t.vector(e.b), t.vector(e.c), e.t0, e.t1, colour);
                 break;
             case DxfKind::Polyline:
                 m_budget -= 1 + qint64(e.count);
@@ -140,7 +139,7 @@ private:
             const QPointF to = j == 0 ? first : t.map(v[j].p);
             Arc arc;
             if (v[i].bulge != 0 && bulgeArc(v[i].p, v[j].p, v[i].bulge, &arc))
-                m_sink.curve(t.map(arc.centre), t.vector(arc.u), t.vector(arc.v), arc.t0, arc.t1, colour);
+                m_budget -= m_sink.curve(t.map(arc.centre), t.vector(arc.u), t.vector(arc.v), arc.t0, arc.t1, colour);
             else
                 m_sink.segment(from, to, colour);
             from = to;
@@ -229,7 +228,7 @@ public:
     }
 
     // The exact box of an elliptic arc: its ends and the points where x or y turn.
-    void curve(QPointF c, QPointF u, QPointF v, double t0, double t1, int)
+    qint64 curve(QPointF c, QPointF u, QPointF v, double t0, double t1, int)
     {
         const auto at = [&](double t) { return c + u * std::cos(t) + v * std::sin(t); };
         add(at(t0));
@@ -242,6 +241,7 @@ public:
                     add(at(t));
             }
         }
+        return 0;
     }
 
     void text(const DxfText &text, const Affine &t, int)
@@ -331,11 +331,13 @@ public:
             flush();
     }
 
-    void curve(QPointF c, QPointF u, QPointF v, double t0, double t1, int colour)
+    // Draws an elliptic arc as segments; returns the work beyond that of one entity, so that
+    // many large curves use up the drawing's budget sooner.
+    qint64 curve(QPointF c, QPointF u, QPointF v, double t0, double t1, int colour)
     {
         const double r = std::max(length(u), length(v));
         if (!std::isfinite(r))
-            return;
+            return 0;
         // Segments short enough to stay within a quarter pixel of the curve.
         const double tolerance = 0.25;
         const double step = r > tolerance ? 2 * std::acos(1 - tolerance / r) : M_PI / 2;
@@ -344,7 +346,7 @@ public:
         // A curve far outside the device is left out whole.
         if (c.x() + r < m_device.left() || c.x() - r > m_device.right() || c.y() + r < m_device.top()
             || c.y() - r > m_device.bottom())
-            return;
+            return 0;
         const double h = sweep / n;
         const double ch = std::cos(h), sh = std::sin(h);
         double cs = std::cos(t0), sn = std::sin(t0);
@@ -357,6 +359,7 @@ public:
             segment(from, to, colour);
             from = to;
         }
+        return n / 4;
     }
 
     void polygon(const QPointF *p, int n, int colour)

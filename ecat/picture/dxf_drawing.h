@@ -31,11 +31,13 @@ public:
     QRectF extents() const;
     // The fixed rule for the natural size: the extents scaled so that the longer side is
     // kDxfNaturalLongSide pixels, the other in proportion (at least 1). Hotspots are stored in
-    // these pixels, so the rule must never change.
+    // these pixels, so the rule must never change. A drawing of one point is square; an empty
+    // one is 1 × 1.
     QSize naturalSize() const;
     // Draws the drawing into `target` (natural pixels or any other rectangle, proportions
     // kept), black lines for white and colour 7, on whatever ground the painter has.
     void render(QPainter &painter, const QRectF &target) const;
+    // Entities read, in the model space and in blocks, each counted once however often inserted.
     int entityCount() const;
 
     const DxfModel &model() const { return *m_model; }
@@ -47,8 +49,10 @@ private:
 
 inline constexpr int kDxfNaturalLongSide = 2000;
 
-// Reads DXF text. A damaged or hostile file gives nothing and `error` set; it never crashes,
-// and block inserts that refer to themselves (directly or through other blocks) are cut off.
+// Reads DXF text. A damaged or hostile file gives what could be read of it, or nothing with
+// `error` set ("not a DXF drawing" when nothing could); it never crashes, its size is capped,
+// and block inserts that refer to themselves (directly or through other blocks) or nest deeper
+// than 16 are cut off.
 std::optional<DxfDrawing> readDxf(const QByteArray &data, QString *error = nullptr);
 
 // The colour of an AutoCAD colour index on a white ground (7 and white are black).
