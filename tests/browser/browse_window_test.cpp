@@ -219,6 +219,15 @@ TEST_F(BrowseTest, ZoomOutWhenTheWholePictureFitsActsAsInitialSize)
               browser::labelTopLeft(p, 1, 1, window->hotspots()->label(0)->boundingRect().size()));
 }
 
+TEST_F(BrowseTest, RightButtonShowsTheIllustrationAndThePopupOfTheMode)
+{
+    const int part = childAt({QStringLiteral("Кабина"), QStringLiteral("Дверь кабины")});
+    const QModelIndex index = window->treeModel()->indexOfChild(part);
+    window->tree()->setCurrentIndex(index);
+    window->DBTreeListMouseDown(index, Qt::RightButton);
+    EXPECT_EQ(window->lastPopupEntries(), QStringList{QStringLiteral("Печать")});
+}
+
 TEST_F(BrowseTest, MarkedPanelCountsRowsAndEnablesItsSteps)
 {
     auto *count = window->findChild<QLabel *>(QStringLiteral("LblSummCheck"));

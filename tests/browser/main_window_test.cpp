@@ -242,6 +242,9 @@ TEST_F(CatalogCommandsTest, CreateOpenAndDeleteWithTheirStates)
     EXPECT_EQ(w.state().tables.tree, QStringLiteral("Tree001"));
     EXPECT_TRUE(w.commandAction(MainCommand::Search)->isEnabled());
     EXPECT_TRUE(w.tree()->isEnabled());
+    // An empty tree in authoring mode offers only the text import on a right click.
+    w.DBTreeListMouseDown({}, Qt::RightButton);
+    EXPECT_EQ(w.lastPopupEntries(), QStringList{QStringLiteral("Импорт из текстового файла")});
 
     // A variant puts the view aside: no catalog is usable until one is opened.
     s.names = browser::CatalogNames{QStringLiteral("Грузовик 2"), QStringLiteral("Lorry 2")};

@@ -208,6 +208,8 @@ TfrmDelM::TfrmDelM(store::Store &store, QWidget *parent) : QDialog(parent)
     connect(cancel, &QToolButton::clicked, this, [this] { done(kCancelResult); });
     connect(m_grid, &QTableView::doubleClicked, this, &QDialog::accept);
     setFixedSize(443, 207);
+    applyFitFormToScreen(this);
+    setFixedSize(size());
 }
 
 void TfrmDelM::keyPressEvent(QKeyEvent *event)

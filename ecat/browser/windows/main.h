@@ -73,6 +73,8 @@ public:
     bool illustrationVisible() const;
     std::optional<int> shownIllustration() const { return m_shownNumber; }
     int loadsOfIllustrations() const { return m_loads; }
+    // The entries of the tree's last pop-up menu (its commands arrive with their windows).
+    QStringList lastPopupEntries() const { return m_lastPopupEntries; }
 
     // The tree's handling of a press on a node (also used by stepping).
     void DBTreeListMouseDown(const QModelIndex &index, Qt::MouseButton button);
@@ -194,6 +196,7 @@ private:
     bool m_itemOnIllustration = false;
     bool m_indikTag = false;          // BtnIndik asks for the node's own illustration
     int m_loads = 0;
+    QStringList m_lastPopupEntries;
     QLabel *m_placeholder = nullptr;    // Image1
     QPixmap m_placeholderPixmap;
     QLabel *m_path = nullptr;           // LblPath

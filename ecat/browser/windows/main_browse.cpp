@@ -189,13 +189,27 @@ void TfmMain::showTreePopup(bool emptyTree)
     QMenu menu(this);
     menu.setObjectName(QStringLiteral("TreePopup"));
     if (emptyTree) {
-        menu.addAction(QStringLiteral("Импорт из текстового файла"));
+        menu.addAction(QStringLiteral("Импорт из текстового файла"))->setObjectName(QStringLiteral("PpImport"));
     } else if (m_state.viewerMode) {
-        menu.addAction(englishCatalogTexts() ? QStringLiteral("Print") : QStringLiteral("Печать"));
+        menu.addAction(englishCatalogTexts() ? QStringLiteral("Print") : QStringLiteral("Печать"))
+            ->setObjectName(QStringLiteral("PpPrint"));
     } else {
-        for (MainCommand command : {MainCommand::AddFirstLevel, MainCommand::AddSubLevel, MainCommand::DeleteLevel})
-            menu.addAction(commandAction(command)->text(), this, [this, command] { runCommand(command); });
+        // The editing entries forward to the commands of the "Редактирование" menu.
+        menu.addAction(QStringLiteral("Редактировать"))->setObjectName(QStringLiteral("PpEdit"));
+        for (const auto &[name, command] : {std::pair{"PpPlus", MainCommand::AddFirstLevel},
+                                            std::pair{"PpPlusCh", MainCommand::AddSubLevel},
+                                            std::pair{"PpDel", MainCommand::DeleteLevel}}) {
+            QAction *entry = menu.addAction(commandAction(command)->text(), this, [this, c = command] { runCommand(c); });
+            entry->setObjectName(QLatin1String(name));
+        }
+        menu.addAction(QStringLiteral("Импорт из текстового файла"))->setObjectName(QStringLiteral("PpImport"));
+        menu.addSeparator();
+        menu.addAction(QStringLiteral("Печать"))->setObjectName(QStringLiteral("PpPrint"));
     }
+    m_lastPopupEntries.clear();
+    for (QAction *action : menu.actions())
+        if (!action->isSeparator())
+            m_lastPopupEntries << action->text();
     if (QApplication::platformName() != QLatin1String("offscreen"))
         menu.exec(QCursor::pos());
 }
