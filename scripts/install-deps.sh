@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building, running and testing need, when missing.
+# Further package names given as arguments are installed the same way (scripts/fuzz.sh uses that).
 set -euo pipefail
 
 PACKAGES=(
@@ -10,6 +11,7 @@ PACKAGES=(
   libemf2svg-dev libwmf-dev libdxflib-dev
   fonts-dejavu-core fonts-dejavu-extra
   sqlite3 poppler-utils xauth xvfb
+  "$@"
 )
 
 missing=()

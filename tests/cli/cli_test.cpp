@@ -1,4 +1,5 @@
 #include "app/workspace.h"
+#include "cli_runner.h"
 #include "temp_workspace.h"
 
 #include <QFileInfo>
@@ -9,23 +10,8 @@ using namespace ecat;
 
 namespace {
 
-struct CliRun {
-    int code;
-    QString out;
-    QString err;
-};
-
-// Runs the real ecat-cli program.
-CliRun runCli(const QStringList &arguments)
-{
-    QProcess process;
-    process.start(QStringLiteral(ECAT_CLI_PATH), arguments);
-    process.closeWriteChannel();
-    if (!process.waitForFinished(60000))
-        return {-1, {}, QStringLiteral("timed out")};
-    return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
-            QString::fromUtf8(process.readAllStandardError())};
-}
+using test::CliRun;
+using test::runCli;
 
 TEST(Cli, HelpAndUsageErrors)
 {

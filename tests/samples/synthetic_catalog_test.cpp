@@ -4,6 +4,7 @@
 #include "store/catalog_schema.h"
 #include "store/store.h"
 #include "store/store_error.h"
+#include "cli_runner.h"
 #include "temp_workspace.h"
 
 #include <QDir>
@@ -339,22 +340,8 @@ TEST_F(SyntheticCatalog, FailureLeavesNoTableRowOrPicture)
     EXPECT_EQ(make(50, 1).tree, QStringLiteral("Tree001"));
 }
 
-struct CliRun {
-    int code;
-    QString out;
-    QString err;
-};
-
-CliRun runCli(const QStringList &arguments)
-{
-    QProcess process;
-    process.start(QStringLiteral(ECAT_CLI_PATH), arguments);
-    process.closeWriteChannel();
-    if (!process.waitForFinished(60000))
-        return {-1, {}, QStringLiteral("timed out")};
-    return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
-            QString::fromUtf8(process.readAllStandardError())};
-}
+using test::CliRun;
+using test::runCli;
 
 TEST_F(SyntheticCatalog, CommandLine)
 {
