@@ -166,6 +166,9 @@ std::shared_ptr<const Picture> readWmf(const QByteArray &data, QString *error)
         ok = false;
     }
     wmf_api_destroy(api);
+    // A WMF polyline is never filled, but SVG fills a polyline unless told not to, and the
+    // converter does not say so: a closed outline would come out as a black area.
+    svg.replace("<polyline ", "<polyline fill=\"none\" ");
     if (!ok || svg.isEmpty()) {
         fail(error, QStringLiteral("the WMF drawing could not be read"));
         return nullptr;

@@ -23,6 +23,8 @@ QByteArray sampleMetafile()
 {
     Writer writer(QSize(400, 300));
     writer.rectangle(QRect(0, 0, 399, 299));
+    // A closed outline stays an outline: its inside is not filled.
+    writer.polyline({QPoint(40, 150), QPoint(180, 150), QPoint(180, 290), QPoint(40, 290), QPoint(40, 150)}, Qt::black, 2);
     writer.polyline({QPoint(20, 20), QPoint(380, 280)}, Qt::black, 3);
     writer.ellipse(QRect(250, 30, 100, 100), Qt::red, 2);
     writer.text(QPoint(30, 240), QStringLiteral("12"), 24, true);
@@ -55,7 +57,9 @@ TEST(Metafiles, WrittenFilesReadBackAtTheirFrameSizeAndDraw)
         EXPECT_EQ(loaded.picture->naturalSize(), QSize(400, 300));
         const QImage image = loaded.picture->toImage();
         EXPECT_TRUE(dark(image, QPoint(200, 150)));  // on the diagonal
-        EXPECT_TRUE(white(image, QPoint(100, 200))); // off every line
+        EXPECT_TRUE(white(image, QPoint(100, 200))); // inside the closed outline
+        EXPECT_TRUE(white(image, QPoint(300, 60)));  // off every line
+        EXPECT_TRUE(dark(image, QPoint(110, 150)));  // on the outline
         EXPECT_TRUE(dark(image, QPoint(20, 20)));
     }
 }
