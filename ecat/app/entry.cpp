@@ -1,16 +1,16 @@
 // The catalog program: ecat [--workspace DIR] [--author] [--lang en]
 
 #include "app/start_options.h"
+#include "app/windows/application.h"
 #include "browser/windows/main.h"
 #include "store/store.h"
 
-#include <QApplication>
 #include <QDir>
 #include <QTextStream>
 
 int main(int argc, char *argv[])
 {
-    QApplication application(argc, argv);
+    ecat::app::Application application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("ecat"));
     QApplication::setOrganizationName(QStringLiteral("ecat"));
 

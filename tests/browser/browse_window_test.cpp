@@ -262,6 +262,34 @@ TEST_F(BrowseTest, ReloadingWithLabelsOnTheOverlayIsSafe)
     layer.clear();
 }
 
+TEST_F(BrowseTest, ExternalViewWindowShowsThePictureAndReportsAMissingOne)
+{
+    store::Store direct;
+    direct.connect(store.dataFolder());
+    QSqlQuery q = direct.exec(QStringLiteral("SELECT ChildD, PathRis FROM RisDocLink001 JOIN RisLink ON NmRisKat = "
+                                             "RisLink.NmRis ORDER BY RisDocLink001.rowid LIMIT 2"));
+    ASSERT_TRUE(q.next());
+    const int shown = q.value(0).toInt();
+    ASSERT_TRUE(q.next());
+    const int missing = q.value(0).toInt();
+    const QString file = QDir(folder->file(QStringLiteral("demo/Baza/Item/Ris"))).filePath(q.value(1).toString().section(u'\\', -1));
+
+    window->toolButton(QStringLiteral("BtnVnVid"))->click();
+    EXPECT_TRUE(window->commandAction(MainCommand::ExternalView)->isChecked());
+    window->selectChild(shown);
+    auto *view = window->findChild<QWidget *>(QStringLiteral("frmRisKat"));
+    ASSERT_TRUE(view);
+    EXPECT_TRUE(view->isVisible());
+
+    ASSERT_TRUE(QFile::rename(file, file + QStringLiteral(".aside")));
+    window->selectChild(missing);
+    QFile::rename(file + QStringLiteral(".aside"), file);
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages[0].contains(q.value(1).toString())) << messages[0].toStdString();
+    window->toolButton(QStringLiteral("BtnVnVid"))->click();
+    EXPECT_FALSE(view->isVisible());
+}
+
 TEST_F(BrowseTest, MissingPictureFileIsReported)
 {
     const int block = childAt({QStringLiteral("Кабина"), QStringLiteral("Дверь кабины")});

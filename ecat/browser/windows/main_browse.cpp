@@ -171,7 +171,11 @@ void TfmMain::DBTreeListMouseDown(const QModelIndex &pressed, Qt::MouseButton bu
     DBTreeListDblClick();
     m_state.node = {row.child, row.parent, row.nameSys, row.obozn, row.fnn};
     RefreshItemDetails();
-    RefreshSidePictures();
+    try {
+        RefreshSidePictures();
+    } catch (const store::StoreError &error) {
+        showMessage(error.message()); // a side picture that cannot be shown
+    }
     m_itemOnIllustration = m_shownNumber && m_picture->hasPicture() ? HighlightItemPositions() : false;
     if (m_itemOnIllustration || button == Qt::RightButton) {
         showIllustration();
