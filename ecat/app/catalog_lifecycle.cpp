@@ -31,6 +31,15 @@ void createReplacing(Store &store, const schema::TableDef &def)
     store.createTable(def);
 }
 
+// The tables of a new catalog after its tree, and the shared tables that are missing.
+void createCatalogTablesAfterTree(Store &store, const schema::CatalogTables &tables)
+{
+    createReplacing(store, schema::pictureLinkTable(tables.pictureLinks));
+    createReplacing(store, schema::positionListTable(tables.positions));
+    createReplacing(store, schema::priceTable(tables.prices));
+    schema::createMissingSharedTables(store);
+}
+
 void requireRegister(Store &store)
 {
     if (!store.tableExists(schema::kRegisterTable))
@@ -63,10 +72,7 @@ schema::CatalogTables createCatalog(Store &store, const QString &name, const QSt
     const schema::CatalogTables tables = nextCatalogTables(store);
     registerCatalog(store, tables, name, nameEn);
     createReplacing(store, schema::treeTable(tables.tree));
-    createReplacing(store, schema::pictureLinkTable(tables.pictureLinks));
-    createReplacing(store, schema::positionListTable(tables.positions));
-    createReplacing(store, schema::priceTable(tables.prices));
-    schema::createMissingSharedTables(store);
+    createCatalogTablesAfterTree(store, tables);
     transaction.commit();
     return tables;
 }
@@ -139,10 +145,7 @@ schema::CatalogTables createFromNorm(Store &store, const QString &templateFile, 
         store.exec(QStringLiteral("INSERT INTO %1 (%2) SELECT %2 FROM norm.%3")
                        .arg(store::quoteIdentifier(tables.tree), common.join(QStringLiteral(", ")),
                             store::quoteIdentifier(kNormTemplateName)));
-        createReplacing(store, schema::pictureLinkTable(tables.pictureLinks));
-        createReplacing(store, schema::positionListTable(tables.positions));
-        createReplacing(store, schema::priceTable(tables.prices));
-        schema::createMissingSharedTables(store);
+        createCatalogTablesAfterTree(store, tables);
         transaction.commit();
     }
     return tables;
