@@ -154,8 +154,7 @@ schema::CatalogTables createFromNorm(Store &store, const QString &templateFile, 
 OpenedCatalog openCatalog(Store &store, const CatalogEntry &entry)
 {
     OpenedCatalog opened{entry, {}, false};
-    const QString tree = schema::checkedCatalogTableName(entry.tables.tree);
-    schema::checkedCatalogTables(entry.tables);
+    const QString tree = schema::checkedCatalogTables(entry.tables).tree;
     if (!store.tableExists(tree))
         throw StoreError(QStringLiteral("Table not found: %1").arg(tree));
 

@@ -1,13 +1,11 @@
 #include "app/catalog_register.h"
 
 #include "store/store.h"
-#include "store/store_error.h"
 
 #include <QSqlQuery>
 
 namespace ecat::app {
 
-using store::StoreError;
 
 QList<CatalogEntry> listCatalogs(store::Store &store)
 {
@@ -40,22 +38,25 @@ std::optional<CatalogEntry> findCatalog(store::Store &store, const QString &name
     return std::nullopt;
 }
 
-void updateCatalogTexts(store::Store &store, qint64 rowId, const QString &name, const QString &nameEn,
-                        const QString &about)
+QString textOf(const CatalogEntry &entry, RegisterText text)
 {
-    store.exec(QStringLiteral("UPDATE Modif SET ModifM = :name, ModifMEn = :nameEn, About = :about WHERE rowid = :row"),
-               {{QStringLiteral("name"), name}, {QStringLiteral("nameEn"), nameEn}, {QStringLiteral("about"), about},
-                {QStringLiteral("row"), rowId}});
+    switch (text) {
+    case RegisterText::Name: return entry.name;
+    case RegisterText::NameEn: return entry.nameEn;
+    case RegisterText::About: return entry.about;
+    }
+    return {};
 }
 
-void updateCatalogName(store::Store &store, qint64 rowId, const QString &column, const QString &value)
+void updateCatalogText(store::Store &store, qint64 rowId, RegisterText text, const QString &value)
 {
-    // Only the columns the open dialog edits; the column name is never taken from outside.
-    static const QStringList editable = {QStringLiteral("ModifM"), QStringLiteral("ModifMEn"), QStringLiteral("About")};
-    if (!editable.contains(column))
-        throw StoreError(QStringLiteral("The register column %1 cannot be edited").arg(column));
-    store.exec(QStringLiteral("UPDATE Modif SET %1 = :value WHERE rowid = :row").arg(store::quoteIdentifier(column)),
-               {{QStringLiteral("value"), value}, {QStringLiteral("row"), rowId}});
+    // The column comes from this switch only, never from outside.
+    const QString column = text == RegisterText::Name ? QStringLiteral("ModifM")
+        : text == RegisterText::NameEn               ? QStringLiteral("ModifMEn")
+                                                     : QStringLiteral("About");
+    store.exec(QStringLiteral("UPDATE Modif SET %1 = :value WHERE rowid = :row").arg(column),
+               {{QStringLiteral("value"), text == RegisterText::About ? value : value.left(255)},
+                {QStringLiteral("row"), rowId}});
 }
 
 } // namespace ecat::app

@@ -27,9 +27,10 @@ struct CatalogEntry {
 QList<CatalogEntry> listCatalogs(store::Store &store);
 // A catalog by its Russian name or its tree table name; the first match in table order.
 std::optional<CatalogEntry> findCatalog(store::Store &store, const QString &nameOrTreeTable);
-// Writes the names and the introduction edited in the open dialog's grid.
-void updateCatalogTexts(store::Store &store, qint64 rowId, const QString &name, const QString &nameEn,
-                        const QString &about);
-void updateCatalogName(store::Store &store, qint64 rowId, const QString &column, const QString &value);
+// The texts of a register row that the open dialog's grid edits.
+enum class RegisterText { Name, NameEn, About };
+QString textOf(const CatalogEntry &entry, RegisterText text);
+// Writes one of them (names are cut to their 255 characters).
+void updateCatalogText(store::Store &store, qint64 rowId, RegisterText text, const QString &value);
 
 } // namespace ecat::app

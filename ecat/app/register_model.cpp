@@ -35,13 +35,7 @@ QVariant RegisterModel::data(const QModelIndex &index, int role) const
 {
     if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::EditRole))
         return {};
-    const CatalogEntry &e = m_entries.at(index.row());
-    switch (m_columns.at(index.column())) {
-    case Column::Name: return e.name;
-    case Column::NameEn: return e.nameEn;
-    case Column::About: return e.about;
-    }
-    return {};
+    return textOf(m_entries.at(index.row()), m_columns.at(index.column()));
 }
 
 QVariant RegisterModel::headerData(int section, Qt::Orientation orientation, int role) const
@@ -63,20 +57,17 @@ bool RegisterModel::setData(const QModelIndex &index, const QVariant &value, int
 {
     if (!m_editable || !index.isValid() || role != Qt::EditRole)
         return false;
-    CatalogEntry &e = m_entries[index.row()];
-    const QString text = value.toString().left(255);
-    const Column column = m_columns.at(index.column());
-    const QString field = column == Column::Name ? QStringLiteral("ModifM")
-        : column == Column::NameEn               ? QStringLiteral("ModifMEn")
-                                                 : QStringLiteral("About");
+    CatalogEntry &entry = m_entries[index.row()];
+    const RegisterText text = m_columns.at(index.column());
     try {
-        updateCatalogName(m_store, e.rowId, field, column == Column::About ? value.toString() : text);
+        updateCatalogText(m_store, entry.rowId, text, value.toString());
     } catch (const store::StoreError &error) {
         m_lastError = error.message();
         return false;
     }
-    (column == Column::Name ? e.name : column == Column::NameEn ? e.nameEn : e.about) =
-        column == Column::About ? value.toString() : text;
+    // The grid shows what was stored.
+    const QString stored = text == RegisterText::About ? value.toString() : value.toString().left(255);
+    (text == RegisterText::Name ? entry.name : text == RegisterText::NameEn ? entry.nameEn : entry.about) = stored;
     Q_EMIT dataChanged(index, index, {Qt::DisplayRole, Qt::EditRole});
     return true;
 }

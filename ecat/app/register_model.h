@@ -15,7 +15,7 @@ namespace ecat::app {
 class RegisterModel : public QAbstractTableModel {
     Q_OBJECT
 public:
-    enum class Column { Name, NameEn, About };
+    using Column = RegisterText;
 
     RegisterModel(store::Store &store, QList<Column> columns, bool editable, QObject *parent = nullptr);
 

@@ -100,10 +100,10 @@ std::shared_ptr<const Picture> readEmf(const QByteArray &data, QString *error)
     options.svgDelimiter = true;
     options.imgWidth = natural.width();
     options.imgHeight = natural.height();
-    QByteArray input = data;
     char *out = nullptr;
     size_t outLength = 0;
-    const int ok = emf2svg(input.data(), size_t(input.size()), &out, &outLength, &options);
+    // The converter only reads its input; its C interface just lacks the const.
+    const int ok = emf2svg(const_cast<char *>(data.constData()), size_t(data.size()), &out, &outLength, &options);
     QByteArray svg = out ? QByteArray(out, qsizetype(outLength)) : QByteArray();
     std::free(out);
     if (!ok || svg.isEmpty()) {
@@ -135,10 +135,11 @@ std::shared_ptr<const Picture> readWmf(const QByteArray &data, QString *error)
             wmf_api_destroy(api);
         return nullptr;
     }
-    QByteArray input = data;
     QByteArray svg;
     QSize natural;
-    bool ok = wmf_mem_open(api, reinterpret_cast<unsigned char *>(input.data()), long(input.size())) == wmf_E_None;
+    // libwmf reads the memory it is given and never writes to it.
+    bool ok = wmf_mem_open(api, reinterpret_cast<unsigned char *>(const_cast<char *>(data.constData())), long(data.size()))
+        == wmf_E_None;
     wmfD_Rect bbox{};
     if (ok)
         ok = wmf_scan(api, 0, &bbox) == wmf_E_None;

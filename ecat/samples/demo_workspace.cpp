@@ -128,7 +128,6 @@ public:
     void fillCatalog(const schema::CatalogTables &tables, const QList<System> &systems, int seed)
     {
         CatalogWriter writer(m_store, tables, m_pictureFolder);
-        QList<std::pair<int, QString>> systemRows;
         int serial = seed * 1000;
         int partCursor = seed * 5;
         for (const System &system : systems) {
@@ -174,7 +173,6 @@ public:
             }
             illustrate(writer, systemRow, assemblyRows, QString::fromUtf8(system.name), QString::fromUtf8(system.nameEn),
                        serial + 500);
-            systemRows.append({systemRow, QString::fromUtf8(system.name)});
         }
     }
 

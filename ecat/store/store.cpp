@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QMap>
 #include <QSqlError>
 #include <QSqlRecord>
 #include <QUuid>
@@ -142,6 +143,29 @@ void Store::requireTable(const QString &table)
         throw StoreError(QStringLiteral("Table not found: %1").arg(table));
 }
 
+namespace {
+
+// One column of an index or key: "name" with its order and collation when not the default.
+QString keyTerm(const QString &column, const QString &collation = QString(), bool descending = false)
+{
+    QString term = quoteIdentifier(column);
+    if (descending)
+        term += QStringLiteral(" DESC");
+    if (!collation.isEmpty() && collation.compare(QLatin1String("BINARY"), Qt::CaseInsensitive) != 0)
+        term += QStringLiteral(" COLLATE ") + collation;
+    return term;
+}
+
+QString keyTerms(const IndexDef &index)
+{
+    QStringList terms;
+    for (const QString &field : index.fields)
+        terms << keyTerm(field, index.caseInsensitive ? QStringLiteral("NOCASE") : QString());
+    return terms.join(QStringLiteral(", "));
+}
+
+} // namespace
+
 void Store::createTable(const TableDef &def)
 {
     QStringList columns;
@@ -151,25 +175,17 @@ void Store::createTable(const TableDef &def)
             column += QStringLiteral(" NOT NULL");
         columns << column;
     }
-    for (const IndexDef &index : def.indexes) {
-        if (!index.primary)
-            continue;
-        QStringList keys;
-        for (const QString &field : index.fields)
-            keys << quoteIdentifier(field) + (index.caseInsensitive ? QStringLiteral(" COLLATE NOCASE") : QString());
-        columns << QStringLiteral("PRIMARY KEY (%1)").arg(keys.join(QStringLiteral(", ")));
-    }
+    for (const IndexDef &index : def.indexes)
+        if (index.primary)
+            columns << QStringLiteral("PRIMARY KEY (%1)").arg(keyTerms(index));
     Transaction transaction(*this);
     exec(QStringLiteral("CREATE TABLE %1 (%2)").arg(quoteIdentifier(def.name), columns.join(QStringLiteral(", "))));
     for (const IndexDef &index : def.indexes) {
         if (index.primary)
             continue;
-        QStringList keys;
-        for (const QString &field : index.fields)
-            keys << quoteIdentifier(field) + (index.caseInsensitive ? QStringLiteral(" COLLATE NOCASE") : QString());
         exec(QStringLiteral("CREATE INDEX %1 ON %2 (%3)")
                  .arg(quoteIdentifier(physicalIndexName(def.name, index.name)), quoteIdentifier(def.name),
-                      keys.join(QStringLiteral(", "))));
+                      keyTerms(index)));
     }
     transaction.commit();
 }
@@ -197,64 +213,41 @@ void Store::copyTable(const QString &source, const QString &target)
     if (tableExists(target))
         throw StoreError(QStringLiteral("Table already exists: %1").arg(target));
 
-    struct Column { QString name, type; bool notNull; int pk; };
-    QList<Column> columns;
-    QSqlQuery info = exec(QStringLiteral("PRAGMA table_info(%1)").arg(quoteIdentifier(source)));
-    while (info.next())
-        columns.append({info.value(1).toString(), info.value(2).toString(), info.value(3).toBool(), info.value(5).toInt()});
+    // The key columns of an index with their order and collation, which table_info does not report.
+    auto keyTermsOf = [this](const QString &index) {
+        QStringList terms;
+        QSqlQuery xinfo = exec(QStringLiteral("PRAGMA index_xinfo(%1)").arg(quoteIdentifier(index)));
+        while (xinfo.next())
+            if (xinfo.value(5).toInt() == 1)
+                terms << keyTerm(xinfo.value(2).toString(), xinfo.value(4).toString(), xinfo.value(3).toBool());
+        return terms.join(QStringLiteral(", "));
+    };
 
     QStringList definitions;
-    QList<Column> keyColumns;
-    for (const Column &column : columns) {
-        definitions << quoteIdentifier(column.name) + QLatin1Char(' ') + column.type
-                + (column.notNull ? QStringLiteral(" NOT NULL") : QString());
-        if (column.pk > 0)
-            keyColumns << column;
-    }
-    if (!keyColumns.isEmpty()) {
-        std::sort(keyColumns.begin(), keyColumns.end(), [](const Column &a, const Column &b) { return a.pk < b.pk; });
-        // Keep the primary key's collation, which table_info does not report.
-        QString keyCollation;
-        QSqlQuery indexes = exec(QStringLiteral("PRAGMA index_list(%1)").arg(quoteIdentifier(source)));
-        QString pkIndex;
-        while (indexes.next())
-            if (indexes.value(3).toString() == QLatin1String("pk"))
-                pkIndex = indexes.value(1).toString();
-        QStringList keys;
-        QMap<QString, QString> collations;
-        if (!pkIndex.isEmpty()) {
-            QSqlQuery xinfo = exec(QStringLiteral("PRAGMA index_xinfo(%1)").arg(quoteIdentifier(pkIndex)));
-            while (xinfo.next())
-                if (xinfo.value(5).toInt() == 1)
-                    collations.insert(xinfo.value(2).toString(), xinfo.value(4).toString());
-        }
-        for (const Column &column : keyColumns) {
-            const QString collation = collations.value(column.name);
-            keys << quoteIdentifier(column.name)
-                    + (collation.isEmpty() || collation == QLatin1String("BINARY") ? QString()
-                                                                                  : QStringLiteral(" COLLATE ") + collation);
-        }
-        definitions << QStringLiteral("PRIMARY KEY (%1)").arg(keys.join(QStringLiteral(", ")));
+    QSqlQuery info = exec(QStringLiteral("PRAGMA table_info(%1)").arg(quoteIdentifier(source)));
+    QMap<int, QString> keyColumns; // by position in the key, for a key without an index of its own
+    while (info.next()) {
+        definitions << quoteIdentifier(info.value(1).toString()) + QLatin1Char(' ') + info.value(2).toString()
+                + (info.value(3).toBool() ? QStringLiteral(" NOT NULL") : QString());
+        if (info.value(5).toInt() > 0)
+            keyColumns.insert(info.value(5).toInt(), keyTerm(info.value(1).toString()));
     }
 
-    struct Index { QString name; bool unique; QStringList keys; };
+    struct Index { QString name; bool unique; };
     QList<Index> secondary;
+    QString primaryIndex;
     QSqlQuery indexList = exec(QStringLiteral("PRAGMA index_list(%1)").arg(quoteIdentifier(source)));
     while (indexList.next()) {
-        if (indexList.value(3).toString() != QLatin1String("c"))
-            continue;
-        secondary.append({indexList.value(1).toString(), indexList.value(2).toBool(), {}});
+        const QString origin = indexList.value(3).toString();
+        if (origin == QLatin1String("pk"))
+            primaryIndex = indexList.value(1).toString();
+        else if (origin == QLatin1String("c"))
+            secondary.append({indexList.value(1).toString(), indexList.value(2).toBool()});
     }
-    for (Index &index : secondary) {
-        QSqlQuery xinfo = exec(QStringLiteral("PRAGMA index_xinfo(%1)").arg(quoteIdentifier(index.name)));
-        while (xinfo.next()) {
-            if (xinfo.value(5).toInt() != 1)
-                continue;
-            const QString collation = xinfo.value(4).toString();
-            index.keys << quoteIdentifier(xinfo.value(2).toString())
-                    + (xinfo.value(3).toBool() ? QStringLiteral(" DESC") : QString())
-                    + (collation == QLatin1String("BINARY") ? QString() : QStringLiteral(" COLLATE ") + collation);
-        }
+    if (!keyColumns.isEmpty()) {
+        const QString terms = primaryIndex.isEmpty() ? QStringList(keyColumns.values()).join(QStringLiteral(", "))
+                                                     : keyTermsOf(primaryIndex);
+        definitions << QStringLiteral("PRIMARY KEY (%1)").arg(terms);
     }
 
     Transaction transaction(*this);
@@ -265,7 +258,7 @@ void Store::copyTable(const QString &source, const QString &target)
         exec(QStringLiteral("CREATE %1INDEX %2 ON %3 (%4)")
                  .arg(index.unique ? QStringLiteral("UNIQUE ") : QString(),
                       quoteIdentifier(physicalIndexName(target, logical)), quoteIdentifier(target),
-                      index.keys.join(QStringLiteral(", "))));
+                      keyTermsOf(index.name)));
     }
     exec(QStringLiteral("INSERT INTO %1 SELECT * FROM %2").arg(quoteIdentifier(target), quoteIdentifier(source)));
     transaction.commit();

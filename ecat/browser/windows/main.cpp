@@ -30,7 +30,6 @@
 #include <QScreen>
 #include <QSplitter>
 #include <QStackedLayout>
-#include <QStandardItemModel>
 #include <QStatusBar>
 #include <QStyle>
 #include <QTimer>
@@ -198,12 +197,9 @@ void TfmMain::buildMenus()
     // Handlers that belong to this window; other commands get theirs from the windows that own them.
     setHandler(MainCommand::Exit, [this] { close(); });
     setHandler(MainCommand::Help, [this] { mnuHelpClick(); });
-    setHandler(MainCommand::ExternalView, [this] { toggleView(MainCommand::ExternalView, QStringLiteral("BtnVnVid")); });
-    setHandler(MainCommand::InstallationSite,
-               [this] { toggleView(MainCommand::InstallationSite, QStringLiteral("BtnMeUst")); });
-    setHandler(MainCommand::CatalogDescription,
-               [this] { toggleView(MainCommand::CatalogDescription, QStringLiteral("BtnViewKO")); });
-    setHandler(MainCommand::OrderColumn, [this] { m_tree->setColumnHidden(1, !commandAction(MainCommand::OrderColumn)->isChecked()); });
+    setHandler(MainCommand::OrderColumn, [this] {
+        m_tree->setColumnHidden(CatalogTreeModel::QuantityColumn, !commandAction(MainCommand::OrderColumn)->isChecked());
+    });
     setHandler(MainCommand::Nomenclator,
                [this] { m_treeModel->setNomenclator(commandAction(MainCommand::Nomenclator)->isChecked()); });
     setHandler(MainCommand::Lkn, [this] { m_treeModel->setLknHighlight(commandAction(MainCommand::Lkn)->isChecked()); });

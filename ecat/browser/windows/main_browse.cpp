@@ -95,6 +95,8 @@ void TfmMain::buildBrowseHandlers()
     setHandler(MainCommand::ExternalView, [this] { toggleView(MainCommand::ExternalView, QStringLiteral("BtnVnVid")); });
     setHandler(MainCommand::InstallationSite,
                [this] { toggleView(MainCommand::InstallationSite, QStringLiteral("BtnMeUst")); });
+    setHandler(MainCommand::CatalogDescription,
+               [this] { toggleView(MainCommand::CatalogDescription, QStringLiteral("BtnViewKO")); });
 }
 
 bool TfmMain::illustrationVisible() const { return m_pictureStack->currentWidget() == m_picture && m_picture->hasPicture(); }
@@ -167,7 +169,6 @@ void TfmMain::DBTreeListMouseDown(const QModelIndex &pressed, Qt::MouseButton bu
         runCommand(MainCommand::DragMode);
         return;
     }
-    m_state.node.child = row.child;
     DBTreeListDblClick();
     m_state.node = {row.child, row.parent, row.nameSys, row.obozn, row.fnn};
     RefreshItemDetails();
@@ -255,20 +256,18 @@ void TfmMain::DBTreeListDblClick()
     m_placeholderFile.clear();
     RemoveHotspotLabels();
     QString path;
-    QString error;
     try {
         path = picturePath(m_state.dataFolder, ref->storedPath);
-    } catch (const store::StoreError &refused) {
-        error = refused.message();
+    } catch (const store::StoreError &) {
+        // A stored name that leaves the picture folder is treated as a missing file.
     }
     ++m_loads;
-    if (path.isEmpty() || !m_picture->load(path, &error)) {
+    if (path.isEmpty() || !m_picture->load(path)) {
         m_shownNumber.reset();
         showMessage(QStringLiteral("Файла рисунка не существует, подключите его снова."));
         return;
     }
-    m_shownNumber = ref->number;
-    m_picture->fit();
+    m_shownNumber = ref->number; // loading fitted the picture already
     try {
         m_hotspots->build(positionsOf(m_store, m_state.tables, ref->number));
     } catch (const store::StoreError &failure) {
@@ -448,6 +447,8 @@ void TfmMain::toggleView(MainCommand menuCommand, const QString &buttonName)
 {
     QAction *entry = commandAction(menuCommand);
     m_buttons.value(buttonName)->setChecked(entry->isChecked());
+    if (menuCommand == MainCommand::CatalogDescription)
+        return; // the description card is a window of its own, not a side picture
     const bool external = menuCommand == MainCommand::ExternalView;
     if (!entry->isChecked()) {
         if (SidePictureWindow *window = sideWindow(external, false))
