@@ -2,6 +2,7 @@
 // layout of every format read, one function per format.
 #include "picture/dxf_writer.h"
 #include "picture/pcx_codec.h"
+#include "picture_file_bytes.h"
 
 #include <QDir>
 #include <QFile>
@@ -11,6 +12,7 @@
 #include <functional>
 #include <initializer_list>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -28,26 +30,7 @@ void save(const QDir &folder, const QString &name, const QByteArray &bytes)
 
 // --- PCX --------------------------------------------------------------------------------------
 
-void setWord(QByteArray &bytes, int offset, int value)
-{
-    bytes[offset] = char(value & 0xFF);
-    bytes[offset + 1] = char((value >> 8) & 0xFF);
-}
-
-QByteArray pcxRunLength(const QByteArray &raw)
-{
-    QByteArray out;
-    for (qsizetype i = 0; i < raw.size();) {
-        qsizetype run = 1;
-        while (i + run < raw.size() && run < 63 && raw[i + run] == raw[i])
-            ++run;
-        if (run > 1 || uchar(raw[i]) >= 0xC0)
-            out.append(char(0xC0 | run));
-        out.append(raw[i]);
-        i += run;
-    }
-    return out;
-}
+using ecat::test::dxfGroups;
 
 // The layouts the encoder does not write. `value(x, y)` is the pixel's index; with 8 bits it is
 // the byte of every plane, shifted a little from plane to plane.
@@ -55,37 +38,19 @@ QByteArray rawPcx(int bitsPerPixel, int planes, int width, int height, bool with
                   const std::function<int(int, int)> &value)
 {
     const int bytesPerLine = ((width * bitsPerPixel + 7) / 8 + 1) & ~1;
-    QByteArray file(128, '\0');
-    file[0] = 0x0A;
-    file[1] = 5;
-    file[2] = 1;
-    file[3] = char(bitsPerPixel);
-    setWord(file, 8, width - 1);
-    setWord(file, 10, height - 1);
-    setWord(file, 12, 96);
-    setWord(file, 14, 96);
-    if (withEgaPalette) {
-        for (int i = 0; i < 48; ++i)
-            file[16 + i] = char(i * 5);
-    }
-    file[65] = char(planes);
-    setWord(file, 66, bytesPerLine);
-    setWord(file, 68, 1);
+    QList<QRgb> ega;
+    for (int i = 0; withEgaPalette && i < 16; ++i)
+        ega << qRgb(15 * i, 15 * i + 5, 15 * i + 10);
+    QByteArray file = ecat::test::pcxHeader(bitsPerPixel, planes, width, height, bytesPerLine, ega);
     for (int y = 0; y < height; ++y) {
-        QByteArray line(bytesPerLine * planes, '\0');
-        for (int p = 0; p < planes; ++p) {
-            char *plane = line.data() + p * bytesPerLine;
-            for (int x = 0; x < width; ++x) {
-                const int v = value(x, y);
-                if (bitsPerPixel == 8)
-                    plane[x] = char(v + p * 40);
-                else if (bitsPerPixel == 4)
-                    plane[x / 2] = char(plane[x / 2] | ((v & 15) << (x % 2 ? 0 : 4)));
-                else
-                    plane[x / 8] = char(plane[x / 8] | (((v >> p) & 1) << (7 - x % 8)));
-            }
+        std::vector<QRgb> pixels;
+        for (int x = 0; x < width; ++x) {
+            const int v = value(x, y);
+            pixels.push_back(bitsPerPixel == 8 && planes > 1 ? qRgba(v & 0xFF, (v + 40) & 0xFF, (v + 80) & 0xFF, (v + 120) & 0xFF)
+                                                             : QRgb(bitsPerPixel == 8 ? v & 0xFF : v));
         }
-        file += pcxRunLength(line); // runs may cross planes, as some writers do
+        // Runs may cross planes, as some writers do.
+        file += ecat::test::pcxRunLength(ecat::test::pcxPackLine(bitsPerPixel, planes, bytesPerLine, pixels));
     }
     return file;
 }
@@ -127,14 +92,6 @@ void writePcxSeeds(const QDir &folder)
 
 
 // --- DXF --------------------------------------------------------------------------------------
-
-QByteArray dxfGroups(std::initializer_list<std::pair<int, const char *>> groups)
-{
-    QByteArray out;
-    for (const auto &[code, value] : groups)
-        out += QByteArray::number(code) + '\n' + value + '\n';
-    return out;
-}
 
 void writeDxfSeeds(const QDir &folder)
 {

@@ -159,6 +159,7 @@ private:
         // Block point p lands on position + M·R·(offset + S·(p − base)).
         Affine linear{mirror * cs * ins.sx, sn * ins.sx, -mirror * sn * ins.sy, cs * ins.sy, 0, 0};
         m_stack[depth] = ins.block;
+        const QPointF origin = ins.position - linear.vector(block.base);
         for (int row = 0; row < ins.rows; ++row) {
             for (int col = 0; col < ins.cols; ++col) {
                 if (--m_budget <= 0)
@@ -166,7 +167,7 @@ private:
                 const QPointF offset(col * ins.colSpacing, row * ins.rowSpacing);
                 const QPointF turned(mirror * (cs * offset.x() - sn * offset.y()), sn * offset.x() + cs * offset.y());
                 Affine local = linear;
-                const QPointF shift = ins.position + turned - linear.vector(block.base);
+                const QPointF shift = origin + turned;
                 local.e = shift.x();
                 local.f = shift.y();
                 const Affine full = local.then(t);
@@ -338,15 +339,15 @@ public:
         const double r = std::max(length(u), length(v));
         if (!std::isfinite(r))
             return 0;
+        // A curve far outside the device is left out whole.
+        if (c.x() + r < m_device.left() || c.x() - r > m_device.right() || c.y() + r < m_device.top()
+            || c.y() - r > m_device.bottom())
+            return 0;
         // Segments short enough to stay within a quarter pixel of the curve.
         const double tolerance = 0.25;
         const double step = r > tolerance ? 2 * std::acos(1 - tolerance / r) : M_PI / 2;
         const double sweep = t1 - t0;
         const int n = int(std::clamp(std::ceil(sweep / std::max(step, 1e-6)), 4.0, 2048.0));
-        // A curve far outside the device is left out whole.
-        if (c.x() + r < m_device.left() || c.x() - r > m_device.right() || c.y() + r < m_device.top()
-            || c.y() - r > m_device.bottom())
-            return 0;
         const double h = sweep / n;
         const double ch = std::cos(h), sh = std::sin(h);
         double cs = std::cos(t0), sn = std::sin(t0);

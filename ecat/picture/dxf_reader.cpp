@@ -291,12 +291,15 @@ private:
         put(code, std::string_view(buffer, size_t(end - buffer)));
     }
 
-    // Writes a group in the form dxflib expects; numbers it cannot use are left out.
-    void putChecked(int code, std::string_view value)
+    // Writes a group in the form dxflib expects; numbers it cannot use are left out. False when
+    // a real number is not finite, so the caller can drop the whole object.
+    bool putChecked(int code, std::string_view value)
     {
         if (isRealCode(code)) {
-            if (const std::optional<double> v = parseReal(value))
-                putReal(code, *v);
+            const std::optional<double> v = parseReal(value);
+            if (!v)
+                return false;
+            putReal(code, *v);
         } else if (isIntCode(code)) {
             if (const std::optional<int> v = parseInt(value))
                 putInt(code, *v);
@@ -325,6 +328,7 @@ private:
             }
             put(code, text);
         }
+        return true;
     }
 
     bool allNumbersValid(const std::vector<Group> &groups) const
@@ -336,13 +340,17 @@ private:
     }
 
     // An object with its groups as they are, numbers checked; dropped when one is not finite.
+    // Each number is parsed once: what was written of a dropped object is taken back.
     void writeFiltered(std::string_view type)
     {
-        if (!allNumbersValid(m_groups))
-            return;
+        const size_t mark = m_out.size();
         put(0, type);
-        for (const Group &g : m_groups)
-            putChecked(g.code, g.value);
+        for (const Group &g : m_groups) {
+            if (!putChecked(g.code, g.value)) {
+                m_out.resize(mark);
+                return;
+            }
+        }
     }
 
     const std::string_view *find(int code) const
@@ -357,11 +365,13 @@ private:
     {
         // Three corners mean a triangle: the fourth is the third.
         const bool triangle = !find(13);
-        if (!allNumbersValid(m_groups))
-            return;
+        const size_t mark = m_out.size();
         put(0, m_type);
         for (const Group &g : m_groups) {
-            putChecked(g.code, g.value);
+            if (!putChecked(g.code, g.value)) {
+                m_out.resize(mark);
+                return;
+            }
             if (triangle && (g.code == 12 || g.code == 22))
                 putChecked(g.code + 1, g.value);
         }
@@ -766,32 +776,25 @@ public:
         add(e);
     }
 
-    void addCircle(const DL_CircleData &d) override
-    {
-        if (!(d.radius > 0))
-            return;
-        DxfEntity e;
-        if (!begin(e, DxfKind::Curve))
-            return;
-        e.a = ocs(point(d.cx, d.cy));
-        e.b = ocs(QPointF(d.radius, 0));
-        e.c = QPointF(0, d.radius);
-        e.t0 = 0;
-        e.t1 = 2 * M_PI;
-        add(e);
-    }
+    void addCircle(const DL_CircleData &d) override { addRound(d.cx, d.cy, d.radius, 0, 2 * M_PI); }
 
     void addArc(const DL_ArcData &d) override
     {
-        if (!(d.radius > 0))
+        addRound(d.cx, d.cy, d.radius, radians(d.angle1), radians(d.angle2));
+    }
+
+    // A circle or an arc: a curve around the centre from `start` to `end` (radians).
+    void addRound(double cx, double cy, double radius, double start, double end)
+    {
+        if (!(radius > 0))
             return;
         DxfEntity e;
         if (!begin(e, DxfKind::Curve))
             return;
-        e.a = ocs(point(d.cx, d.cy));
-        e.b = ocs(QPointF(d.radius, 0));
-        e.c = QPointF(0, d.radius);
-        setRange(e, radians(d.angle1), radians(d.angle2));
+        e.a = ocs(point(cx, cy));
+        e.b = ocs(QPointF(radius, 0));
+        e.c = QPointF(0, radius);
+        setRange(e, start, end);
         add(e);
     }
 

@@ -96,7 +96,8 @@ int CatalogWriter::addPicture(const QImage &image, const QString &prefix, const 
 {
     const int number = nextPictureNumber(m_store);
     const QString fileName = prefix + QString::number(number) + QLatin1Char('.') + QString::fromLatin1(format).toLower();
-    if (!image.save(QDir(m_pictureFolder).filePath(fileName), format, 88))
+    m_writtenFiles << QDir(m_pictureFolder).filePath(fileName);
+    if (!image.save(m_writtenFiles.last(), format, 88))
         throw StoreError(QStringLiteral("Cannot write the picture %1").arg(fileName));
     m_store.insertRow(QStringLiteral("RisLink"), {QStringLiteral("NmRis"), QStringLiteral("PathRis")},
                       {number, QString(QStringLiteral("..\\Ris\\") + fileName)});
@@ -107,7 +108,8 @@ int CatalogWriter::addPictureFile(const QByteArray &bytes, const QString &prefix
 {
     const int number = nextPictureNumber(m_store);
     const QString fileName = prefix + QString::number(number) + QLatin1Char('.') + extension;
-    QFile file(QDir(m_pictureFolder).filePath(fileName));
+    m_writtenFiles << QDir(m_pictureFolder).filePath(fileName);
+    QFile file(m_writtenFiles.last());
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
         throw StoreError(QStringLiteral("Cannot write the picture %1").arg(fileName));
     m_store.insertRow(QStringLiteral("RisLink"), {QStringLiteral("NmRis"), QStringLiteral("PathRis")},

@@ -41,12 +41,15 @@ public:
     void linkIllustration(int child, int picture, const QString &caption, const QString &captionEn);
     void linkSidePictures(int child, int externalView, int installationSite);
     void addPosition(int picture, int child, const QString &number, QPoint pointed, QPoint label);
+    // Every picture file this writer has started to write, for clean-up after a failure.
+    const QStringList &writtenFiles() const { return m_writtenFiles; }
 
 private:
     store::Store &m_store;
     schema::CatalogTables m_tables;
     QString m_pictureFolder;
     QHash<int, ItemSpec> m_items;
+    QStringList m_writtenFiles;
     QHash<int, int> m_sortPozOfParent;
     int m_nextChild = 0;
     QSqlQuery m_insertItem;

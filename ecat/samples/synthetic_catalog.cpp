@@ -435,22 +435,27 @@ public:
             return sa != sb ? sa > sb : a < b;
         });
         assemblies.resize(std::min<qsizetype>(m_options.pictures, assemblies.size()));
-        for (int row : assemblies) {
-            const QList<int> &children = m_children[row];
-            const auto &[name, nameEn] = m_titles[row];
-            const AssemblyDrawing drawing = drawAssembly(name, int(children.size()),
-                                                         int(m_options.seed % 100000) * 7919 + row, kDrawingSize);
-            // The file is named before it is written, so a failure inside addPicture still finds it.
-            written << QDir(m_pictureFolder).filePath(QStringLiteral("R%1.jpg").arg(nextPictureNumber(m_store)));
-            const int picture = m_writer.addPicture(drawing.image, QStringLiteral("R"), "JPG");
-            m_writer.linkIllustration(row, picture, QStringLiteral("Рис. %1. %2").arg(picture).arg(name),
-                                      QStringLiteral("Fig. %1. %2").arg(picture).arg(nameEn));
-            const qsizetype callouts = std::min(children.size(), drawing.callouts.size());
-            for (qsizetype i = 0; i < callouts; ++i) {
-                const Callout &callout = drawing.callouts[i];
-                m_writer.addPosition(picture, children[i], callout.number, callout.pointed, callout.label);
+        // The writer names each file before writing it, so even the one a failure interrupted is listed.
+        try {
+            for (int row : assemblies) {
+                const QList<int> &children = m_children[row];
+                const auto &[name, nameEn] = m_titles[row];
+                const AssemblyDrawing drawing = drawAssembly(name, int(children.size()),
+                                                             int(m_options.seed % 100000) * 7919 + row, kDrawingSize);
+                const int picture = m_writer.addPicture(drawing.image, QStringLiteral("R"), "JPG");
+                m_writer.linkIllustration(row, picture, QStringLiteral("Рис. %1. %2").arg(picture).arg(name),
+                                          QStringLiteral("Fig. %1. %2").arg(picture).arg(nameEn));
+                const qsizetype callouts = std::min(children.size(), drawing.callouts.size());
+                for (qsizetype i = 0; i < callouts; ++i) {
+                    const Callout &callout = drawing.callouts[i];
+                    m_writer.addPosition(picture, children[i], callout.number, callout.pointed, callout.label);
+                }
             }
+        } catch (...) {
+            written = m_writer.writtenFiles();
+            throw;
         }
+        written = m_writer.writtenFiles();
     }
 
 private:
@@ -548,9 +553,10 @@ private:
     {
         if (!m_reusable.isEmpty() && m_random.bounded(100) < 6) {
             ItemSpec item = m_reusable[m_random.bounded(int(m_reusable.size()))];
-            if (!placed.contains(schema::itemKey(item.name, item.designation))) {
+            const QString key = schema::itemKey(item.name, item.designation);
+            if (!placed.contains(key)) {
                 item.quantity = partQuantity();
-                placed.insert(schema::itemKey(item.name, item.designation));
+                placed.insert(key);
                 addRow(parent, item);
                 return;
             }
@@ -610,9 +616,11 @@ private:
             && m_valued[3].contains(key))
             return;
         const QString fnn = QStringLiteral("46%1").arg(m_fnnBase + ++m_fnnSerial, 11, 10, QLatin1Char('0'));
-        const QString values[4][2] = {{decimal(price, 2), decimal(price, 2)},
+        const QString priceText = decimal(price, 2);
+        const QString massText = decimal(mass, 3);
+        const QString values[4][2] = {{priceText, priceText},
                                       {fnn, fnn},
-                                      {decimal(mass, 3), decimal(mass, 3)},
+                                      {massText, massText},
                                       {m_materials[material].first, m_materials[material].second}};
         for (int i = 0; i < 4; ++i) {
             if (m_valued[i].contains(key))

@@ -1,4 +1,5 @@
 #include "picture/dxf_drawing.h"
+#include "picture_file_bytes.h"
 #include "picture/dxf_model.h"
 #include "picture/dxf_writer.h"
 
@@ -19,15 +20,9 @@ using ecat::picture::readDxf;
 
 namespace {
 
-using Groups = std::initializer_list<std::pair<int, const char *>>;
+using Groups = ecat::test::DxfGroups;
 
-QByteArray groups(Groups list)
-{
-    QByteArray out;
-    for (const auto &[code, value] : list)
-        out += QByteArray::number(code) + '\n' + value + '\n';
-    return out;
-}
+QByteArray groups(Groups list) { return ecat::test::dxfGroups(list); }
 
 QByteArray section(const char *name, const QByteArray &body)
 {

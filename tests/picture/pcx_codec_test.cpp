@@ -1,4 +1,5 @@
 #include "picture/pcx_codec.h"
+#include "picture_file_bytes.h"
 
 #include <QList>
 #include <gtest/gtest.h>
@@ -6,83 +7,21 @@
 #include <functional>
 #include <vector>
 
+using namespace ecat;
 using ecat::picture::decodePcx;
 using ecat::picture::encodePcx;
 
 namespace {
-
-void setWord(QByteArray &bytes, int offset, int value)
-{
-    bytes[offset] = char(value & 0xFF);
-    bytes[offset + 1] = char((value >> 8) & 0xFF);
-}
 
 int word(const QByteArray &bytes, int offset)
 {
     return uchar(bytes[offset]) | (uchar(bytes[offset + 1]) << 8);
 }
 
-QByteArray header(int bitsPerPixel, int planes, int width, int height, int bytesPerLine,
-                  const QList<QRgb> &ega = {})
-{
-    QByteArray h(128, '\0');
-    h[0] = 0x0A;
-    h[1] = 5;
-    h[2] = 1;
-    h[3] = char(bitsPerPixel);
-    setWord(h, 8, width - 1);
-    setWord(h, 10, height - 1);
-    setWord(h, 12, 300);
-    setWord(h, 14, 300);
-    for (int i = 0; i < ega.size(); ++i) {
-        h[16 + 3 * i] = char(qRed(ega[i]));
-        h[17 + 3 * i] = char(qGreen(ega[i]));
-        h[18 + 3 * i] = char(qBlue(ega[i]));
-    }
-    h[65] = char(planes);
-    setWord(h, 66, bytesPerLine);
-    setWord(h, 68, 1);
-    return h;
-}
-
-// A plain run-length coder, independent of the one under test; it lets runs cross whatever
-// boundaries lie in `raw`.
-QByteArray runLength(const QByteArray &raw)
-{
-    QByteArray out;
-    for (qsizetype i = 0; i < raw.size();) {
-        qsizetype run = 1;
-        while (i + run < raw.size() && run < 63 && raw[i + run] == raw[i])
-            ++run;
-        if (run > 1 || uchar(raw[i]) >= 0xC0)
-            out.append(char(0xC0 | run));
-        out.append(raw[i]);
-        i += run;
-    }
-    return out;
-}
-
-// One scan line of `pixels` (indexes, or colours for 3 and 4 planes of bytes) in a layout.
-QByteArray packLine(int bitsPerPixel, int planes, int bytesPerLine, const std::vector<QRgb> &pixels)
-{
-    QByteArray line(bytesPerLine * planes, '\0');
-    for (int p = 0; p < planes; ++p) {
-        char *plane = line.data() + p * bytesPerLine;
-        for (int x = 0; x < int(pixels.size()); ++x) {
-            const QRgb v = pixels[x];
-            if (bitsPerPixel == 8 && planes == 1)
-                plane[x] = char(v);
-            else if (bitsPerPixel == 8) {
-                const int channel[] = {qRed(v), qGreen(v), qBlue(v), qAlpha(v)};
-                plane[x] = char(channel[p]);
-            } else if (bitsPerPixel == 4)
-                plane[x / 2] = char(plane[x / 2] | (v << (x % 2 ? 0 : 4)));
-            else
-                plane[x / 8] = char(plane[x / 8] | (((v >> p) & 1) << (7 - x % 8)));
-        }
-    }
-    return line;
-}
+using test::pcxHeader;
+using test::pcxPackLine;
+using test::pcxRunLength;
+using test::setWord;
 
 const QList<QRgb> kDefaultEga = {
     0xFF000000, 0xFF0000AA, 0xFF00AA00, 0xFF00AAAA, 0xFFAA0000, 0xFFAA00AA, 0xFFAA5500, 0xFFAAAAAA,
@@ -164,18 +103,18 @@ TEST(PcxDecode, EveryLayoutShowsItsPixels)
         bytesPerLine += bytesPerLine % 2;
 
         QByteArray raw;
-        QByteArray file = header(c.bitsPerPixel, c.planes, c.width, c.height, bytesPerLine, c.ega);
+        QByteArray file = pcxHeader(c.bitsPerPixel, c.planes, c.width, c.height, bytesPerLine, c.ega);
         for (int y = 0; y < c.height; ++y) {
             std::vector<QRgb> pixels;
             for (int x = 0; x < c.width; ++x)
                 pixels.push_back(indexed ? patternIndex(x, y, int(c.expected.size())) : patternColour(x, y));
-            const QByteArray line = packLine(c.bitsPerPixel, c.planes, bytesPerLine, pixels);
+            const QByteArray line = pcxPackLine(c.bitsPerPixel, c.planes, bytesPerLine, pixels);
             if (c.runsAcrossLines)
                 raw += line;
             else
-                file += runLength(line);
+                file += pcxRunLength(line);
         }
-        file += runLength(raw);
+        file += pcxRunLength(raw);
         if (!c.vga.isEmpty()) {
             file.append(char(0x0C));
             for (QRgb rgb : c.vga)
@@ -328,7 +267,7 @@ TEST(PcxDecode, UnusualRunsAreRead)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         QString error;
-        const QImage image = decodePcx(header(8, 1, 4, 2, 4) + c.data, &error);
+        const QImage image = decodePcx(pcxHeader(8, 1, 4, 2, 4) + c.data, &error);
         ASSERT_FALSE(image.isNull()) << error.toStdString();
         for (int i = 0; i < 8; ++i)
             EXPECT_EQ(image.pixelIndex(i % 4, i / 4), c.pixels[i]) << "pixel " << i;
@@ -345,7 +284,7 @@ TEST(PcxDecode, DamagedFilesGiveErrors)
 {
     const QByteArray valid = encodePcx(rgbPicture(20, 10));
     ASSERT_FALSE(decodePcx(valid).isNull());
-    const QByteArray bare = header(8, 3, 20, 10, 20);
+    const QByteArray bare = pcxHeader(8, 3, 20, 10, 20);
 
     const struct {
         const char *name;
@@ -364,18 +303,18 @@ TEST(PcxDecode, DamagedFilesGiveErrors)
          "PCX picture too large"},
         {"area over the limit", changed(bare, [](QByteArray &b) { setWord(b, 8, 19999); setWord(b, 10, 19999); }),
          "PCX picture too large"},
-        {"large picture in a few bytes", header(8, 3, 30000, 6000, 30000) + QByteArray(100, char(0xFF)),
+        {"large picture in a few bytes", pcxHeader(8, 3, 30000, 6000, 30000) + QByteArray(100, char(0xFF)),
          "truncated PCX data"},
-        {"2 bits per pixel", header(2, 1, 20, 10, 6), "unsupported PCX layout"},
-        {"2 planes of bytes", header(8, 2, 20, 10, 20), "unsupported PCX layout"},
-        {"3 planes of bits", header(1, 3, 20, 10, 4), "unsupported PCX layout"},
-        {"no planes", header(8, 0, 20, 10, 20), "unsupported PCX layout"},
+        {"2 bits per pixel", pcxHeader(2, 1, 20, 10, 6), "unsupported PCX layout"},
+        {"2 planes of bytes", pcxHeader(8, 2, 20, 10, 20), "unsupported PCX layout"},
+        {"3 planes of bits", pcxHeader(1, 3, 20, 10, 4), "unsupported PCX layout"},
+        {"no planes", pcxHeader(8, 0, 20, 10, 20), "unsupported PCX layout"},
         {"not run-length coded", changed(valid, [](QByteArray &b) { b[2] = 0; }), "unsupported PCX layout"},
         {"bytes per line too small", changed(valid, [](QByteArray &b) { setWord(b, 66, 19); }), "damaged PCX header"},
         {"bytes per line absurd", changed(valid, [](QByteArray &b) { setWord(b, 66, 200); }), "damaged PCX header"},
         {"data cut short", valid.left(valid.size() / 2), "truncated PCX data"},
-        {"count byte is the last byte", header(8, 1, 4, 1, 4) + QByteArray("\x01\xC3", 2), "truncated PCX data"},
-        {"run ends before the line", header(8, 1, 4, 1, 4) + QByteArray("\xC3\x05", 2), "truncated PCX data"},
+        {"count byte is the last byte", pcxHeader(8, 1, 4, 1, 4) + QByteArray("\x01\xC3", 2), "truncated PCX data"},
+        {"run ends before the line", pcxHeader(8, 1, 4, 1, 4) + QByteArray("\xC3\x05", 2), "truncated PCX data"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
