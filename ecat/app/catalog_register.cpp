@@ -54,7 +54,7 @@ void updateCatalogText(store::Store &store, qint64 rowId, RegisterText text, con
     const QString column = text == RegisterText::Name ? QStringLiteral("ModifM")
         : text == RegisterText::NameEn               ? QStringLiteral("ModifMEn")
                                                      : QStringLiteral("About");
-    store.exec(QStringLiteral("UPDATE Modif SET %1 = :value WHERE rowid = :row").arg(column),
+    store.exec(QStringLiteral("UPDATE Modif SET %1 = :value WHERE rowid = :row").arg(store::quoteIdentifier(column)),
                {{QStringLiteral("value"), text == RegisterText::About ? value : value.left(255)},
                 {QStringLiteral("row"), rowId}});
 }

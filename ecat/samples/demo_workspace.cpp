@@ -251,8 +251,9 @@ void addDictionary(Store &store)
     for (const QVariantList &unit : units)
         store.insertRow(QStringLiteral("EdIzm"), {QStringLiteral("IndxEdIzmE"), QStringLiteral("NameEdIzm"),
                                                   QStringLiteral("NameEdIzmEn")}, unit);
-    store.exec(QStringLiteral("UPDATE EdIzm SET NameEdIzmEn = 'rbl.' WHERE IndxEdIzmE = 2"));
-    store.exec(QStringLiteral("UPDATE Har SET NameHarEn = 'Price' WHERE HHar = 1"));
+    store.exec(QStringLiteral("UPDATE EdIzm SET NameEdIzmEn = :name WHERE IndxEdIzmE = 2"),
+               {{QStringLiteral("name"), QStringLiteral("rbl.")}});
+    store.exec(QStringLiteral("UPDATE Har SET NameHarEn = :name WHERE HHar = 1"), {{QStringLiteral("name"), QStringLiteral("Price")}});
     const QList<QVariantList> characteristics = {
         {kFnn, QStringLiteral("ФНН"), 1, 0, QStringLiteral("FNN")},
         {kMass, QStringLiteral("Масса"), 3, 1, QStringLiteral("Mass")},
@@ -278,9 +279,10 @@ void addPriceType(Store &store, const schema::CatalogTables &tables)
     const QString tree = store::quoteIdentifier(tables.tree);
     store.exec(QStringLiteral("INSERT OR IGNORE INTO %1 (FNNPr, NameSysPr, OboznPr, Price1, DataAct1) "
                               "SELECT t.FNN, MIN(t.NameSys), MIN(t.Obozn), "
-                              "ROUND(CAST(REPLACE(p.Znach, ',', '.') AS REAL) * 0.9, 2), '2026-12-01' "
+                              "ROUND(CAST(REPLACE(p.Znach, ',', '.') AS REAL) * :rebate, 2), :date "
                               "FROM %2 t JOIN Parts p ON p.FNNP = t.FNN AND p.Har = 1 GROUP BY t.FNN")
-                   .arg(store::quoteIdentifier(tables.prices), tree));
+                   .arg(store::quoteIdentifier(tables.prices), tree),
+               {{QStringLiteral("rebate"), 0.9}, {QStringLiteral("date"), QStringLiteral("2026-12-01")}});
 }
 
 QList<QVariantList> normTemplateRows()
@@ -373,11 +375,13 @@ void createDemoWorkspace(const QString &programFolder)
             const auto engine = app::createCatalog(store, QStringLiteral("Двигатель Д-245.7"),
                                                    QStringLiteral("Engine D-245.7"));
             builder.fillCatalog(engine, engineSystems(), 2);
-            store.exec(QStringLiteral("UPDATE Modif SET HTMLLink = 'Info_VK4320.htm', About = :about WHERE TreeLink = :t"),
-                       {{QStringLiteral("about"), QStringLiteral("Базовая модель, выпуск с 2024 года")},
-                        {QStringLiteral("t"), lorry.tree}});
-            store.exec(QStringLiteral("UPDATE Modif SET HTMLLink = 'Info_D245.htm', About = :about WHERE TreeLink = :t"),
-                       {{QStringLiteral("about"), QStringLiteral("Комплектующие двигателя")}, {QStringLiteral("t"), engine.tree}});
+            const QString describe = QStringLiteral("UPDATE Modif SET HTMLLink = :page, About = :about WHERE TreeLink = :t");
+            store.exec(describe, {{QStringLiteral("page"), QStringLiteral("Info_VK4320.htm")},
+                                  {QStringLiteral("about"), QStringLiteral("Базовая модель, выпуск с 2024 года")},
+                                  {QStringLiteral("t"), lorry.tree}});
+            store.exec(describe, {{QStringLiteral("page"), QStringLiteral("Info_D245.htm")},
+                                  {QStringLiteral("about"), QStringLiteral("Комплектующие двигателя")},
+                                  {QStringLiteral("t"), engine.tree}});
             const auto entry = app::findCatalog(store, lorry.tree);
             app::createVariant(store, *entry, QStringLiteral("Автомобиль грузовой ВК-4320-01 (шасси)"),
                                QStringLiteral("Truck VK-4320-01 (chassis)"));
