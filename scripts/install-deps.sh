@@ -3,13 +3,20 @@
 # Further package names given as arguments are installed the same way (scripts/fuzz.sh uses that).
 set -euo pipefail
 
+# Packages come without their recommendations, so everything a library only recommends but this
+# program needs is named here: libwmf draws text with the URW fonts, Qt's own dialog texts come
+# from its translations, SQL needs the SQLite driver, pictures and windows need Qt's plugins.
 PACKAGES=(
+  # build
   build-essential cmake ninja-build ccache pkg-config
-  qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite qt6-svg-dev
-  qt6-image-formats-plugins qt6-qpa-plugins libgl-dev
-  libgtest-dev googletest
+  qt6-base-dev qt6-base-dev-tools qt6-svg-dev libgl-dev
   libemf2svg-dev libwmf-dev libdxflib-dev
-  fonts-dejavu-core fonts-dejavu-extra
+  libgtest-dev googletest
+  # run time: Qt plugins (platforms, SQLite, image formats, SVG) and Qt's Russian texts
+  libqt6sql6-sqlite qt6-qpa-plugins qt6-image-formats-plugins libqt6svg6 qt6-translations-l10n
+  # run time: fonts of the program's drawings and of the WMF renderer
+  fonts-dejavu-core fonts-dejavu-extra fonts-urw-base35
+  # tests and tools
   sqlite3 poppler-utils xauth xvfb
   "$@"
 )
