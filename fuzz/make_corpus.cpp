@@ -1,8 +1,12 @@
 // Writes the fuzzers' seed corpus into the folder given as argument: small valid files of every
 // layout of every format read, one function per format.
+#include "metafile_strokes_input.h"
 #include "picture/dxf_writer.h"
+#include "picture/metafile_records.h"
 #include "picture/pcx_codec.h"
 #include "picture_file_bytes.h"
+
+#include <QStringEncoder>
 
 #include <QDir>
 #include <QFile>
@@ -170,6 +174,64 @@ void writeDxfSeeds(const QDir &folder)
                     {0, "INSERT"}, {2, "B"}, {10, "5"}, {0, "ENDSEC"}, {0, "EOF"}}));
 }
 
+// --- EMF and WMF ----------------------------------------------------------------------------
+
+// The stroke fuzzers read a trailer after the file: natural size and two strokes.
+QByteArray strokeTrailer(QSize natural)
+{
+    QByteArray trailer;
+    const auto word = [&](int v) { trailer.append(char(v & 0xFF)).append(char((v >> 8) & 0xFF)); };
+    word(natural.width());
+    word(natural.height());
+    for (const QPoint p : {QPoint(1, 1), QPoint(20, 5), QPoint(35, 30), QPoint(2, 28), QPoint(40, 2),
+                           QPoint(0, 0), QPoint(natural.width(), natural.height())}) {
+        word(p.x());
+        word(p.y());
+    }
+    return trailer.leftJustified(ecat::fuzz::kStrokeTrailer, '\0', true);
+}
+
+template <typename Writer>
+QByteArray drawnMetafile(QSize size)
+{
+    Writer writer(size);
+    writer.polyline({QPoint(2, 2), QPoint(40, 10), QPoint(20, 30)}, Qt::red, 2);
+    writer.ellipse(QRect(5, 5, 20, 12), Qt::blue);
+    writer.rectangle(QRect(30, 3, 15, 25));
+    writer.text(QPoint(4, 24), QStringLiteral("A-12"), 9, true, Qt::darkGreen);
+    return writer.finish();
+}
+
+void writeMetafileSeeds(const QDir &folder)
+{
+    const QSize size(48, 36);
+    const QByteArray emf = drawnMetafile<ecat::picture::EmfWriter>(size);
+    save(folder, "emf_writer.emf", emf);
+    save(folder, "emf_strokes.bin", emf + strokeTrailer(size));
+    const QByteArray wmf = drawnMetafile<ecat::picture::WmfWriter>(size);
+    save(folder, "wmf_placeable.wmf", wmf);
+    save(folder, "wmf_strokes.bin", wmf + strokeTrailer(size));
+    // Without the placeable header the window records give the coordinates.
+    save(folder, "wmf_plain.wmf", wmf.mid(22));
+    save(folder, "wmf_plain_strokes.bin", wmf.mid(22) + strokeTrailer(size));
+}
+
+// --- Cat_Path.txt and the form-storage file ----------------------------------------------------
+
+void writeSettingsSeeds(const QDir &folder)
+{
+    const QString dataFolder = QStringLiteral("/home/user/Каталог/Baza/Item/Baza");
+    save(folder, "cat_path_utf8.txt", dataFolder.toUtf8() + "\r\nsecond line\n");
+    save(folder, "cat_path_bom.txt", "\xEF\xBB\xBF  " + dataFolder.toUtf8() + "  \n");
+    QStringEncoder cp1251("windows-1251");
+    if (cp1251.isValid())
+        save(folder, "cat_path_1251.txt", QByteArray(cp1251.encode(QStringLiteral("C:\\Каталог\\Baza\\Item\\Baza"))));
+    save(folder, "cat_path_empty.txt", "\n");
+    save(folder, "form_storage.ini",
+         "[General]\nother=1\n\n[TfmMain]\nBtnVnVid.Down=true\nBtnMeUst.Down=false\nBtnViewKO.Down=1\n"
+         "mnuVnVid.Checked=true\nmnuMeUst.Checked=\"false\"\nmnuKO.Checked=@Variant(\\0\\0\\0\\x1\\x1)\n");
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -185,6 +247,8 @@ int main(int argc, char **argv)
     }
     writePcxSeeds(folder);
     writeDxfSeeds(folder);
+    writeMetafileSeeds(folder);
+    writeSettingsSeeds(folder);
     std::printf("make_corpus: %d seed files in %s\n", g_written, argv[1]);
     return 0;
 }

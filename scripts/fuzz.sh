@@ -9,6 +9,12 @@ cd "$(dirname "$0")/.."
 FUZZERS=(
   pcx_fuzzer
   dxf_fuzzer
+  emf_check_fuzzer
+  wmf_check_fuzzer
+  emf_strokes_fuzzer
+  wmf_strokes_fuzzer
+  cat_path_fuzzer
+  form_storage_fuzzer
 )
 
 SECONDS_EACH=${1:-600}

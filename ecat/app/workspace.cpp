@@ -23,14 +23,22 @@ QString pictureFolderOf(const QString &dataFolder)
     return QDir(QFileInfo(folder).path()).filePath(QStringLiteral("Ris"));
 }
 
-QString readCatalogDataFolder(const WorkspacePaths &paths)
+QString readCatalogDataFolder(const WorkspacePaths &paths, DataFolderNotice *notice)
 {
     QString line;
     if (platform::readFirstLine(paths.catPathFile(), &line))
         return line.trimmed();
     const QString fallback = paths.defaultDataFolder();
+    DataFolderNotice local;
+    DataFolderNotice &told = notice ? *notice : local;
+    told.catPathFile = paths.catPathFile();
+    told.fallbackFolder = fallback;
+    // A missing file is the normal first start; one that is there but unreadable is not.
+    told.unreadable = QFileInfo::exists(paths.catPathFile());
     QDir().mkpath(paths.bazaFolder());
-    platform::writeTextFile(paths.catPathFile(), fallback + QLatin1Char('\n'));
+    QString error;
+    if (!platform::writeTextFile(paths.catPathFile(), fallback + QLatin1Char('\n'), &error))
+        told.rewriteError = error;
     return fallback;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/data_folder_notice.h"
+
 #include <QString>
 
 namespace ecat::app {
@@ -23,6 +25,7 @@ QString pictureFolderOf(const QString &dataFolder);
 
 // Reads the catalog data folder from Cat_Path.txt. When the file cannot be opened or read it is
 // written anew with the default folder, which is returned. An empty first line gives "".
-QString readCatalogDataFolder(const WorkspacePaths &paths);
+// `notice`, when given, says whether an existing file could not be read or the rewrite failed.
+QString readCatalogDataFolder(const WorkspacePaths &paths, DataFolderNotice *notice = nullptr);
 
 } // namespace ecat::app
