@@ -3,6 +3,7 @@
 #include "picture/dxf_drawing.h"
 #include "picture/metafile.h"
 #include "picture/pcx_codec.h"
+#include "picture/raster_check.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -103,11 +104,17 @@ LoadedPicture loadPictureData(const QByteArray &data, const QString &fileNameHin
             result.picture = std::make_shared<DxfPicture>(std::move(*drawing));
         return result;
     }
+    if (const QString cut = cutRasterFileError(data); !cut.isEmpty()) {
+        result.error = cut;
+        return result;
+    }
     QBuffer buffer;
     buffer.setData(data);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer);
-    reader.setAutoTransform(true);
+    // Hotspots are stored on the pixels as they lie in the file; an EXIF orientation must not
+    // turn them.
+    reader.setAutoTransform(false);
     const QSize size = reader.size();
     if (size.isValid() && (size.width() > kLargestPictureSide || size.height() > kLargestPictureSide
                            || qint64(size.width()) * size.height() > kLargestPicturePixels)) {
