@@ -11,6 +11,8 @@ PACKAGES=(
   build-essential cmake ninja-build ccache pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev libgl-dev
   libemf2svg-dev libwmf-dev libdxflib-dev
+  # libwmf's pkg-config file links expat and libjpeg, which libwmf-dev does not pull in
+  libexpat1-dev libjpeg-dev
   libgtest-dev googletest
   # run time: Qt plugins (platforms, SQLite, image formats, SVG) and Qt's Russian texts
   libqt6sql6-sqlite qt6-qpa-plugins qt6-image-formats-plugins libqt6svg6 qt6-translations-l10n
