@@ -21,7 +21,17 @@ void registerCatalog(Store &store, const schema::CatalogTables &tables, const QS
     store.insertRow(schema::kRegisterTable,
                     {QStringLiteral("ModifM"), QStringLiteral("ModifMEn"), QStringLiteral("TreeLink"),
                      QStringLiteral("RisDocLink"), QStringLiteral("ListPozLink"), QStringLiteral("PriceLink")},
-                    {name, nameEn, tables.tree, tables.pictureLinks, tables.positions, tables.prices});
+                    {name.left(kCatalogNameLength), nameEn.left(kCatalogNameLength), tables.tree,
+                     tables.pictureLinks, tables.positions, tables.prices});
+}
+
+// The register row of `entry` as it is now, read inside the caller's transaction.
+CatalogEntry currentEntry(Store &store, const CatalogEntry &entry)
+{
+    const auto current = catalogByTreeLink(store, entry.tables.tree);
+    if (!current)
+        throw CatalogRefused(QStringLiteral("Каталог %1 уже удалён.").arg(entry.name));
+    return *current;
 }
 
 // An unregistered table under a new catalog's name is replaced, as a fresh catalog expects.
@@ -80,8 +90,8 @@ schema::CatalogTables createCatalog(Store &store, const QString &name, const QSt
 schema::CatalogTables createVariant(Store &store, const CatalogEntry &source, const QString &name,
                                     const QString &nameEn)
 {
-    const schema::CatalogTables from = schema::checkedCatalogTables(source.tables);
     Transaction transaction(store);
+    const schema::CatalogTables from = schema::checkedCatalogTables(currentEntry(store, source).tables);
     const schema::CatalogTables tables = nextCatalogTables(store);
     registerCatalog(store, tables, name, nameEn);
     const std::pair<QString, QString> copies[] = {{from.tree, tables.tree},
@@ -188,15 +198,16 @@ OpenedCatalog openCatalog(Store &store, const CatalogEntry &entry)
     return opened;
 }
 
-void deleteCatalog(Store &store, const CatalogEntry &entry, const QString &openCatalogName)
+void deleteCatalog(Store &store, const CatalogEntry &entry, const QString &openCatalogTree)
 {
-    if (!openCatalogName.isEmpty() && entry.name == openCatalogName)
+    if (!openCatalogTree.isEmpty() && entry.tables.tree.compare(openCatalogTree, Qt::CaseInsensitive) == 0)
         throw CatalogRefused(QStringLiteral("Нельзя удалить открытый каталог!"));
-    const schema::CatalogTables tables = schema::checkedCatalogTables(entry.tables);
     Transaction transaction(store);
+    const schema::CatalogTables tables = schema::checkedCatalogTables(currentEntry(store, entry).tables);
     for (const QString &table : {tables.tree, tables.pictureLinks, tables.positions, tables.prices})
         store.dropTableIfExists(table);
-    store.exec(QStringLiteral("DELETE FROM Modif WHERE rowid = :row"), {{QStringLiteral("row"), entry.rowId}});
+    store.exec(QStringLiteral("DELETE FROM Modif WHERE TreeLink = :tree COLLATE NOCASE"),
+               {{QStringLiteral("tree"), tables.tree}});
     transaction.commit();
 }
 
@@ -204,6 +215,16 @@ void writeNormTemplate(const QString &templateFile, const QList<QVariantList> &r
 {
     const QString temporary = templateFile + QStringLiteral(".new");
     QFile::remove(temporary);
+    // The temporary file never outlives a failure.
+    struct RemoveOnFailure {
+        QString file;
+        bool done = false;
+        ~RemoveOnFailure()
+        {
+            if (!done)
+                QFile::remove(file);
+        }
+    } guard{temporary};
     {
         Store store;
         store.connectFile(temporary, Store::OpenMode::CreateIfMissing);
@@ -220,6 +241,7 @@ void writeNormTemplate(const QString &templateFile, const QList<QVariantList> &r
     QFile::remove(templateFile);
     if (!QFile::rename(temporary, templateFile))
         throw StoreError(QStringLiteral("Cannot write %1").arg(templateFile));
+    guard.done = true;
 }
 
 } // namespace ecat::app

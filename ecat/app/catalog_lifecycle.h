@@ -30,7 +30,8 @@ schema::CatalogTables nextCatalogTables(store::Store &store);
 // An empty catalog with its four tables and the shared tables that are missing.
 schema::CatalogTables createCatalog(store::Store &store, const QString &name, const QString &nameEn);
 
-// A copy of an existing catalog's four tables, rows and indexes, under new names.
+// A copy of an existing catalog's four tables, rows and indexes, under new names. The source is
+// read again by its tree table inside the command's transaction; one that is gone is refused.
 schema::CatalogTables createVariant(store::Store &store, const CatalogEntry &source, const QString &name,
                                     const QString &nameEn);
 
@@ -52,9 +53,10 @@ struct OpenedCatalog {
 // whose only row has no name.
 OpenedCatalog openCatalog(store::Store &store, const CatalogEntry &entry);
 
-// Deletes the catalog's four tables and its register row. The catalog that is open
-// (its Russian name equal to `openCatalogName`) is refused.
-void deleteCatalog(store::Store &store, const CatalogEntry &entry, const QString &openCatalogName);
+// Deletes the catalog's four tables and its register row, found again by its tree table inside
+// the command's transaction (a catalog that is gone is refused, nothing else is touched). The
+// catalog that is open (its tree table equal to `openCatalogTree`) is refused.
+void deleteCatalog(store::Store &store, const CatalogEntry &entry, const QString &openCatalogTree);
 
 // Writes a template tree (table OtrNormAuto1) into the given database file, replacing it.
 void writeNormTemplate(const QString &templateFile, const QList<QVariantList> &rows);

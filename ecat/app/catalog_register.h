@@ -5,6 +5,7 @@
 #include <QList>
 #include <QString>
 #include <optional>
+#include <stdexcept>
 
 namespace ecat::store {
 class Store;
@@ -12,9 +13,9 @@ class Store;
 
 namespace ecat::app {
 
-// One row of the register Modif: a catalog.
+// One row of the register Modif: a catalog. Rows are addressed by their tree table (TreeLink):
+// SQLite gives the row number of a deleted row to the next new one.
 struct CatalogEntry {
-    qint64 rowId = 0;
     QString name;        // ModifM
     QString nameEn;      // ModifMEn
     schema::CatalogTables tables; // as stored; checked before use as identifiers
@@ -23,14 +24,29 @@ struct CatalogEntry {
     bool exported = false; // Exprt
 };
 
+// A name that matches more than one catalog; the text names the matching tree tables.
+class AmbiguousCatalog : public std::runtime_error {
+public:
+    explicit AmbiguousCatalog(const QString &message) : std::runtime_error(message.toStdString()) {}
+    QString message() const { return QString::fromUtf8(what()); }
+};
+
 // The register's rows in table order.
 QList<CatalogEntry> listCatalogs(store::Store &store);
-// A catalog by its Russian name or its tree table name; the first match in table order.
+// The catalog whose tree table is `treeLink` (as stored, compared without regard to case).
+std::optional<CatalogEntry> catalogByTreeLink(store::Store &store, const QString &treeLink);
+// Every catalog whose Russian name or tree table name is `nameOrTreeTable`.
+QList<CatalogEntry> matchingCatalogs(store::Store &store, const QString &nameOrTreeTable);
+// The one catalog named by its Russian name or its tree table name. Throws AmbiguousCatalog
+// when the text names more than one (a shared name, or a name that is another's table name).
 std::optional<CatalogEntry> findCatalog(store::Store &store, const QString &nameOrTreeTable);
 // The texts of a register row that the open dialog's grid edits.
 enum class RegisterText { Name, NameEn, About };
 QString textOf(const CatalogEntry &entry, RegisterText text);
-// Writes one of them (names are cut to their 255 characters).
-void updateCatalogText(store::Store &store, qint64 rowId, RegisterText text, const QString &value);
+// The length of the register's name fields; longer names are cut to it wherever they are stored.
+constexpr int kCatalogNameLength = 255;
+// Writes one of them into the row of the catalog with tree table `treeLink` (names are cut to
+// their 255 characters). Throws StoreError when that catalog is no longer in the register.
+void updateCatalogText(store::Store &store, const QString &treeLink, RegisterText text, const QString &value);
 
 } // namespace ecat::app

@@ -60,13 +60,13 @@ bool RegisterModel::setData(const QModelIndex &index, const QVariant &value, int
     CatalogEntry &entry = m_entries[index.row()];
     const RegisterText text = m_columns.at(index.column());
     try {
-        updateCatalogText(m_store, entry.rowId, text, value.toString());
+        updateCatalogText(m_store, entry.tables.tree, text, value.toString());
     } catch (const store::StoreError &error) {
         m_lastError = error.message();
         return false;
     }
     // The grid shows what was stored.
-    const QString stored = text == RegisterText::About ? value.toString() : value.toString().left(255);
+    const QString stored = text == RegisterText::About ? value.toString() : value.toString().left(kCatalogNameLength);
     (text == RegisterText::Name ? entry.name : text == RegisterText::NameEn ? entry.nameEn : entry.about) = stored;
     Q_EMIT dataChanged(index, index, {Qt::DisplayRole, Qt::EditRole});
     return true;

@@ -1,7 +1,7 @@
 #include "app/workspace_init.h"
 
 #include "app/workspace.h"
-#include "platform/file_routines.h"
+#include "app/workspace_staging.h"
 #include "platform/text_files.h"
 #include "resources/placeholder_pictures.h"
 #include "store/catalog_schema.h"
@@ -9,75 +9,25 @@
 #include "store/store_error.h"
 
 #include <QDir>
-#include <QFile>
-#include <QFileInfo>
 
 namespace ecat::app {
 
 using store::Store;
 using store::StoreError;
 
-namespace {
-
-// Remembers what was made so that a failure removes exactly that, newest first.
-class CreatedPaths {
-public:
-    ~CreatedPaths()
-    {
-        if (m_kept)
-            return;
-        for (auto it = m_paths.crbegin(); it != m_paths.crend(); ++it) {
-            if (QFileInfo(*it).isDir())
-                QDir().rmdir(*it);
-            else
-                QFile::remove(*it);
-        }
-    }
-    void makeFolder(const QString &path)
-    {
-        QStringList missing;
-        for (QString p = QDir::cleanPath(path); !QFileInfo::exists(p); p = QFileInfo(p).path())
-            missing.prepend(p);
-        for (const QString &p : missing) {
-            if (!QDir().mkdir(p))
-                throw StoreError(QStringLiteral("Cannot create the folder %1").arg(p));
-            m_paths << p;
-        }
-    }
-    void addFile(const QString &path) { m_paths << path; }
-    void keep() { m_kept = true; }
-
-private:
-    QStringList m_paths;
-    bool m_kept = false;
-};
-
-} // namespace
-
-void initWorkspace(const QString &programFolder)
+void makeEmptyWorkspace(const WorkspacePaths &where, const QString &dataFolder)
 {
-    const WorkspacePaths paths(QFileInfo(programFolder).absoluteFilePath());
-    if (QFileInfo::exists(paths.workspaceDatabase()) || QFileInfo::exists(paths.catPathFile()))
-        throw StoreError(QStringLiteral("A workspace already exists in %1").arg(paths.programFolder));
-    const QString dataFolder = paths.defaultDataFolder();
-    const QString pictureFolder = pictureFolderOf(dataFolder);
-    if (QFileInfo::exists(QDir(dataFolder).filePath(Store::databaseFileName())))
-        throw StoreError(QStringLiteral("A catalog database already exists in %1").arg(dataFolder));
-
-    CreatedPaths created;
-    created.makeFolder(paths.programFolder);
-    created.makeFolder(dataFolder);
-    created.makeFolder(pictureFolder);
+    const QString builtDataFolder = where.defaultDataFolder();
+    for (const QString &folder : {builtDataFolder, pictureFolderOf(builtDataFolder)})
+        if (!QDir().mkpath(folder))
+            throw StoreError(QStringLiteral("Cannot create the folder %1").arg(folder));
 
     QString error;
-    created.addFile(paths.catPathFile());
-    if (!platform::writeTextFile(paths.catPathFile(), dataFolder + QLatin1Char('\n'), &error))
+    if (!platform::writeTextFile(where.catPathFile(), dataFolder + QLatin1Char('\n'), &error))
         throw StoreError(error);
-
     {
-        created.addFile(paths.workspaceDatabase());
         Store workspace;
-        workspace.connectFile(paths.workspaceDatabase(), Store::OpenMode::CreateIfMissing);
+        workspace.connectFile(where.workspaceDatabase(), Store::OpenMode::CreateIfMissing);
         store::Transaction transaction(workspace);
         workspace.createTable(schema::workspaceTable());
         workspace.insertRow(schema::kWorkspaceTable, {QStringLiteral("DB_path"), QStringLiteral("Name_Razd")},
@@ -85,21 +35,22 @@ void initWorkspace(const QString &programFolder)
         transaction.commit();
     }
     {
-        created.addFile(QDir(dataFolder).filePath(Store::databaseFileName()));
         Store catalog;
-        catalog.connect(dataFolder, Store::OpenMode::CreateIfMissing);
+        catalog.connect(builtDataFolder, Store::OpenMode::CreateIfMissing);
         store::Transaction transaction(catalog);
         catalog.createTable(schema::registerTable());
         schema::createMissingSharedTables(catalog);
         transaction.commit();
     }
-    for (const QString &picture : {paths.titlePicture(), paths.noPositionPicture()}) {
-        if (!QFileInfo::exists(picture))
-            created.addFile(picture);
-    }
-    if (!resources::writePlaceholderPictures(paths.programFolder, &error))
+    if (!resources::writePlaceholderPictures(where.programFolder, &error))
         throw StoreError(error);
-    created.keep();
+}
+
+void initWorkspace(const QString &programFolder)
+{
+    WorkspaceStaging staging(programFolder);
+    makeEmptyWorkspace(staging.staging(), staging.target().defaultDataFolder());
+    staging.commit();
 }
 
 } // namespace ecat::app

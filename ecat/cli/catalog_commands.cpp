@@ -46,8 +46,11 @@ int commandVariant(CliContext &context)
     expectArguments(context, 3, "usage: variant CATALOG RU EN");
     store::Store store;
     connectWorkspace(store, context);
+    // The name is looked up in the transaction that copies, so that it cannot change in between.
+    store::Transaction transaction(store);
     const app::CatalogEntry source = requireCatalog(store, context.arguments[0]);
     const auto tables = app::createVariant(store, source, context.arguments[1], context.arguments[2]);
+    transaction.commit();
     context.out << tables.tree << '\n';
     return 0;
 }
@@ -69,14 +72,17 @@ int commandDelete(CliContext &context)
     expectArguments(context, 1, "usage: delete CATALOG --yes");
     store::Store store;
     connectWorkspace(store, context);
-    const app::CatalogEntry entry = requireCatalog(store, context.arguments[0]);
     if (!yes) {
         // The question's answer without --yes is No: nothing is deleted.
+        const app::CatalogEntry entry = requireCatalog(store, context.arguments[0]);
         context.err << QStringLiteral("Действительно хотите удалить каталог %1 ? (нет: --yes не задан)").arg(entry.name)
                     << '\n';
         return 0;
     }
-    app::deleteCatalog(store, entry, QString());
+    // Looked up and deleted in one transaction: another program's changes cannot come between.
+    store::Transaction transaction(store);
+    app::deleteCatalog(store, requireCatalog(store, context.arguments[0]), QString());
+    transaction.commit();
     return 0;
 }
 

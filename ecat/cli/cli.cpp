@@ -121,6 +121,10 @@ int runCli(const QStringList &arguments, QTextStream &out, QTextStream &err)
             err << "ecat-cli: " << error.message() << '\n';
             err.flush();
             return 1;
+        } catch (const app::AmbiguousCatalog &error) {
+            err << "ecat-cli: " << error.message() << '\n';
+            err.flush();
+            return 1;
         } catch (const store::StoreError &error) {
             err << "ecat-cli: " << error.message().replace(QLatin1Char('\n'), QLatin1Char(' ')) << '\n';
             err.flush();

@@ -1,5 +1,6 @@
 #include "samples/catalog_writer.h"
 
+#include "app/pending_pictures.h"
 #include "store/store.h"
 #include "store/store_error.h"
 
@@ -96,6 +97,8 @@ int CatalogWriter::addPicture(const QImage &image, const QString &prefix, const 
 {
     const int number = nextPictureNumber(m_store);
     const QString fileName = prefix + QString::number(number) + QLatin1Char('.') + QString::fromLatin1(format).toLower();
+    if (m_pending)
+        m_pending->note(fileName);
     m_writtenFiles << QDir(m_pictureFolder).filePath(fileName);
     if (!image.save(m_writtenFiles.last(), format, 88))
         throw StoreError(QStringLiteral("Cannot write the picture %1").arg(fileName));
@@ -108,6 +111,8 @@ int CatalogWriter::addPictureFile(const QByteArray &bytes, const QString &prefix
 {
     const int number = nextPictureNumber(m_store);
     const QString fileName = prefix + QString::number(number) + QLatin1Char('.') + extension;
+    if (m_pending)
+        m_pending->note(fileName);
     m_writtenFiles << QDir(m_pictureFolder).filePath(fileName);
     QFile file(m_writtenFiles.last());
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())

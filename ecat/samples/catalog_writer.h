@@ -10,6 +10,10 @@ namespace ecat::store {
 class Store;
 }
 
+namespace ecat::app {
+class PendingPictures;
+}
+
 namespace ecat::samples {
 
 struct ItemSpec {
@@ -43,6 +47,9 @@ public:
     void addPosition(int picture, int child, const QString &number, QPoint pointed, QPoint label);
     // Every picture file this writer has started to write, for clean-up after a failure.
     const QStringList &writtenFiles() const { return m_writtenFiles; }
+    // Notes each picture file in `pending` before it is written, so that a killed run's files
+    // are found and removed later.
+    void setPendingPictures(app::PendingPictures *pending) { m_pending = pending; }
 
 private:
     store::Store &m_store;
@@ -50,6 +57,7 @@ private:
     QString m_pictureFolder;
     QHash<int, ItemSpec> m_items;
     QStringList m_writtenFiles;
+    app::PendingPictures *m_pending = nullptr;
     QHash<int, int> m_sortPozOfParent;
     int m_nextChild = 0;
     QSqlQuery m_insertItem;

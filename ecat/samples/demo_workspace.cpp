@@ -3,7 +3,7 @@
 #include "app/catalog_lifecycle.h"
 #include "app/workspace.h"
 #include "app/workspace_init.h"
-#include "platform/file_routines.h"
+#include "app/workspace_staging.h"
 #include "platform/text_files.h"
 #include "samples/assembly_drawing.h"
 #include "samples/catalog_writer.h"
@@ -12,7 +12,6 @@
 #include "store/store_error.h"
 
 #include <QDir>
-#include <QFileInfo>
 
 namespace ecat::samples {
 
@@ -355,56 +354,38 @@ void writePages(const QString &programFolder)
 
 void createDemoWorkspace(const QString &programFolder)
 {
-    const QString folder = QFileInfo(programFolder).absoluteFilePath();
-    const bool folderExisted = QFileInfo::exists(folder);
-    const QStringList before = folderExisted ? QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot) : QStringList();
-    app::initWorkspace(folder);
-    try {
-        const app::WorkspacePaths paths(folder);
-        const QString dataFolder = paths.defaultDataFolder();
+    // Built beside its place and moved in at the end: a stopped run leaves no half-made demo.
+    app::WorkspaceStaging staging(programFolder);
+    const QString dataFolder = staging.staging().defaultDataFolder();
+    app::makeEmptyWorkspace(staging.staging(), staging.target().defaultDataFolder());
+    {
         Store store;
         store.connect(dataFolder);
-        {
-            store::Transaction transaction(store);
-            addDictionary(store);
-            DemoBuilder builder(store, app::pictureFolderOf(dataFolder));
-            const auto lorry = app::createCatalog(store, QStringLiteral("Автомобиль грузовой ВК-4320"),
-                                                  QStringLiteral("Truck VK-4320"));
-            builder.fillCatalog(lorry, lorrySystems(), 1);
-            addPriceType(store, lorry);
-            const auto engine = app::createCatalog(store, QStringLiteral("Двигатель Д-245.7"),
-                                                   QStringLiteral("Engine D-245.7"));
-            builder.fillCatalog(engine, engineSystems(), 2);
-            const QString describe = QStringLiteral("UPDATE Modif SET HTMLLink = :page, About = :about WHERE TreeLink = :t");
-            store.exec(describe, {{QStringLiteral("page"), QStringLiteral("Info_VK4320.htm")},
-                                  {QStringLiteral("about"), QStringLiteral("Базовая модель, выпуск с 2024 года")},
-                                  {QStringLiteral("t"), lorry.tree}});
-            store.exec(describe, {{QStringLiteral("page"), QStringLiteral("Info_D245.htm")},
-                                  {QStringLiteral("about"), QStringLiteral("Комплектующие двигателя")},
-                                  {QStringLiteral("t"), engine.tree}});
-            const auto entry = app::findCatalog(store, lorry.tree);
-            app::createVariant(store, *entry, QStringLiteral("Автомобиль грузовой ВК-4320-01 (шасси)"),
-                               QStringLiteral("Truck VK-4320-01 (chassis)"));
-            transaction.commit();
-        }
-        app::writeNormTemplate(app::normTemplateFile(dataFolder), normTemplateRows());
-        writePages(folder);
-    } catch (...) {
-        // Nothing of a half-made demo stays: only what was in the folder before.
-        QDir dir(folder);
-        for (const QString &name : dir.entryList(QDir::AllEntries | QDir::NoDotAndDotDot)) {
-            if (before.contains(name))
-                continue;
-            const QString path = dir.filePath(name);
-            if (QFileInfo(path).isDir())
-                platform::DeleteFolderTree(path, {});
-            else
-                QFile::remove(path);
-        }
-        if (!folderExisted)
-            QDir().rmdir(folder);
-        throw;
+        store::Transaction transaction(store);
+        addDictionary(store);
+        DemoBuilder builder(store, app::pictureFolderOf(dataFolder));
+        const auto lorry = app::createCatalog(store, QStringLiteral("Автомобиль грузовой ВК-4320"),
+                                              QStringLiteral("Truck VK-4320"));
+        builder.fillCatalog(lorry, lorrySystems(), 1);
+        addPriceType(store, lorry);
+        const auto engine = app::createCatalog(store, QStringLiteral("Двигатель Д-245.7"),
+                                               QStringLiteral("Engine D-245.7"));
+        builder.fillCatalog(engine, engineSystems(), 2);
+        const QString describe = QStringLiteral("UPDATE Modif SET HTMLLink = :page, About = :about WHERE TreeLink = :t");
+        store.exec(describe, {{QStringLiteral("page"), QStringLiteral("Info_VK4320.htm")},
+                              {QStringLiteral("about"), QStringLiteral("Базовая модель, выпуск с 2024 года")},
+                              {QStringLiteral("t"), lorry.tree}});
+        store.exec(describe, {{QStringLiteral("page"), QStringLiteral("Info_D245.htm")},
+                              {QStringLiteral("about"), QStringLiteral("Комплектующие двигателя")},
+                              {QStringLiteral("t"), engine.tree}});
+        const auto entry = app::findCatalog(store, lorry.tree);
+        app::createVariant(store, *entry, QStringLiteral("Автомобиль грузовой ВК-4320-01 (шасси)"),
+                           QStringLiteral("Truck VK-4320-01 (chassis)"));
+        transaction.commit();
     }
+    app::writeNormTemplate(app::normTemplateFile(dataFolder), normTemplateRows());
+    writePages(staging.staging().programFolder);
+    staging.commit();
 }
 
 } // namespace ecat::samples

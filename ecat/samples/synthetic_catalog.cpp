@@ -1,6 +1,7 @@
 #include "samples/synthetic_catalog.h"
 
 #include "app/catalog_lifecycle.h"
+#include "app/pending_pictures.h"
 #include "samples/assembly_drawing.h"
 #include "samples/catalog_writer.h"
 #include "store/store.h"
@@ -425,8 +426,8 @@ public:
         }
     }
 
-    // Illustrates the assemblies with the most children; `written` receives each picture file.
-    void drawPictures(QStringList &written)
+    // Illustrates the assemblies with the most children; `pending` notes each picture file.
+    void drawPictures(app::PendingPictures &pending)
     {
         QList<int> assemblies = m_children.keys();
         std::sort(assemblies.begin(), assemblies.end(), [this](int a, int b) {
@@ -435,27 +436,22 @@ public:
             return sa != sb ? sa > sb : a < b;
         });
         assemblies.resize(std::min<qsizetype>(m_options.pictures, assemblies.size()));
-        // The writer names each file before writing it, so even the one a failure interrupted is listed.
-        try {
-            for (int row : assemblies) {
-                const QList<int> &children = m_children[row];
-                const auto &[name, nameEn] = m_titles[row];
-                const AssemblyDrawing drawing = drawAssembly(name, int(children.size()),
-                                                             int(m_options.seed % 100000) * 7919 + row, kDrawingSize);
-                const int picture = m_writer.addPicture(drawing.image, QStringLiteral("R"), "JPG");
-                m_writer.linkIllustration(row, picture, QStringLiteral("Рис. %1. %2").arg(picture).arg(name),
-                                          QStringLiteral("Fig. %1. %2").arg(picture).arg(nameEn));
-                const qsizetype callouts = std::min(children.size(), drawing.callouts.size());
-                for (qsizetype i = 0; i < callouts; ++i) {
-                    const Callout &callout = drawing.callouts[i];
-                    m_writer.addPosition(picture, children[i], callout.number, callout.pointed, callout.label);
-                }
+        // The writer notes each file before writing it, so even the one a failure interrupted is listed.
+        m_writer.setPendingPictures(&pending);
+        for (int row : assemblies) {
+            const QList<int> &children = m_children[row];
+            const auto &[name, nameEn] = m_titles[row];
+            const AssemblyDrawing drawing = drawAssembly(name, int(children.size()),
+                                                         int(m_options.seed % 100000) * 7919 + row, kDrawingSize);
+            const int picture = m_writer.addPicture(drawing.image, QStringLiteral("R"), "JPG");
+            m_writer.linkIllustration(row, picture, QStringLiteral("Рис. %1. %2").arg(picture).arg(name),
+                                      QStringLiteral("Fig. %1. %2").arg(picture).arg(nameEn));
+            const qsizetype callouts = std::min(children.size(), drawing.callouts.size());
+            for (qsizetype i = 0; i < callouts; ++i) {
+                const Callout &callout = drawing.callouts[i];
+                m_writer.addPosition(picture, children[i], callout.number, callout.pointed, callout.label);
             }
-        } catch (...) {
-            written = m_writer.writtenFiles();
-            throw;
         }
-        written = m_writer.writtenFiles();
     }
 
 private:
@@ -698,30 +694,27 @@ schema::CatalogTables createSyntheticCatalog(Store &store, const QString &pictur
         throw StoreError(QStringLiteral("The number of drawings cannot be negative."));
     if (options.rows > kMaxSystems * (capacityBelow(1) + 1))
         throw StoreError(QStringLiteral("Too many rows for a generated catalog: %1").arg(options.rows));
-    QStringList written;
-    try {
-        store::Transaction transaction(store);
-        const schema::CatalogTables tables = app::createCatalog(store, QStringLiteral("Синтетический каталог"),
-                                                                QStringLiteral("Synthetic catalog"));
-        store.exec(QStringLiteral("UPDATE %1 SET ModifM = :ru, ModifMEn = :en WHERE TreeLink = :tree")
-                       .arg(store::quoteIdentifier(schema::kRegisterTable)),
-                   {{QStringLiteral("ru"), QStringLiteral("Синтетический каталог %1").arg(tables.tree)},
-                    {QStringLiteral("en"), QStringLiteral("Synthetic catalog %1").arg(tables.tree)},
-                    {QStringLiteral("tree"), tables.tree}});
-        const Characteristics characteristics = findCharacteristics(store);
-        {
-            // The generator's statements end before the transaction does.
-            Generator generator(store, tables, pictureFolder, options, characteristics);
-            generator.buildTree();
-            generator.drawPictures(written);
-        }
-        transaction.commit();
-        return tables;
-    } catch (...) {
-        for (const QString &file : written)
-            QFile::remove(file);
-        throw;
+    // Files of the drawings stay only with a committed catalog, even when the run is killed.
+    app::PendingPictures pending(pictureFolder);
+    store::Transaction transaction(store);
+    app::removeAbandonedPictures(store, pictureFolder);
+    const schema::CatalogTables tables = app::createCatalog(store, QStringLiteral("Синтетический каталог"),
+                                                            QStringLiteral("Synthetic catalog"));
+    store.exec(QStringLiteral("UPDATE %1 SET ModifM = :ru, ModifMEn = :en WHERE TreeLink = :tree")
+                   .arg(store::quoteIdentifier(schema::kRegisterTable)),
+               {{QStringLiteral("ru"), QStringLiteral("Синтетический каталог %1").arg(tables.tree)},
+                {QStringLiteral("en"), QStringLiteral("Synthetic catalog %1").arg(tables.tree)},
+                {QStringLiteral("tree"), tables.tree}});
+    const Characteristics characteristics = findCharacteristics(store);
+    {
+        // The generator's statements end before the transaction does.
+        Generator generator(store, tables, pictureFolder, options, characteristics);
+        generator.buildTree();
+        generator.drawPictures(pending);
     }
+    transaction.commit();
+    pending.committed();
+    return tables;
 }
 
 } // namespace ecat::samples

@@ -5,6 +5,8 @@
 
 #include <QRegularExpression>
 
+#include <limits>
+
 namespace ecat::schema {
 
 using store::FieldDef;
@@ -41,11 +43,12 @@ CatalogTables catalogTableNames(int number)
 int catalogNumberOf(const QString &treeLink)
 {
     bool ok = false;
-    const int number = treeLink.mid(4).trimmed().toInt(&ok);
-    if (!ok)
+    const qint64 number = treeLink.mid(4).trimmed().toLongLong(&ok);
+    // The next catalog takes number + 1, which must still be an integer.
+    if (!ok || number >= std::numeric_limits<int>::max() || number < std::numeric_limits<int>::min())
         throw StoreError(QStringLiteral("'%1' is not a valid integer value (catalog table %2)")
                              .arg(treeLink.mid(4), treeLink));
-    return number;
+    return int(number);
 }
 
 bool isCatalogTableName(const QString &name)

@@ -34,7 +34,7 @@ struct CatalogTables {
 QString catalogSuffix(int number);
 CatalogTables catalogTableNames(int number);
 // The number of a catalog from its tree table name: the text after "Tree" read as an integer.
-// Throws StoreError when that text is not a number.
+// Throws StoreError when that text is not a number, or one so large that no catalog can follow.
 int catalogNumberOf(const QString &treeLink);
 
 // A per-catalog table name is a role prefix followed by three or more digits.

@@ -41,7 +41,8 @@ void Store::connect(const QString &dataFolder, OpenMode mode)
     const QString path = QDir(dataFolder).filePath(databaseFileName());
     if (mode == OpenMode::ExistingOnly && !QFileInfo::exists(path))
         throw StoreError(QStringLiteral("The folder holds no catalog database: %1").arg(dataFolder));
-    openDatabase(path);
+    // Several programs may work on one workspace: readers must not wait for a writer.
+    openDatabase(path, true);
 }
 
 void Store::connectFile(const QString &databaseFile, OpenMode mode)
@@ -50,20 +51,63 @@ void Store::connectFile(const QString &databaseFile, OpenMode mode)
     m_folder = QFileInfo(databaseFile).absolutePath();
     if (mode == OpenMode::ExistingOnly && !QFileInfo(databaseFile).isFile())
         throw StoreError(QStringLiteral("Database file not found: %1").arg(databaseFile));
-    openDatabase(databaseFile);
+    openDatabase(databaseFile, false);
 }
 
-void Store::openDatabase(const QString &path)
+namespace {
+
+// How long a statement waits for another program's write lock before it fails.
+constexpr int kBusyTimeoutMs = 30000;
+
+// A database that exists but may not be written (read-only media, a file without write rights)
+// is opened read-only: the journal files beside it could not be made.
+bool withoutWriteAccess(const QString &path)
+{
+    const QFileInfo file(path);
+    return file.exists() && (!file.isWritable() || !QFileInfo(file.absolutePath()).isWritable());
+}
+
+} // namespace
+
+void Store::openDatabase(const QString &path, bool writeAheadLog)
 {
     m_file = path;
+    m_writeAheadLog = writeAheadLog;
+    m_readOnly = withoutWriteAccess(path);
 
     QSqlDatabase db = QSqlDatabase::contains(m_connectionName)
         ? QSqlDatabase::database(m_connectionName, false)
         : QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connectionName);
     db.setDatabaseName(path);
+    QString options = QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(kBusyTimeoutMs);
+    if (m_readOnly)
+        options += QStringLiteral(";QSQLITE_OPEN_READONLY");
+    db.setConnectOptions(options);
     if (!db.open())
         throw StoreError(QStringLiteral("Cannot open the catalog database %1: %2").arg(path, db.lastError().text()));
     exec(QStringLiteral("PRAGMA foreign_keys = OFF"));
+    if (writeAheadLog && !m_readOnly && journalMode() != QLatin1String("wal")) {
+        try {
+            exec(QStringLiteral("PRAGMA journal_mode = WAL"));
+        } catch (const StoreError &) {
+            // Another program holds the database; the next connection switches it.
+        }
+    }
+}
+
+QString Store::journalMode()
+{
+    return scalar(QStringLiteral("PRAGMA journal_mode")).toString().toLower();
+}
+
+void Store::useRollbackJournal()
+{
+    if (m_savepointDepth > 0)
+        throw StoreError(QStringLiteral("The journal cannot change inside a transaction."));
+    const QString mode = scalar(QStringLiteral("PRAGMA journal_mode = DELETE")).toString().toLower();
+    if (mode != QLatin1String("delete"))
+        throw StoreError(QStringLiteral("The database %1 is in use by another program.").arg(m_file));
+    m_writeAheadLog = false;
 }
 
 void Store::disconnect()
@@ -83,7 +127,7 @@ void Store::reconnect()
     disconnect();
     if (!QFileInfo(m_file).isFile())
         throw StoreError(QStringLiteral("Database file not found: %1").arg(m_file));
-    openDatabase(m_file);
+    openDatabase(m_file, m_writeAheadLog);
 }
 
 bool Store::isConnected() const
@@ -328,13 +372,21 @@ void Store::detach(const QString &alias)
 
 Transaction::Transaction(Store &store) : m_store(store)
 {
+    const bool outermost = m_store.m_savepointDepth == 0;
     m_name = QStringLiteral("sp%1").arg(++m_store.m_savepointDepth);
     try {
-        m_store.exec(QStringLiteral("SAVEPOINT ") + m_name);
+        // The outermost scope asks for the write lock at once: a scope that read first and wrote
+        // later could not get it while another program writes, and would fail instead of waiting.
+        m_store.exec(outermost ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("SAVEPOINT ") + m_name);
     } catch (...) {
         --m_store.m_savepointDepth;
         throw;
     }
+}
+
+bool Transaction::outermost() const
+{
+    return m_name == QLatin1String("sp1");
 }
 
 Transaction::~Transaction()
@@ -343,8 +395,12 @@ Transaction::~Transaction()
         return;
     try {
         if (m_store.isConnected()) {
-            m_store.exec(QStringLiteral("ROLLBACK TO ") + m_name);
-            m_store.exec(QStringLiteral("RELEASE ") + m_name);
+            if (outermost()) {
+                m_store.exec(QStringLiteral("ROLLBACK"));
+            } else {
+                m_store.exec(QStringLiteral("ROLLBACK TO ") + m_name);
+                m_store.exec(QStringLiteral("RELEASE ") + m_name);
+            }
         }
     } catch (...) {
         // Nothing more can be undone here; the connection reports the cause on its next use.
@@ -354,7 +410,7 @@ Transaction::~Transaction()
 
 void Transaction::commit()
 {
-    m_store.exec(QStringLiteral("RELEASE ") + m_name);
+    m_store.exec(outermost() ? QStringLiteral("COMMIT") : QStringLiteral("RELEASE ") + m_name);
     m_done = true;
     --m_store.m_savepointDepth;
 }

@@ -37,6 +37,13 @@ public:
     void disconnect();
     void reconnect();
     bool isConnected() const;
+    // True when the database was opened without write access (read-only media or file).
+    bool isReadOnly() const { return m_readOnly; }
+    // Leaves write-ahead logging for a rollback journal. A database in that mode opens without
+    // any write access, so a copy of it may sit on read-only media; call it before copying.
+    void useRollbackJournal();
+    // The journal mode in force ("wal", "delete", …).
+    QString journalMode();
     QString dataFolder() const { return m_folder; }
     QString databasePath() const;
 
@@ -66,18 +73,22 @@ public:
 
 private:
     friend class Transaction;
-    void openDatabase(const QString &path);
+    void openDatabase(const QString &path, bool writeAheadLog);
     void requireConnected() const;
     void requireTable(const QString &table);
 
     QString m_connectionName;
     QString m_folder;
     QString m_file;
+    bool m_writeAheadLog = false;
+    bool m_readOnly = false;
     int m_savepointDepth = 0;
 };
 
 // A scope of work that applies whole or not at all: rolled back on destruction unless committed.
-// Scopes nest (savepoints), so a command can call other commands that open their own.
+// The outermost scope takes the database's write lock when it begins (waiting for another writer
+// up to the busy timeout), so that what it reads stays true until it commits. Scopes nest
+// (savepoints), so a command can call other commands that open their own.
 class Transaction {
 public:
     explicit Transaction(Store &store);
@@ -87,6 +98,8 @@ public:
     void commit();
 
 private:
+    bool outermost() const;
+
     Store &m_store;
     QString m_name;
     bool m_done = false;

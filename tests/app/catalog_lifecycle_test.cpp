@@ -183,14 +183,14 @@ TEST_F(CatalogLifecycle, DeleteRefusesTheOpenCatalogAndKeepsSharedTablesAndPictu
     workspace.write(QStringLiteral("Baza/Item/Ris/R1.jpg"), "picture");
     const app::CatalogEntry entry = *app::findCatalog(store, tables.tree);
     try {
-        app::deleteCatalog(store, entry, QStringLiteral("Каталог"));
+        app::deleteCatalog(store, entry, tables.tree);
         FAIL() << "the open catalog was deleted";
     } catch (const CatalogRefused &refused) {
         EXPECT_EQ(refused.message(), QStringLiteral("Нельзя удалить открытый каталог!"));
     }
     EXPECT_TRUE(store.tableExists(tables.tree));
 
-    app::deleteCatalog(store, entry, QStringLiteral("Другой"));
+    app::deleteCatalog(store, entry, QStringLiteral("Tree999"));
     for (const QString &table : {tables.tree, tables.pictureLinks, tables.positions, tables.prices})
         EXPECT_FALSE(store.tableExists(table)) << table.toStdString();
     EXPECT_EQ(store.rowCount(schema::kRegisterTable), 0);

@@ -145,13 +145,14 @@ void TfmMain::mnuDelMClick()
     if (!chosen)
         return;
     try {
-        if (m_state.catalogOpen && chosen->name == m_state.openCatalogRussianName) {
+        // The open catalog is told by its tables: two catalogs may share a name.
+        if (m_state.catalogOpen && chosen->tables.tree == m_state.tables.tree) {
             showMessage(QStringLiteral("Нельзя удалить открытый каталог!"));
             return;
         }
         if (m_dialogs->confirm(this, QStringLiteral("Действительно хотите удалить каталог ") + chosen->name
                                          + QStringLiteral(" ?"))) {
-            app::deleteCatalog(m_store, *chosen, m_state.catalogOpen ? m_state.openCatalogRussianName : QString());
+            app::deleteCatalog(m_store, *chosen, m_state.catalogOpen ? m_state.tables.tree : QString());
         }
     } catch (const app::CatalogRefused &refused) {
         showMessage(refused.message());
