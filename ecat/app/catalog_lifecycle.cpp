@@ -29,8 +29,9 @@ void registerCatalog(Store &store, const schema::CatalogTables &tables, const QS
 CatalogEntry currentEntry(Store &store, const CatalogEntry &entry)
 {
     const auto current = catalogByTreeLink(store, entry.tables.tree);
-    if (!current)
-        throw CatalogRefused(QStringLiteral("Каталог %1 уже удалён.").arg(entry.name));
+    // Another program may have deleted the catalog, and even made a new one under its tables.
+    if (!current || current->name != entry.name.left(kCatalogNameLength))
+        throw CatalogRefused(QStringLiteral("Каталог %1 удалён или изменён другой программой.").arg(entry.name));
     return *current;
 }
 

@@ -5,8 +5,28 @@
 
 #include <QSqlQuery>
 #include <algorithm>
+#include <limits>
+#include <optional>
 
 namespace ecat::browser {
+
+namespace {
+
+// A whole number as the tree stores it; a null, a text or a fraction is none.
+std::optional<int> wholeNumber(const QVariant &value)
+{
+    if (value.isNull())
+        return std::nullopt;
+    bool ok = false;
+    const qlonglong number = value.toLongLong(&ok);
+    if (!ok || number < std::numeric_limits<int>::min() || number > std::numeric_limits<int>::max())
+        return std::nullopt;
+    if (value.typeId() == QMetaType::Double && double(number) != value.toDouble())
+        return std::nullopt;
+    return int(number);
+}
+
+} // namespace
 
 TreeData TreeData::load(store::Store &store, const QString &treeTable)
 {
@@ -15,10 +35,17 @@ TreeData TreeData::load(store::Store &store, const QString &treeTable)
                                             "NameSysEn, OboznEn, SortPoz, LKN FROM %1")
                                  .arg(table));
     QVector<TreeRow> rows;
+    int withoutNumber = 0;
     while (q.next()) {
+        const std::optional<int> child = wholeNumber(q.value(0));
+        const std::optional<int> parent = q.value(1).isNull() ? std::optional<int>(-1) : wholeNumber(q.value(1));
+        if (!child || !parent) {
+            ++withoutNumber;
+            continue;
+        }
         TreeRow r;
-        r.child = q.value(0).toInt();
-        r.parent = q.value(1).isNull() ? -1 : q.value(1).toInt();
+        r.child = *child;
+        r.parent = *parent;
         r.nameSys = q.value(2).toString();
         r.obozn = q.value(3).toString();
         r.fnn = q.value(4).toString();
@@ -33,18 +60,42 @@ TreeData TreeData::load(store::Store &store, const QString &treeTable)
         r.lkn = q.value(13).toString();
         rows.append(std::move(r));
     }
-    return fromRows(std::move(rows));
+    TreeData data = fromRows(std::move(rows));
+    data.m_withoutNumber = withoutNumber;
+    return data;
 }
 
 TreeData TreeData::fromRows(QVector<TreeRow> rows)
 {
     TreeData data;
     data.m_rows = std::move(rows);
-    data.m_indexByChild.reserve(data.m_rows.size());
-    for (int i = 0; i < data.m_rows.size(); ++i) {
-        data.m_indexByChild.insert(data.m_rows[i].child, i);
-        data.m_children[data.m_rows[i].parent].append(i);
+    const QVector<TreeRow> &all = data.m_rows;
+
+    // Rows by their parent's number; the first row of each Child number is the one linked.
+    QHash<int, QVector<int>> byParent;
+    QHash<int, int> firstOfNumber;
+    byParent.reserve(all.size());
+    firstOfNumber.reserve(all.size());
+    for (int i = 0; i < all.size(); ++i) {
+        byParent[all[i].parent].append(i);
+        if (!firstOfNumber.contains(all[i].child))
+            firstOfNumber.insert(all[i].child, i);
     }
+
+    // Linked breadth first from the top level: each row once, never through a repeated number.
+    data.m_indexByChild.reserve(all.size());
+    QVector<int> queue = byParent.value(-1);
+    for (qsizetype at = 0; at < queue.size(); ++at) {
+        const int row = queue[at];
+        const int number = all[row].child;
+        if (number == -1 || firstOfNumber.value(number) != row || data.m_indexByChild.contains(number))
+            continue;
+        data.m_indexByChild.insert(number, row);
+        data.m_children[all[row].parent].append(row);
+        queue += byParent.value(number);
+    }
+    data.m_unreachable = int(all.size() - data.m_indexByChild.size());
+
     const auto &r = data.m_rows;
     for (auto it = data.m_children.begin(); it != data.m_children.end(); ++it) {
         std::sort(it->begin(), it->end(), [&r](int a, int b) {
@@ -61,7 +112,7 @@ TreeData TreeData::fromRows(QVector<TreeRow> rows)
             return r[a].child < r[b].child;
         });
     }
-    data.m_siblingPosition.resize(data.m_rows.size());
+    data.m_siblingPosition.resize(all.size());
     for (auto it = data.m_children.cbegin(); it != data.m_children.cend(); ++it)
         for (int i = 0; i < it->size(); ++i)
             data.m_siblingPosition[(*it)[i]] = i;
@@ -103,6 +154,20 @@ QVector<TreeData::Visit> TreeData::displayOrder() const
                 stack.append({*it, v.depth + 1});
     }
     return order;
+}
+
+QStringList treeProblems(const TreeData &tree, bool english)
+{
+    QStringList lines;
+    if (tree.rowsWithoutNumber() > 0)
+        lines << (english ? QStringLiteral("%1 rows have a Child or Parent that is empty or not a number")
+                          : QStringLiteral("Строк дерева с пустым или нечисловым Child или Parent: %1"))
+                         .arg(tree.rowsWithoutNumber());
+    if (tree.unreachableRows() > 0)
+        lines << (english ? QStringLiteral("%1 rows are not reachable from the top level")
+                          : QStringLiteral("Строк дерева, недостижимых с верхнего уровня: %1"))
+                         .arg(tree.unreachableRows());
+    return lines;
 }
 
 } // namespace ecat::browser

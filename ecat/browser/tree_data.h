@@ -2,6 +2,7 @@
 
 #include <QHash>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <QVector>
 
@@ -30,7 +31,10 @@ struct TreeRow {
 };
 
 // The whole tree of a catalog, loaded by one query and linked in memory: children of -1 are
-// the roots, siblings in ascending SortPoz (rows without one first, then by Child).
+// the roots, siblings in ascending SortPoz (rows without one first, then by Child). Only rows
+// reachable from the roots are linked, each once, so every walk over the tree ends: rows in a
+// cycle of Parent links, rows under a missing parent and repeated Child numbers are left out
+// and counted, and so are rows whose Child or Parent is empty or not a whole number.
 class TreeData {
 public:
     static TreeData load(store::Store &store, const QString &treeTable);
@@ -49,6 +53,11 @@ public:
     // Changes one row's order mark and quantity in memory (after the store has been updated).
     void setOrder(int row, bool marked, const QVariant &quantity);
 
+    // Rows left out because no chain of parents leads from them to the top level.
+    int unreachableRows() const { return m_unreachable; }
+    // Rows left out because their Child or Parent is empty or not a whole number.
+    int rowsWithoutNumber() const { return m_withoutNumber; }
+
     struct Visit { int row; int depth; };
     // Every row reachable from the roots, depth first in display order.
     QVector<Visit> displayOrder() const;
@@ -58,6 +67,11 @@ private:
     QHash<int, int> m_indexByChild;
     QHash<int, QVector<int>> m_children;
     QVector<int> m_siblingPosition;
+    int m_unreachable = 0;
+    int m_withoutNumber = 0;
 };
+
+// The lines that tell the user which rows of a tree were left out (none for a sound tree).
+QStringList treeProblems(const TreeData &tree, bool english);
 
 } // namespace ecat::browser

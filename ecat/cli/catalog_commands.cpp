@@ -95,6 +95,8 @@ int commandTree(CliContext &context)
     const app::OpenedCatalog opened = app::openCatalog(store, entry);
     const browser::TreeData tree = browser::TreeData::load(store, opened.entry.tables.tree);
     const bool english = context.language == app::UiLanguage::English;
+    for (const QString &problem : browser::treeProblems(tree, english))
+        context.err << problem << '\n';
     for (const browser::TreeData::Visit &visit : tree.displayOrder()) {
         const browser::TreeRow &row = tree.rows()[visit.row];
         printRecord(context.out,

@@ -199,4 +199,80 @@ TEST_F(CatalogLifecycle, DeleteRefusesTheOpenCatalogAndKeepsSharedTablesAndPictu
     EXPECT_TRUE(QFile::exists(workspace.file(QStringLiteral("Baza/Item/Ris/R1.jpg"))));
 }
 
+TEST_F(CatalogLifecycle, RegisterRowsAreFoundByTheirTablesAndStaleChoicesAreRefused)
+{
+    app::createCatalog(store, QStringLiteral("Первый"), QString());
+    const auto second = app::createCatalog(store, QStringLiteral("Второй"), QString());
+    const app::CatalogEntry stale = *app::findCatalog(store, second.tree);
+    app::deleteCatalog(store, stale, QString());
+    // The next catalog gets the deleted one's row number and table names.
+    const auto third = app::createCatalog(store, QStringLiteral("Третий"), QString());
+    ASSERT_EQ(third.tree, second.tree);
+
+    // A choice made before the change reaches neither the new catalog's row nor its tables.
+    EXPECT_THROW(app::deleteCatalog(store, stale, QString()), CatalogRefused);
+    EXPECT_THROW(app::createVariant(store, stale, QStringLiteral("Копия"), QString()), CatalogRefused);
+    EXPECT_EQ(registerTreeLinks(), (QStringList{QStringLiteral("Tree001"), QStringLiteral("Tree002")}));
+    EXPECT_TRUE(store.tableExists(third.tree));
+
+    app::updateCatalogText(store, third.tree, app::RegisterText::About, QStringLiteral("Введение"));
+    EXPECT_EQ(app::findCatalog(store, QStringLiteral("Третий"))->about, QStringLiteral("Введение"));
+    EXPECT_EQ(app::findCatalog(store, QStringLiteral("Первый"))->about, QString());
+    EXPECT_THROW(app::updateCatalogText(store, QStringLiteral("Tree009"), app::RegisterText::Name, QStringLiteral("x")),
+                 StoreError);
+}
+
+TEST_F(CatalogLifecycle, ANameThatMatchesSeveralCatalogsIsRefusedWithTheirTables)
+{
+    app::createCatalog(store, QStringLiteral("Двойник"), QString());
+    app::createCatalog(store, QStringLiteral("Двойник"), QString());
+    app::createCatalog(store, QStringLiteral("Tree001"), QString()); // a name that is another's table
+    app::createCatalog(store, QStringLiteral("Один"), QString());
+    const struct {
+        const char *text;
+        const char *trees; // the tree tables the refusal names; empty: found
+        const char *found;
+    } cases[] = {
+        {"Двойник", "Tree001, Tree002", ""},
+        {"Tree001", "Tree001, Tree003", ""},
+        {"Один", "", "Tree004"},
+        {"tree004", "", "Tree004"},
+    };
+    for (const auto &c : cases) {
+        const QString text = QString::fromUtf8(c.text);
+        try {
+            const auto entry = app::findCatalog(store, text);
+            ASSERT_TRUE(entry.has_value()) << c.text;
+            EXPECT_EQ(entry->tables.tree, QString::fromUtf8(c.found)) << c.text;
+            EXPECT_STREQ(c.trees, "") << c.text;
+        } catch (const app::AmbiguousCatalog &refused) {
+            EXPECT_TRUE(refused.message().endsWith(QString::fromUtf8(c.trees))) << refused.message().toStdString();
+        }
+    }
+    EXPECT_FALSE(app::findCatalog(store, QStringLiteral("Нет такого")).has_value());
+}
+
+TEST_F(CatalogLifecycle, HostileRegisterValuesAreRefusedOrCut)
+{
+    store.insertRow(schema::kRegisterTable, {QStringLiteral("ModifM"), QStringLiteral("TreeLink")},
+                    {QStringLiteral("Край"), QStringLiteral("Tree2147483647")});
+    try {
+        app::createCatalog(store, QStringLiteral("Новый"), QString());
+        FAIL() << "a catalog number beyond the integer range was made";
+    } catch (const StoreError &error) {
+        EXPECT_TRUE(error.message().contains(QStringLiteral("is not a valid integer value"))) << error.message().toStdString();
+    }
+    EXPECT_EQ(store.rowCount(schema::kRegisterTable), 1);
+    store.emptyTable(schema::kRegisterTable);
+
+    const QString longName(10000, QChar(u'Я'));
+    const auto made = app::createCatalog(store, longName, longName);
+    const auto copy = app::createVariant(store, *app::findCatalog(store, made.tree), longName, longName);
+    for (const QString &tree : {made.tree, copy.tree}) {
+        const auto entry = app::findCatalog(store, tree);
+        EXPECT_EQ(entry->name.size(), app::kCatalogNameLength);
+        EXPECT_EQ(entry->nameEn.size(), app::kCatalogNameLength);
+    }
+}
+
 } // namespace

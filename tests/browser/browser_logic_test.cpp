@@ -3,6 +3,7 @@
 #include "browser/illustration.h"
 #include "browser/item_details.h"
 #include "browser/tree_data.h"
+#include "store/catalog_schema.h"
 #include "store/store.h"
 #include "store/store_error.h"
 #include "temp_workspace.h"
@@ -67,6 +68,71 @@ TEST(TreeData, DisplayOrderDepthsAndUnreachableRows)
     // Siblings by SortPoz (none first); orphans and cycles are not shown.
     EXPECT_EQ(shown, (QStringList{QStringLiteral("0Г"), QStringLiteral("0А"), QStringLiteral("1Д"), QStringLiteral("1Б"),
                                   QStringLiteral("2В")}));
+}
+
+// Every row the model shows, walked from the top through rowCount and index, with a bound.
+int walkModel(const CatalogTreeModel &model, const QModelIndex &parent, int budget)
+{
+    int seen = 0;
+    for (int r = 0; r < model.rowCount(parent) && seen <= budget; ++r) {
+        const QModelIndex index = model.index(r, 0, parent);
+        EXPECT_EQ(model.parent(index), parent);
+        seen += 1 + walkModel(model, index, budget - seen);
+    }
+    return seen;
+}
+
+TEST(TreeData, HostileTreesAreLinkedOnceAndTheLeftOutRowsCounted)
+{
+    test::TempWorkspace workspace;
+    store::Store store;
+    store.connect(workspace.dataFolder());
+    const auto tables = app::createCatalog(store, QStringLiteral("Враждебный"), QString());
+    // A hand-made tree table: no key, so numbers may repeat, be empty or be text.
+    store.dropTable(tables.tree);
+    store.createTable([&] {
+        auto def = schema::treeTable(tables.tree);
+        def.indexes.clear();
+        return def;
+    }());
+    const struct { QVariant child; QVariant parent; const char *name; } rows[] = {
+        {0, QVariant(), "корень"},                // top level (null parent)
+        {1, 0, "узел"},
+        {2, 1, "деталь"},
+        {1, 0, "повтор номера"},                  // repeats Child 1: its rows would show twice
+        {3, 3, "сам себе родитель"},
+        {4, 5, "цикл"}, {5, 4, "цикл"},
+        {6, 99, "сирота"},
+        {2, 5, "в цикл через повтор"},            // repeats Child 2, hangs under the cycle
+        {QVariant(), 0, "без номера"},
+        {QStringLiteral("x"), 0, "номер-текст"},
+        {7, QStringLiteral("y"), "родитель-текст"},
+        {8, 0, "лист"},
+    };
+    for (const auto &r : rows)
+        store.insertRow(tables.tree, {QStringLiteral("Child"), QStringLiteral("Parent"), QStringLiteral("NameSys")},
+                        {r.child, r.parent, QString::fromUtf8(r.name)});
+
+    const TreeData tree = TreeData::load(store, tables.tree);
+    QStringList shown;
+    for (const TreeData::Visit &v : tree.displayOrder())
+        shown << QString::number(v.depth) + tree.rows()[v.row].nameSys;
+    EXPECT_EQ(shown, (QStringList{QStringLiteral("0корень"), QStringLiteral("1узел"), QStringLiteral("2деталь"),
+                                  QStringLiteral("1лист")}));
+    EXPECT_EQ(tree.rowsWithoutNumber(), 3);
+    EXPECT_EQ(tree.unreachableRows(), 6);
+    EXPECT_EQ(treeProblems(tree, true),
+              (QStringList{QStringLiteral("3 rows have a Child or Parent that is empty or not a number"),
+                           QStringLiteral("6 rows are not reachable from the top level")}));
+    // A hotspot or a step that leads into the cycle finds no row instead of walking forever.
+    EXPECT_EQ(tree.indexOf(4), -1);
+    EXPECT_EQ(tree.indexOf(6), -1);
+    EXPECT_EQ(NodePath(tree, tree.indexOf(2)), QStringLiteral("корень\\узел\\деталь"));
+
+    CatalogTreeModel model;
+    model.setTree(tree);
+    EXPECT_EQ(walkModel(model, QModelIndex(), 100), 4);
+    EXPECT_FALSE(model.indexOfChild(5).isValid());
 }
 
 TEST(TreeData, StatusPathMarksNodesWithChildren)

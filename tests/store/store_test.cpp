@@ -5,8 +5,15 @@
 #include "temp_workspace.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QSqlQuery>
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <memory>
+#include <thread>
 
 using namespace ecat;
 using store::FieldDef;
@@ -126,6 +133,70 @@ TEST_F(StoreTest, FailedTransactionLeavesNothingBehind)
     outer.commit();
     EXPECT_TRUE(store.tableExists(schema::kTempSortTable));
     EXPECT_EQ(store.rowCount(schema::kTempSortTable), 0);
+}
+
+TEST_F(StoreTest, ReadersSeeTheLastCommitWhileAnotherConnectionWrites)
+{
+    EXPECT_EQ(store.journalMode(), QStringLiteral("wal"));
+    store.createTable({QStringLiteral("T"), {{QStringLiteral("X"), FieldType::Integer}}, {}});
+    store.insertRow(QStringLiteral("T"), {QStringLiteral("X")}, {1});
+
+    Store reader;
+    reader.connect(folder.path());
+    store::Transaction writing(store);
+    store.insertRow(QStringLiteral("T"), {QStringLiteral("X")}, {2});
+    // The writer holds its lock; the reader neither waits nor sees the uncommitted row.
+    EXPECT_EQ(reader.rowCount(QStringLiteral("T")), 1);
+    writing.commit();
+    EXPECT_EQ(reader.rowCount(QStringLiteral("T")), 2);
+}
+
+TEST_F(StoreTest, ASecondWriterWaitsForTheFirstInsteadOfFailing)
+{
+    store.createTable({QStringLiteral("T"), {{QStringLiteral("X"), FieldType::Integer}}, {}});
+    const QString count = QStringLiteral("SELECT COUNT(*) FROM T");
+    // The first writer holds the write lock from the start of its transaction.
+    auto first = std::make_unique<store::Transaction>(store);
+    std::atomic<int> seenBySecond{-1};
+    std::string secondError;
+    std::thread second([&] {
+        try {
+            Store other;
+            other.connect(folder.path());
+            store::Transaction transaction(other); // waits here for the first to commit
+            seenBySecond = other.scalar(count).toInt();
+            other.insertRow(QStringLiteral("T"), {QStringLiteral("X")}, {2});
+            transaction.commit();
+        } catch (const StoreError &error) {
+            secondError = error.message().toStdString();
+        }
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    store.insertRow(QStringLiteral("T"), {QStringLiteral("X")}, {1});
+    first->commit();
+    first.reset();
+    second.join();
+    EXPECT_EQ(secondError, "");
+    EXPECT_EQ(seenBySecond.load(), 1); // it began after the first had committed
+    EXPECT_EQ(store.scalar(count).toInt(), 2);
+}
+
+TEST_F(StoreTest, RollbackJournalLeavesAFileThatNeedsNoWriteAccess)
+{
+    store.createTable({QStringLiteral("T"), {{QStringLiteral("X"), FieldType::Integer}}, {}});
+    store.insertRow(QStringLiteral("T"), {QStringLiteral("X")}, {7});
+    store.useRollbackJournal();
+    EXPECT_EQ(store.journalMode(), QStringLiteral("delete"));
+    store.disconnect();
+
+    // Bytes 18 and 19 of the header say which journal a reader must be able to write: 1 is none.
+    QFile file(QDir(folder.path()).filePath(Store::databaseFileName()));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray header = file.read(20);
+    EXPECT_EQ(int(header[18]), 1);
+    EXPECT_EQ(int(header[19]), 1);
+    EXPECT_FALSE(QFileInfo::exists(file.fileName() + QStringLiteral("-wal")));
+    EXPECT_FALSE(QFileInfo::exists(file.fileName() + QStringLiteral("-shm")));
 }
 
 TEST_F(StoreTest, ValuesAreBoundNotSpliced)

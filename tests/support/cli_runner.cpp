@@ -4,15 +4,30 @@
 
 namespace ecat::test {
 
+QString cliProgram()
+{
+    return QStringLiteral(ECAT_CLI_PATH);
+}
+
+CliRun finishCli(QProcess &process, int timeoutMs)
+{
+    if (!process.waitForFinished(timeoutMs)) {
+        process.kill();
+        process.waitForFinished();
+        return {-1, {}, QStringLiteral("timed out")};
+    }
+    if (process.exitStatus() != QProcess::NormalExit)
+        return {-1, {}, QStringLiteral("crashed")};
+    return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
+            QString::fromUtf8(process.readAllStandardError())};
+}
+
 CliRun runCli(const QStringList &arguments)
 {
     QProcess process;
-    process.start(QStringLiteral(ECAT_CLI_PATH), arguments);
+    process.start(cliProgram(), arguments);
     process.closeWriteChannel();
-    if (!process.waitForFinished(60000))
-        return {-1, {}, QStringLiteral("timed out")};
-    return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
-            QString::fromUtf8(process.readAllStandardError())};
+    return finishCli(process, 60000);
 }
 
 } // namespace ecat::test

@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+class QProcess;
+
 namespace ecat::test {
 
 // What one run of the real ecat-cli program gave.
@@ -13,5 +15,10 @@ struct CliRun {
 };
 
 CliRun runCli(const QStringList &arguments);
+
+// The path of the real ecat-cli program, for tests that start several at once.
+QString cliProgram();
+// Waits for a started ecat-cli and collects what it gave.
+CliRun finishCli(QProcess &process, int timeoutMs = 120000);
 
 } // namespace ecat::test

@@ -12,6 +12,7 @@
 
 #include <QLabel>
 #include <QListWidget>
+#include <QStatusBar>
 #include <QToolButton>
 #include <QTreeView>
 
@@ -117,6 +118,7 @@ void TfmMain::openCatalogEntry(const app::CatalogEntry &entry)
 {
     const app::OpenedCatalog opened = app::openCatalog(m_store, entry);
     TreeData tree = TreeData::load(m_store, opened.entry.tables.tree);
+    const QStringList treeProblemLines = treeProblems(tree, m_state.language == app::UiLanguage::English);
     for (SidePictureWindow *window : {m_risKat, m_risUst})
         if (window)
             window->hide();
@@ -137,6 +139,13 @@ void TfmMain::openCatalogEntry(const app::CatalogEntry &entry)
     setWindowTitle(m_state.titleBase + QLatin1Char(' ') + m_state.catalogWord + QLatin1Char(' ') + opened.entry.name);
     m_state.openCatalogName = englishCatalogTexts() ? opened.entry.nameEn : opened.entry.name;
     m_state.openCatalogRussianName = opened.entry.name;
+    // The keys move in the tree at once: its first row is current and it has the focus.
+    if (m_treeModel->rowCount() > 0)
+        m_tree->setCurrentIndex(m_treeModel->index(0, CatalogTreeModel::NameColumn));
+    m_tree->setFocus();
+    // Rows the tree could not show are told once, over the status line for a while.
+    if (!treeProblemLines.isEmpty())
+        statusBar()->showMessage(treeProblemLines.join(QStringLiteral("; ")), 20000);
 }
 
 void TfmMain::mnuDelMClick()
