@@ -39,7 +39,7 @@ StartupOutcome startWorkspace(Store &store, const QString &programFolder)
         workspace.connectFile(paths.workspaceDatabase());
         workspace.disconnect();
 
-        outcome.dataFolder = readCatalogDataFolder(paths);
+        outcome.dataFolder = readCatalogDataFolder(paths, &outcome.dataFolderNotice);
         recordDataFolder(paths, outcome.dataFolder);
         store.connect(outcome.dataFolder);
         if (!store.tableExists(schema::kRegisterTable))

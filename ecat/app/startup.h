@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/data_folder_notice.h"
+
 #include <QString>
 
 namespace ecat::store {
@@ -16,6 +18,9 @@ struct StartupOutcome {
     bool registerHasRows = false;
     // The work table TempSort could be neither created nor emptied; shown once the window is up.
     QString tempSortError;
+    // Cat_Path.txt was there but could not be read, or could not be written anew; shown once the
+    // window is up, in its language (dataFolderNoticeText).
+    DataFolderNotice dataFolderNotice;
 };
 
 // Brings the workspace up: the workspace record, Cat_Path.txt, the connection of `store` to the

@@ -1,6 +1,7 @@
 #include "browser/illustration.h"
 
 #include "app/workspace.h"
+#include "platform/contained_path.h"
 #include "store/store.h"
 #include "store/store_error.h"
 
@@ -44,9 +45,15 @@ QString picturePath(const QString &dataFolder, const QString &storedPath)
     path.replace(QLatin1Char('\\'), QLatin1Char('/'));
     static const QString prefix = QStringLiteral("../Ris/");
     const QString name = path.startsWith(prefix, Qt::CaseInsensitive) ? path.mid(prefix.size()) : path;
-    if (name.isEmpty() || name.contains(QLatin1Char('/')) || name.contains(QLatin1String("..")) || name.contains(QChar(0)))
+    // A plain file name: "a..b.jpg" is one, ".." and "sub/x.jpg" are not.
+    if (name.isEmpty() || name.contains(QLatin1Char('/')) || name == QLatin1String("..") || name == QLatin1String(".")
+        || name.contains(QChar(0)))
         throw store::StoreError(QStringLiteral("Недопустимый путь к рисунку: %1").arg(storedPath));
-    return QDir(app::pictureFolderOf(dataFolder)).filePath(name);
+    const QString file = QDir(app::pictureFolderOf(dataFolder)).filePath(name);
+    // A symbolic link in the picture folder must not lead out of it.
+    if (!platform::liesInside(file, app::pictureFolderOf(dataFolder)))
+        throw store::StoreError(QStringLiteral("Недопустимый путь к рисунку: %1").arg(storedPath));
+    return file;
 }
 
 QList<Position> positionsOf(store::Store &store, const schema::CatalogTables &tables, int illustration)

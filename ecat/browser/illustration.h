@@ -25,8 +25,8 @@ struct IllustrationRef {
 std::optional<IllustrationRef> illustrationOf(store::Store &store, const schema::CatalogTables &tables, int child);
 
 // The file of a stored picture path: its file name in the picture folder beside the data folder.
-// A stored name that holds a folder separator or ".." is refused with StoreError, so nothing
-// outside the picture folder is ever opened.
+// A stored name that holds a folder separator or is "..", or a symbolic link that leads out of the
+// picture folder, is refused with StoreError, so nothing outside the picture folder is ever opened.
 QString picturePath(const QString &dataFolder, const QString &storedPath);
 
 // One position hotspot: a leader from (x1, y1) to (x2, y2), natural picture pixels.

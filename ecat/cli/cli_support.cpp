@@ -13,7 +13,11 @@ void connectWorkspace(store::Store &store, const CliContext &context)
     const app::WorkspacePaths paths(context.workspace);
     if (!QFileInfo(paths.workspaceDatabase()).isFile())
         throw store::StoreError(QStringLiteral("no workspace in %1 (run init or demo first)").arg(context.workspace));
-    store.connect(app::readCatalogDataFolder(paths));
+    app::DataFolderNotice notice;
+    const QString dataFolder = app::readCatalogDataFolder(paths, &notice);
+    if (!notice.isEmpty())
+        context.err << app::dataFolderNoticeText(notice, context.language) << Qt::endl;
+    store.connect(dataFolder);
 }
 
 app::CatalogEntry requireCatalog(store::Store &store, const QString &nameOrTreeTable)

@@ -1,7 +1,10 @@
 #include "picture/metafile_records.h"
 
 #include <QtEndian>
+#include <algorithm>
+#include <cmath>
 #include <cstring>
+#include <limits>
 
 namespace ecat::picture {
 
@@ -126,17 +129,30 @@ bool checkWmfStructure(const QByteArray &data, QString *error)
             return false;
         }
     }
+    // The WMF library sizes its buffers by these fields, so none may claim more than the file
+    // holds: the whole size and the largest record in words here, the number of objects (each
+    // needs a record that creates it) after the records are counted.
+    const qint64 fileWords = (data.size() - header) / 2;
+    const quint32 sizeWords = readU32(data, header + 6);
+    const quint16 objects = readU16(data, header + 10);
+    const quint32 largestRecord = readU32(data, header + 12);
+    if (sizeWords > fileWords || largestRecord < 3 || largestRecord > fileWords) {
+        setError(error, QStringLiteral("WMF header claims more than the file holds"));
+        return false;
+    }
     qsizetype at = header + 18;
+    qint64 records = 0;
     bool ended = false;
     while (at < data.size()) {
         if (at + 6 > data.size())
             break;
         const quint32 words = readU32(data, at);
         const quint16 function = readU16(data, at + 4);
-        if (words < 3 || qint64(words) * 2 > data.size() - at) {
+        if (words < 3 || qint64(words) * 2 > data.size() - at || words > largestRecord) {
             setError(error, QStringLiteral("damaged WMF record"));
             return false;
         }
+        ++records;
         at += qsizetype(words) * 2;
         if (function == MetaEof) {
             ended = true;
@@ -145,6 +161,10 @@ bool checkWmfStructure(const QByteArray &data, QString *error)
     }
     if (!ended) {
         setError(error, QStringLiteral("WMF file without its end record"));
+        return false;
+    }
+    if (objects > records) {
+        setError(error, QStringLiteral("WMF header claims more objects than the file has records"));
         return false;
     }
     return true;
@@ -395,8 +415,8 @@ QByteArray addStrokesToEmf(const QByteArray &emf, QSize naturalSize, const QList
         }
         at += size;
     }
-    const qint32 boundsLeft = qint32(readU32(emf, 8)), boundsTop = qint32(readU32(emf, 12));
-    const qint32 boundsRight = qint32(readU32(emf, 16)), boundsBottom = qint32(readU32(emf, 20));
+    const qint64 boundsLeft = qint32(readU32(emf, 8)), boundsTop = qint32(readU32(emf, 12));
+    const qint64 boundsRight = qint32(readU32(emf, 16)), boundsBottom = qint32(readU32(emf, 20));
     if (eof < 0 || naturalSize.isEmpty() || boundsRight <= boundsLeft || boundsBottom <= boundsTop) {
         setError(error, QStringLiteral("the EMF file has no usable bounds"));
         return {};
@@ -405,9 +425,25 @@ QByteArray addStrokesToEmf(const QByteArray &emf, QSize naturalSize, const QList
     // strokes are drawn there with the device's own coordinates.
     const double sx = double(boundsRight - boundsLeft) / qMax(1, naturalSize.width() - 1);
     const double sy = double(boundsBottom - boundsTop) / qMax(1, naturalSize.height() - 1);
+    // Every value written must fit the record's 32-bit field; bounds far beyond the picture's
+    // size would otherwise overflow.
+    bool fits = true;
+    auto toDevice = [&](qint64 origin, double value) {
+        const double mapped = double(origin) + std::round(value);
+        if (!(mapped >= double(std::numeric_limits<qint32>::min()) && mapped <= double(std::numeric_limits<qint32>::max()))) {
+            fits = false;
+            return qint32(0);
+        }
+        return qint32(mapped);
+    };
+    // Handle 0 stands for the file itself; the header counts it.
+    const quint32 handle = qMax<quint32>(1, readU16(emf, 56));
+    if (handle >= 0xFFFF) {
+        setError(error, QStringLiteral("the EMF file has no free object handle"));
+        return {};
+    }
     QByteArray added;
     quint32 records = 0;
-    quint32 handle = readU16(emf, 56);
     auto add = [&](quint32 type, const QByteArray &body) {
         Bytes r;
         r.u32(type).u32(quint32(8 + body.size())).raw(body);
@@ -422,11 +458,12 @@ QByteArray addStrokesToEmf(const QByteArray &emf, QSize naturalSize, const QList
     for (const PenStroke &stroke : strokes) {
         if (stroke.points.size() < 2)
             continue;
-        add(EmrCreatePen, Bytes().u32(handle).u32(0).i32(qMax(1, int(qRound(stroke.width * sx)))).i32(0).u32(colourRef(stroke.colour)).data());
+        const qint32 width = qMax<qint32>(1, toDevice(0, stroke.width * sx));
+        add(EmrCreatePen, Bytes().u32(handle).u32(0).i32(width).i32(0).u32(colourRef(stroke.colour)).data());
         add(EmrSelectObject, Bytes().u32(handle).data());
         QList<QPoint> mapped;
         for (const QPoint &p : stroke.points)
-            mapped << QPoint(boundsLeft + qRound(p.x() * sx), boundsTop + qRound(p.y() * sy));
+            mapped << QPoint(toDevice(boundsLeft, p.x() * sx), toDevice(boundsTop, p.y() * sy));
         const QRect r = boundsOf(mapped);
         Bytes b;
         b.i32(r.left()).i32(r.top()).i32(r.right()).i32(r.bottom()).u32(quint32(mapped.size()));
@@ -436,11 +473,15 @@ QByteArray addStrokesToEmf(const QByteArray &emf, QSize naturalSize, const QList
         add(EmrSelectObject, Bytes().u32(kStockBlackPen).data());
         add(EmrDeleteObject, Bytes().u32(handle).data());
     }
+    if (!fits) {
+        setError(error, QStringLiteral("the EMF file's bounds are too large for the strokes"));
+        return {};
+    }
     add(EmrRestoreDc, Bytes().i32(-1).data());
     QByteArray result = emf.left(eof) + added + emf.mid(eof, readU32(emf, eof + 4));
     qToLittleEndian<quint32>(quint32(result.size()), result.data() + 48);
     qToLittleEndian<quint32>(readU32(emf, 52) + records, result.data() + 52);
-    qToLittleEndian<quint16>(quint16(qMax<quint32>(handle + 1, readU16(emf, 56))), result.data() + 56);
+    qToLittleEndian<quint16>(quint16(handle + 1), result.data() + 56);
     return result;
 }
 
@@ -480,6 +521,10 @@ QByteArray addStrokesToWmf(const QByteArray &wmf, QSize naturalSize, const QList
     }
     const double sx = double(logical.width()) / naturalSize.width();
     const double sy = double(logical.height()) / naturalSize.height();
+    // Points off the picture are held at the edge of the 16-bit coordinate range.
+    auto toLogical = [](int origin, double value) {
+        return qint16(std::clamp(double(origin) + std::round(value), -32768.0, 32767.0));
+    };
     QByteArray added;
     quint32 largest = readU32(wmf, header + 12);
     auto add = [&](quint16 function, const QByteArray &params) {
@@ -492,16 +537,20 @@ QByteArray addStrokesToWmf(const QByteArray &wmf, QSize naturalSize, const QList
     // Objects take the lowest free slot; with everything else deleted that is the file's
     // object count, which the header allows for.
     const quint16 slot = readU16(wmf, header + 10);
+    if (slot == 0xFFFF) {
+        setError(error, QStringLiteral("the WMF file has no free object slot"));
+        return {};
+    }
     add(MetaSaveDc, {});
     for (const PenStroke &stroke : strokes) {
         if (stroke.points.size() < 2)
             continue;
-        add(MetaCreatePenIndirect, Bytes().u16(0).i16(qint16(qMax(1, int(qRound(stroke.width * sx))))).i16(0).u32(colourRef(stroke.colour)).data());
+        add(MetaCreatePenIndirect, Bytes().u16(0).i16(qMax<qint16>(1, toLogical(0, stroke.width * sx))).i16(0).u32(colourRef(stroke.colour)).data());
         add(MetaSelectObject, Bytes().u16(slot).data());
         Bytes b;
         b.i16(qint16(stroke.points.size()));
         for (const QPoint &p : stroke.points)
-            b.i16(qint16(logical.left() + qRound(p.x() * sx))).i16(qint16(logical.top() + qRound(p.y() * sy)));
+            b.i16(toLogical(logical.left(), p.x() * sx)).i16(toLogical(logical.top(), p.y() * sy));
         add(MetaPolyline, b.data());
         add(MetaDeleteObject, Bytes().u16(slot).data());
     }

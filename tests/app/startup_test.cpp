@@ -12,6 +12,10 @@
 #include <QStringEncoder>
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <unistd.h>
+#include <vector>
+
 using namespace ecat;
 using app::WorkspacePaths;
 using store::Store;
@@ -50,6 +54,7 @@ TEST(Startup, FreshWorkspaceConnectsWithEmptyRegisterAndCreatesTempSort)
     EXPECT_FALSE(outcome.registerHasRows);
     EXPECT_TRUE(outcome.tempSortError.isEmpty());
     EXPECT_EQ(outcome.dataFolder, workspace.dataFolder());
+    EXPECT_TRUE(outcome.dataFolderNotice.isEmpty());
     EXPECT_TRUE(store.isConnected());
     EXPECT_TRUE(store.tableExists(schema::kTempSortTable));
 
@@ -69,6 +74,59 @@ TEST(Startup, MissingCatPathIsRecreatedWithTheDefault)
     EXPECT_EQ(outcome.dataFolder, paths.defaultDataFolder());
     EXPECT_EQ(firstLineOf(paths.catPathFile()), paths.defaultDataFolder());
     EXPECT_EQ(recordedDataFolder(paths), paths.defaultDataFolder());
+}
+
+// A Cat_Path.txt that is there but cannot be read falls back to the default folder and says so,
+// and so does a rewrite that fails; a missing file is a first start and says nothing.
+TEST(Startup, UnreadableCatPathOrFailedRewriteIsReported)
+{
+    struct Case {
+        const char *what;
+        std::function<void(const WorkspacePaths &)> make;
+        bool unreadable;
+        bool rewriteFails;
+    };
+    std::vector<Case> cases = {
+        {"missing", [](const WorkspacePaths &p) { QFile::remove(p.catPathFile()); }, false, false},
+        {"a folder",
+         [](const WorkspacePaths &p) {
+             QFile::remove(p.catPathFile());
+             QDir().mkpath(p.catPathFile());
+         },
+         true, true},
+    };
+    // Permissions do not stop the superuser from reading.
+    if (::geteuid() != 0)
+        cases.push_back({"no permission to read",
+                         [](const WorkspacePaths &p) { QFile::setPermissions(p.catPathFile(), QFileDevice::WriteOwner); },
+                         true, false});
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        test::TempWorkspace workspace;
+        const WorkspacePaths paths(workspace.path());
+        c.make(paths);
+        Store store;
+        const app::StartupOutcome outcome = app::startWorkspace(store, workspace.path());
+        EXPECT_TRUE(outcome.workspaceFound);
+        EXPECT_EQ(outcome.dataFolder, paths.defaultDataFolder());
+        const app::DataFolderNotice &notice = outcome.dataFolderNotice;
+        EXPECT_EQ(notice.unreadable, c.unreadable);
+        EXPECT_EQ(!notice.rewriteError.isEmpty(), c.rewriteFails);
+        if (!c.rewriteFails)
+            EXPECT_EQ(firstLineOf(paths.catPathFile()), paths.defaultDataFolder());
+        const QString russian = app::dataFolderNoticeText(notice, app::UiLanguage::Russian);
+        const QString english = app::dataFolderNoticeText(notice, app::UiLanguage::English);
+        EXPECT_EQ(russian.isEmpty(), notice.isEmpty());
+        EXPECT_EQ(english.isEmpty(), notice.isEmpty());
+        if (!notice.isEmpty()) {
+            EXPECT_TRUE(russian.contains(QStringLiteral("Cat_Path.txt")) && russian.contains(QStringLiteral("Не удалось")))
+                << russian.toStdString();
+            EXPECT_TRUE(english.contains(QStringLiteral("Cat_Path.txt")) && !english.contains(QStringLiteral("Не ")))
+                << english.toStdString();
+            EXPECT_EQ(english.contains(QStringLiteral("default data folder could not be recorded")), c.rewriteFails);
+            EXPECT_EQ(english.contains(QStringLiteral("cannot be read")), c.unreadable);
+        }
+    }
 }
 
 TEST(Startup, EmptyFirstLineGivesNoDataFolderAndNoCatalog)

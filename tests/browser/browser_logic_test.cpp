@@ -8,6 +8,7 @@
 #include "store/store_error.h"
 #include "temp_workspace.h"
 
+#include <QFile>
 #include <gtest/gtest.h>
 
 using namespace ecat;
@@ -174,6 +175,43 @@ TEST(PicturePath, StoredNamesResolveIntoThePictureFolderOnly)
     EXPECT_EQ(picturePath(data, QStringLiteral("../ris/G1.png")), QStringLiteral("/ws/Baza/Item/Ris/G1.png"));
     for (const char *bad : {"..\\Ris\\..\\..\\secret.txt", "..\\Ris\\sub\\R1.jpg", "/etc/passwd", "..\\Ris\\", "..\\Other\\R1.jpg"})
         EXPECT_THROW(picturePath(data, QString::fromLatin1(bad)), store::StoreError) << bad;
+}
+
+// Names are checked as file names, not as text: dots inside a name are fine, a ".." component or
+// a folder is not, and a symbolic link counts by where it leads.
+TEST(PicturePath, NamesAndLinksAreJudgedByTheFileTheyReach)
+{
+    test::TempFolder root;
+    const QString data = root.file(QStringLiteral("Baza/Item/Baza"));
+    const QString pictures = root.file(QStringLiteral("Baza/Item/Ris"));
+    root.write(QStringLiteral("Baza/Item/Ris/a..b.jpg"), "jpeg");
+    root.write(QStringLiteral("Baza/Item/Ris/R1.jpg"), "jpeg");
+    root.write(QStringLiteral("secret.txt"), "secret");
+    ASSERT_TRUE(QFile::link(root.file(QStringLiteral("secret.txt")), pictures + QStringLiteral("/out.jpg")));
+    ASSERT_TRUE(QFile::link(root.file(QStringLiteral("Baza")), pictures + QStringLiteral("/up.jpg")));
+    ASSERT_TRUE(QFile::link(root.file(QStringLiteral("nowhere.jpg")), pictures + QStringLiteral("/dangling.jpg")));
+    ASSERT_TRUE(QFile::link(pictures + QStringLiteral("/R1.jpg"), pictures + QStringLiteral("/alias.jpg")));
+
+    struct Case { const char *stored; const char *file; };
+    const Case accepted[] = {
+        {"..\\Ris\\a..b.jpg", "a..b.jpg"}, {"a..b.jpg", "a..b.jpg"}, {"..\\Ris\\..jpg", "..jpg"},
+        {"..\\Ris\\alias.jpg", "alias.jpg"}, {"..\\Ris\\not yet there.jpg", "not yet there.jpg"},
+    };
+    for (const Case &c : accepted)
+        EXPECT_EQ(picturePath(data, QString::fromLatin1(c.stored)), pictures + QLatin1Char('/') + QString::fromLatin1(c.file))
+            << c.stored;
+    for (const char *refused : {"../x.jpg", "..\\x.jpg", "sub/x.jpg", "..\\Ris\\sub\\x.jpg", "..\\Ris\\..", "..",
+                                "..\\Ris\\.", "..\\Ris\\out.jpg", "up.jpg", "..\\Ris\\dangling.jpg"})
+        EXPECT_THROW(picturePath(data, QString::fromLatin1(refused)), store::StoreError) << refused;
+
+    // A picture folder that is itself a link is judged by its real place.
+    test::TempFolder other;
+    other.write(QStringLiteral("Baza/Item/Baza/.keep"), "");
+    ASSERT_TRUE(QFile::link(pictures, other.file(QStringLiteral("Baza/Item/Ris"))));
+    EXPECT_EQ(picturePath(other.file(QStringLiteral("Baza/Item/Baza")), QStringLiteral("..\\Ris\\R1.jpg")),
+              other.file(QStringLiteral("Baza/Item/Ris/R1.jpg")));
+    EXPECT_THROW(picturePath(other.file(QStringLiteral("Baza/Item/Baza")), QStringLiteral("..\\Ris\\out.jpg")),
+                 store::StoreError);
 }
 
 class DetailsTest : public ::testing::Test {

@@ -2,9 +2,13 @@
 #include "cli_runner.h"
 #include "temp_workspace.h"
 
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <gtest/gtest.h>
+
+#include <utility>
 
 using namespace ecat;
 
@@ -45,6 +49,23 @@ TEST(Cli, InitMakesAWorkspaceOnceAndRefusesASecondTime)
     EXPECT_EQ(second.code, 1);
     EXPECT_TRUE(second.err.startsWith(QStringLiteral("ecat-cli: "))) << second.err.toStdString();
     EXPECT_EQ(second.err.count(u'\n'), 1);
+}
+
+TEST(Cli, UnreadableCatPathIsToldOnStandardErrorAndTheDefaultIsUsed)
+{
+    test::TempFolder folder;
+    const QString ws = folder.file(QStringLiteral("ws"));
+    ASSERT_EQ(runCli({QStringLiteral("--workspace"), ws, QStringLiteral("init")}).code, 0);
+    const app::WorkspacePaths paths(ws);
+    ASSERT_TRUE(QFile::remove(paths.catPathFile()));
+    ASSERT_TRUE(QDir().mkpath(paths.catPathFile())); // there, but not a file that can be read
+    for (const auto &[language, told] : {std::pair{"en", "cannot be read"}, std::pair{"ru", "Не удалось прочитать"}}) {
+        const CliRun run = runCli({QStringLiteral("--workspace"), ws, QStringLiteral("--lang"), QString::fromLatin1(language),
+                                   QStringLiteral("catalogs")});
+        EXPECT_EQ(run.code, 0) << run.err.toStdString();
+        EXPECT_TRUE(run.err.contains(QString::fromUtf8(told)) && run.err.contains(QStringLiteral("Cat_Path.txt")))
+            << run.err.toStdString();
+    }
 }
 
 TEST(Cli, CatalogLifeCycleOnTheDemoWorkspace)

@@ -90,6 +90,131 @@ TEST(Metafiles, DamagedFilesAreRefused)
     }
 }
 
+// The WMF library sizes its buffers by the header, so a header that claims more than the file
+// holds is refused before the library sees it.
+TEST(Metafiles, WmfHeaderClaimsAreBoundByTheFileSize)
+{
+    const QByteArray wmf = sampleMetafile<WmfWriter>();
+    const int meta = 22; // after the placeable header
+    auto patched = [&](QByteArray bytes, int at, quint32 value, int width) {
+        if (width == 2)
+            qToLittleEndian<quint16>(quint16(value), bytes.data() + at);
+        else
+            qToLittleEndian<quint32>(value, bytes.data() + at);
+        return bytes;
+    };
+    // A small file whose largest record is said to be 1.4 billion words (2.8 GB).
+    WmfWriter small(QSize(20, 20));
+    small.polyline({QPoint(1, 1), QPoint(18, 18)});
+    const QByteArray tiny = patched(small.finish().leftJustified(289, '\0'), meta + 12, 0x55555555, 4);
+    ASSERT_EQ(tiny.size(), 289);
+    const quint32 fileWords = quint32((wmf.size() - meta) / 2);
+    const std::pair<const char *, QByteArray> refused[] = {
+        {"289 bytes claiming a 2.8 GB record", tiny},
+        {"largest record beyond the file", patched(wmf, meta + 12, fileWords + 1, 4)},
+        {"largest record smaller than a record", patched(wmf, meta + 12, 3, 4)},
+        {"size beyond the file", patched(wmf, meta + 6, fileWords + 1, 4)},
+        {"more objects than records", patched(wmf, meta + 10, 60000, 2)},
+    };
+    for (const auto &[what, bytes] : refused) {
+        QString error;
+        EXPECT_FALSE(checkWmfStructure(bytes, &error)) << what;
+        const LoadedPicture loaded = loadPictureData(bytes, QStringLiteral("R1.wmf"));
+        EXPECT_FALSE(loaded) << what;
+        EXPECT_FALSE(loaded.error.isEmpty()) << what;
+    }
+    // Claims up to what the file holds are fine; writers often round the largest record up.
+    for (const QByteArray &bytes : {patched(wmf, meta + 12, fileWords, 4), patched(wmf, meta + 6, fileWords - 3, 4)})
+        EXPECT_TRUE(loadPictureData(bytes, QStringLiteral("R1.wmf")));
+}
+
+// The params of the last record of `function` in a WMF (placeable header assumed).
+QByteArray lastWmfRecord(const QByteArray &wmf, quint16 function)
+{
+    QByteArray found;
+    for (qsizetype at = 22 + 18; at + 6 <= wmf.size();) {
+        const quint32 words = readU32(wmf, at);
+        if (readU16(wmf, at + 4) == function)
+            found = wmf.mid(at + 6, qsizetype(words) * 2 - 6);
+        if (words < 3)
+            break;
+        at += qsizetype(words) * 2;
+    }
+    return found;
+}
+
+// The body of the last EMF record of `type`.
+QByteArray lastEmfRecord(const QByteArray &emf, quint32 type)
+{
+    QByteArray found;
+    for (qsizetype at = 0; at + 8 <= emf.size();) {
+        const quint32 size = readU32(emf, at + 4);
+        if (readU32(emf, at) == type)
+            found = emf.mid(at + 8, qsizetype(size) - 8);
+        if (size < 8)
+            break;
+        at += size;
+    }
+    return found;
+}
+
+// Bounds and points are mapped in wide arithmetic: what does not fit the file's fields is
+// refused (EMF) or held at the edge of the coordinate range (WMF), never wrapped.
+TEST(Metafiles, StrokesOverExtremeHeadersAreRefusedOrClamped)
+{
+    const QByteArray emf = sampleMetafile<EmfWriter>();
+    auto withBounds = [&](qint64 left, qint64 right) {
+        QByteArray bytes = emf;
+        qToLittleEndian<quint32>(quint32(left), bytes.data() + 8);
+        qToLittleEndian<quint32>(quint32(right), bytes.data() + 16);
+        return bytes;
+    };
+    auto withHandles = [&](quint16 handles) {
+        QByteArray bytes = emf;
+        qToLittleEndian<quint16>(handles, bytes.data() + 56);
+        return bytes;
+    };
+    const QList<PenStroke> onPicture{{{QPoint(0, 0), QPoint(399, 299)}, Qt::black, 2}};
+    const QList<PenStroke> farOff{{{QPoint(0, 0), QPoint(2000000, 10)}, Qt::black, 2}};
+    struct Case { const char *what; QByteArray bytes; QList<PenStroke> strokes; bool accepted; };
+    const Case cases[] = {
+        {"right bound of 3.9e9", withBounds(0, 3900000000LL), onPicture, false},
+        {"bounds spanning four billion", withBounds(-2000000000LL, 2000000000LL), onPicture, true},
+        {"point far off wide bounds", withBounds(0, 2000000000LL), farOff, false},
+        {"no free handle", withHandles(0xFFFF), onPicture, false},
+        {"no handle count", withHandles(0), onPicture, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        QString error;
+        const QByteArray result = addStrokesToEmf(c.bytes, QSize(400, 300), c.strokes, &error);
+        EXPECT_EQ(!result.isEmpty(), c.accepted) << error.toStdString();
+        if (result.isEmpty()) {
+            EXPECT_FALSE(error.isEmpty());
+            continue;
+        }
+        EXPECT_TRUE(checkEmfStructure(result, &error)) << error.toStdString();
+        EXPECT_GE(readU16(result, 56), 2); // handle 0 is the file's own; the pen took another
+    }
+    QString error;
+    const QByteArray wide = addStrokesToEmf(withBounds(-2000000000LL, 2000000000LL), QSize(400, 300), onPicture, &error);
+    ASSERT_FALSE(wide.isEmpty());
+    // The last point of the stroke lands on the right bound, not on a wrapped negative value.
+    const QByteArray polyline = lastEmfRecord(wide, 4 /* EMR_POLYLINE */);
+    ASSERT_EQ(polyline.size(), 16 + 4 + 2 * 8);
+    EXPECT_EQ(qint32(readU32(polyline, 16 + 4)), -2000000000);
+    EXPECT_EQ(qint32(readU32(polyline, 16 + 4 + 8)), 2000000000);
+
+    const QByteArray wmf = addStrokesToWmf(sampleMetafile<WmfWriter>(), QSize(400, 300),
+                                           {{{QPoint(-5000000, 10), QPoint(5000000, 20)}, Qt::black, 2}}, &error);
+    ASSERT_FALSE(wmf.isEmpty()) << error.toStdString();
+    EXPECT_TRUE(checkWmfStructure(wmf, &error)) << error.toStdString();
+    const QByteArray points = lastWmfRecord(wmf, 0x0325);
+    ASSERT_EQ(points.size(), 2 + 2 * 4);
+    EXPECT_EQ(qint16(readU16(points, 2)), -32768);
+    EXPECT_EQ(qint16(readU16(points, 6)), 32767);
+}
+
 TEST(PictureLoading, HugeHeadersAndGarbageAreRefusedWithoutAllocating)
 {
     // A BMP header claiming 100,000 × 100,000 pixels.

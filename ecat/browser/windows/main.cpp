@@ -593,6 +593,8 @@ void TfmMain::FormShow()
     applyCommandStates();
     if (!outcome.tempSortError.isEmpty())
         m_pendingErrors << outcome.tempSortError;
+    if (!outcome.dataFolderNotice.isEmpty())
+        m_pendingErrors << app::dataFolderNoticeText(outcome.dataFolderNotice, m_state.language);
     if (!m_pendingErrors.isEmpty()) {
         const QStringList errors = std::exchange(m_pendingErrors, {});
         QTimer::singleShot(0, this, [this, errors] {
