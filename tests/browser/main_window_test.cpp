@@ -202,6 +202,17 @@ TEST_F(MainWindowTest, NoWorkspaceLeavesCommandsDisabledAndReportsTempSort)
     ASSERT_EQ(messages.size(), 1); // the work table could not be made
 }
 
+TEST_F(MainWindowTest, UnreadableCatPathIsToldInTheWindowLanguage)
+{
+    QFile::remove(workspace.file(QStringLiteral("Baza/Cat_Path.txt")));
+    QDir().mkpath(workspace.file(QStringLiteral("Baza/Cat_Path.txt"))); // there, but not readable
+    open(true, app::UiLanguage::English);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages[0].contains(QStringLiteral("Cat_Path.txt")) && messages[0].contains(QStringLiteral("cannot be read")))
+        << messages[0].toStdString();
+}
+
 TEST_F(MainWindowTest, ExitDropsWorkTables)
 {
     open();
