@@ -1,4 +1,4 @@
-// ecat-bench [--rows N] [--runs K] [--keep DIR]
+// ecat-bench [--rows N] [--runs K] [--keep DIR] [--window-only]
 //
 // Builds a workspace with a generated catalog and times what a user waits for, each case beside
 // a baseline measured in the same run: one line per case with the median time, the baseline's
@@ -34,7 +34,9 @@
 #include <QRandomGenerator>
 #include <QSqlQuery>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTextStream>
+#include <QToolButton>
 #include <QTreeView>
 #include <algorithm>
 #include <functional>
@@ -106,6 +108,123 @@ schema::CatalogTables makeLargeDrawingCatalog(store::Store &store, const QString
     return tables;
 }
 
+// The open command picks the catalog of this tree table.
+struct PickCatalog : browser::CatalogDialogs {
+    QString tree;
+    std::optional<browser::CatalogNames> askNames(QWidget *) override { return std::nullopt; }
+    std::optional<app::CatalogEntry> chooseCatalog(QWidget *, store::Store &s, const QString &, app::UiLanguage,
+                                                   bool) override
+    {
+        return app::findCatalog(s, tree);
+    }
+    std::optional<app::CatalogEntry> chooseCatalogToDelete(QWidget *, store::Store &) override { return std::nullopt; }
+    bool confirm(QWidget *, const QString &) override { return false; }
+};
+
+// The real main window driven by events, each timed from the event to the processed repaint.
+void benchMainWindow(const QString &workspace, const QString &configFolder, const QString &treeTable, int runs)
+{
+    browser::TfmMain::Options options;
+    options.programFolder = workspace;
+    options.formStorageFolder = configFolder;
+    QDir::setCurrent(workspace);
+    store::Store windowStore;
+    browser::TfmMain window(windowStore, options);
+    // A message box would wait for a click that never comes.
+    window.setMessageSink([](const QString &text) { out << "message: " << text << '\n'; });
+    window.resize(1280, 900);
+    window.show();
+    QCoreApplication::processEvents();
+    auto pick = std::make_unique<PickCatalog>();
+    pick->tree = treeTable;
+    window.setCatalogDialogs(std::move(pick));
+    window.runCommand(browser::MainCommand::OpenCatalog);
+    QCoreApplication::processEvents();
+    QTreeView *view = window.tree();
+    browser::CatalogTreeModel *model = window.treeModel();
+    const browser::TreeData &tree = model->tree();
+    const auto settle = [] { QCoreApplication::processEvents(); };
+    // The same event handling with nothing to refresh: a key the tree ignores.
+    const QList<double> idle = timeRuns(runs, [&] {
+        QTest::keyClick(view, Qt::Key_F13);
+        settle();
+    });
+
+    // Arrow steps down the expanded first system and back up.
+    view->setFocus();
+    view->expandRecursively(model->index(0, 0));
+    view->setCurrentIndex(model->index(0, 0));
+    settle();
+    int stepsTaken = 0;
+    const QList<double> steps = timeRuns(qMax(runs, 60), [&] {
+        QTest::keyClick(view, (stepsTaken++ / 30) % 2 ? Qt::Key_Up : Qt::Key_Down);
+        settle();
+    });
+    report(QStringLiteral("window: arrow key step"), median(steps), median(idle), QStringLiteral("ms"),
+           QStringLiteral("<= 50 ms median"));
+
+    // Clicks on parts of assemblies with a drawing, taking turns between two drawings.
+    QList<int> drawn;
+    for (int i = 0; i < tree.rows().size() && drawn.size() < 2; ++i)
+        if (tree.hasChildren(i) && browser::illustrationOf(windowStore, window.state().tables, tree.rows()[i].child))
+            drawn << i;
+    if (drawn.size() == 2) {
+        QList<QModelIndex> parts;
+        for (int assembly : drawn) {
+            const QModelIndex index = model->indexOfChild(tree.rows()[assembly].child);
+            view->expand(index.parent());
+            view->expand(index);
+            for (int k = 0; k < 4; ++k)
+                parts << model->index(k, 0, index);
+        }
+        int clicked = 0;
+        const auto clickNext = [&](int which) {
+            const QModelIndex part = parts[which % parts.size()];
+            view->scrollTo(part);
+            settle();
+            return view->visualRect(part).center();
+        };
+        // Within one drawing: the picture stays, the labels turn red.
+        QList<double> sameDrawing;
+        QList<double> otherDrawing;
+        for (int i = 0; i < qMax(runs, 24); ++i) {
+            const int which = (i % 3 == 2) ? clicked + 4 : clicked + 1;
+            clicked = which;
+            const QPoint at = clickNext(which);
+            QElapsedTimer timer;
+            timer.start();
+            QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, at);
+            settle();
+            (i % 3 == 2 ? otherDrawing : sameDrawing) << timer.nsecsElapsed() / 1e6;
+        }
+        report(QStringLiteral("window: click, same drawing"), median(sameDrawing), median(idle), QStringLiteral("ms"),
+               QStringLiteral("<= 50 ms median"));
+        report(QStringLiteral("window: click, other drawing"), median(otherDrawing), median(idle),
+               QStringLiteral("ms"), QStringLiteral("<= 50 ms median"));
+    }
+
+    // Expand all and collapse all by their buttons.
+    QToolButton *expand = window.toolButton(QStringLiteral("BtnFullExpand"));
+    QToolButton *collapse = window.toolButton(QStringLiteral("BtnFullCollapse"));
+    QList<double> expandAll;
+    QList<double> collapseAll;
+    for (int i = 0; i < runs; ++i) {
+        QElapsedTimer timer;
+        timer.start();
+        QTest::mouseClick(expand, Qt::LeftButton);
+        settle();
+        expandAll << timer.nsecsElapsed() / 1e6;
+        timer.restart();
+        QTest::mouseClick(collapse, Qt::LeftButton);
+        settle();
+        collapseAll << timer.nsecsElapsed() / 1e6;
+    }
+    report(QStringLiteral("window: expand all"), median(expandAll), median(idle), QStringLiteral("ms"),
+           QStringLiteral("<= 100 ms median"));
+    report(QStringLiteral("window: collapse all"), median(collapseAll), median(idle), QStringLiteral("ms"),
+           QStringLiteral("<= 100 ms median"));
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -113,17 +232,28 @@ int main(int argc, char *argv[])
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
+    // The offscreen platform notes every size hint it cannot pass on; that is not a result.
+    static const QtMessageHandler previousHandler = qInstallMessageHandler(nullptr);
+    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &context, const QString &text) {
+        if (!text.contains(QLatin1String("propagateSizeHints")))
+            previousHandler(type, context, text);
+    });
     int rows = 100000;
     int runs = 7;
     QString keep;
     const QStringList args = application.arguments();
-    for (int i = 1; i + 1 < args.size(); i += 2) {
-        if (args[i] == QLatin1String("--rows"))
-            rows = args[i + 1].toInt();
+    bool windowOnly = false;
+    for (int i = 1; i < args.size(); ++i) {
+        if (args[i] == QLatin1String("--window-only"))
+            windowOnly = true;
+        else if (i + 1 >= args.size())
+            break;
+        else if (args[i] == QLatin1String("--rows"))
+            rows = args[++i].toInt();
         else if (args[i] == QLatin1String("--runs"))
-            runs = args[i + 1].toInt();
+            runs = args[++i].toInt();
         else if (args[i] == QLatin1String("--keep"))
-            keep = args[i + 1];
+            keep = args[++i];
     }
 
     QTemporaryDir temporary;
@@ -141,6 +271,10 @@ int main(int argc, char *argv[])
     const schema::CatalogTables drawing = makeLargeDrawingCatalog(store, app::pictureFolderOf(dataFolder));
     out << "workspace " << workspace << ": " << rows << " rows generated in " << setup.elapsed() << " ms; " << runs
         << " runs per case\n";
+    if (windowOnly) {
+        benchMainWindow(workspace, temporary.path(), big.tree, runs);
+        return 0;
+    }
 
     // Memory first, before anything else has grown the process.
     {
@@ -196,18 +330,7 @@ int main(int argc, char *argv[])
         window.resize(1280, 900);
         window.show();
         QCoreApplication::processEvents();
-        struct Pick : browser::CatalogDialogs {
-            QString tree;
-            std::optional<browser::CatalogNames> askNames(QWidget *) override { return std::nullopt; }
-            std::optional<app::CatalogEntry> chooseCatalog(QWidget *, store::Store &s, const QString &, app::UiLanguage,
-                                                           bool) override
-            {
-                return app::findCatalog(s, tree);
-            }
-            std::optional<app::CatalogEntry> chooseCatalogToDelete(QWidget *, store::Store &) override { return std::nullopt; }
-            bool confirm(QWidget *, const QString &) override { return false; }
-        };
-        auto pick = std::make_unique<Pick>();
+        auto pick = std::make_unique<PickCatalog>();
         pick->tree = big.tree;
         window.setCatalogDialogs(std::move(pick));
         window.runCommand(browser::MainCommand::OpenCatalog);
@@ -228,6 +351,8 @@ int main(int argc, char *argv[])
         report(QStringLiteral("click to filled details"), median(clicks), median(query), QStringLiteral("ms"),
                QStringLiteral("<= 20 ms median"));
     }
+
+    benchMainWindow(workspace, temporary.path(), big.tree, runs);
 
     // Showing a 4000 × 3000 JPEG with 100 position labels, against decoding it alone.
     {

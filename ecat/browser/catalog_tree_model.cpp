@@ -3,9 +3,23 @@
 namespace ecat::browser {
 
 namespace {
-// Internal ids are row indexes + 1, so that 0 never names a row.
-quintptr idOf(int rowIndex) { return quintptr(rowIndex) + 1; }
-int rowOf(const QModelIndex &index) { return index.isValid() ? int(index.internalId()) - 1 : -1; }
+// Internal ids are row indexes + 1 (so that 0 never names a row) times an odd constant. Views
+// keep expanded rows in hashes keyed by the index, whose hash adds the internal id unmixed:
+// ids of neighbouring rows would fill one long run of buckets, and collapsing a large tree
+// took seconds.
+constexpr quintptr kIdFactor = quintptr(0x9E3779B97F4A7C15ULL) | 1;
+constexpr quintptr inverseOf(quintptr odd)
+{
+    quintptr inverse = odd; // Newton's iteration doubles the correct low bits each step
+    for (int i = 0; i < 6; ++i)
+        inverse *= 2 - odd * inverse;
+    return inverse;
+}
+constexpr quintptr kIdInverse = inverseOf(kIdFactor);
+static_assert(kIdFactor * kIdInverse == 1);
+
+quintptr idOf(int rowIndex) { return (quintptr(rowIndex) + 1) * kIdFactor; }
+int rowOf(const QModelIndex &index) { return index.isValid() ? int(index.internalId() * kIdInverse) - 1 : -1; }
 } // namespace
 
 CatalogTreeModel::CatalogTreeModel(QObject *parent) : QAbstractItemModel(parent) {}

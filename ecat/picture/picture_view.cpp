@@ -7,6 +7,8 @@
 #include <QMouseEvent>
 #include <QRubberBand>
 #include <QScrollBar>
+#include <QWheelEvent>
+#include <cmath>
 
 namespace ecat::picture {
 
@@ -44,6 +46,7 @@ PictureView::PictureView(QWidget *parent) : QGraphicsView(parent)
     setRenderHint(QPainter::SmoothPixmapTransform);
     setFrameShape(QFrame::NoFrame);
     setBackgroundBrush(palette().window());
+    setFitted(true);
 }
 
 bool PictureView::load(const QString &path, QString *error)
@@ -91,23 +94,82 @@ void PictureView::clear()
 
 bool PictureView::hasPicture() const { return m_pixmap != nullptr; }
 
+// A fitted picture is never larger than the area, so its scroll bars stay off; rounding
+// would otherwise show them and shrink the area it was fitted to.
+void PictureView::setFitted(bool fitted)
+{
+    m_fitted = fitted;
+    const Qt::ScrollBarPolicy policy = fitted ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded;
+    setHorizontalScrollBarPolicy(policy);
+    setVerticalScrollBarPolicy(policy);
+}
+
+double PictureView::fittedZoom() const
+{
+    const QSize area = maximumViewportSize();
+    return qMin(double(area.width()) / m_natural.width(), double(area.height()) / m_natural.height());
+}
+
 void PictureView::fit()
 {
-    m_fitted = true;
+    setFitted(true);
     if (!m_pixmap)
         return;
-    const QSize area = maximumViewportSize();
-    const double factor = qMin(double(area.width()) / m_natural.width(), double(area.height()) / m_natural.height());
+    const double factor = fittedZoom();
     setTransform(QTransform::fromScale(factor, factor));
     centerOn(m_pixmap);
     Q_EMIT scaleChanged();
+}
+
+void PictureView::zoomAbout(QPoint viewportPoint, double factor)
+{
+    if (!m_pixmap)
+        return;
+    if (factor < 1 && zoom() * factor <= fittedZoom()) {
+        fit();
+        return;
+    }
+    const QPointF pinned = mapToScene(viewportPoint);
+    const ViewportAnchor anchor = transformationAnchor();
+    setTransformationAnchor(QGraphicsView::NoAnchor);
+    scaleBy(factor);
+    setTransformationAnchor(anchor);
+    const QPoint drift = mapFromScene(pinned) - viewportPoint;
+    horizontalScrollBar()->setValue(horizontalScrollBar()->value() + drift.x());
+    verticalScrollBar()->setValue(verticalScrollBar()->value() + drift.y());
+}
+
+void PictureView::setZoomCursor(const QCursor &cursor)
+{
+    m_zoomCursor = cursor;
+    restoreCursor();
+}
+
+void PictureView::restoreCursor()
+{
+    if (m_zoomCursor)
+        viewport()->setCursor(*m_zoomCursor);
+    else
+        viewport()->unsetCursor();
+}
+
+void PictureView::wheelEvent(QWheelEvent *event)
+{
+    if (!(event->modifiers() & Qt::ControlModifier) || !m_pixmap) {
+        QGraphicsView::wheelEvent(event);
+        return;
+    }
+    const int steps = event->angleDelta().y();
+    if (steps != 0)
+        zoomAbout(event->position().toPoint(), std::pow(1.2, steps / 120.0));
+    event->accept();
 }
 
 void PictureView::scaleBy(double factor)
 {
     if (!m_pixmap)
         return;
-    m_fitted = false;
+    setFitted(false);
     const double largest = qMax(m_natural.width(), m_natural.height()) * zoom() * factor;
     if (largest > kLargestSide)
         factor = kLargestSide / (qMax(m_natural.width(), m_natural.height()) * zoom());
@@ -182,7 +244,7 @@ void PictureView::mouseReleaseEvent(QMouseEvent *event)
 {
     if (m_panning && event->button() == Qt::RightButton) {
         m_panning = false;
-        viewport()->unsetCursor();
+        restoreCursor();
         return;
     }
     if (m_band && m_band->isVisible() && event->button() == Qt::LeftButton) {
@@ -193,7 +255,7 @@ void PictureView::mouseReleaseEvent(QMouseEvent *event)
             const QSize area = maximumViewportSize();
             double factor = qMin(area.width() / target.width(), area.height() / target.height());
             factor = qMin(factor, kLargestSide / qMax(m_natural.width(), m_natural.height()));
-            m_fitted = false;
+            setFitted(false);
             setTransform(QTransform::fromScale(factor, factor));
             centerOn(target.center());
             Q_EMIT scaleChanged();

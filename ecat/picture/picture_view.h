@@ -3,7 +3,9 @@
 #include "picture/picture.h"
 
 #include <QGraphicsView>
+#include <QCursor>
 #include <QImage>
+#include <optional>
 
 class QGraphicsItem;
 class QRubberBand;
@@ -29,11 +31,17 @@ public:
     bool hasPicture() const;
     QSize naturalSize() const { return m_natural; }
 
-    // Scale to fit the visible area; the view stays fitted when resized until zoomed.
+    // Scale to fit the visible area, without scroll bars; a fitted view is fitted again when
+    // resized, a zoomed one keeps its zoom.
     void fit();
     bool isFitted() const { return m_fitted; }
     // Multiplies the displayed size; a side never grows beyond 32767 pixels.
     void scaleBy(double factor);
+    // Zooms keeping the picture point under `viewportPoint` in place; zooming out below the
+    // fitted size fits the picture.
+    void zoomAbout(QPoint viewportPoint, double factor);
+    // The pointer over the picture; it comes back after a pan with the right button.
+    void setZoomCursor(const QCursor &cursor);
     // Displayed pixels per picture pixel.
     double zoom() const;
     // Whether the whole picture is visible at the current scale.
@@ -57,8 +65,14 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
+    // Ctrl + wheel zooms about the pointer; the wheel alone scrolls.
+    void wheelEvent(QWheelEvent *event) override;
 
 private:
+    void setFitted(bool fitted);
+    double fittedZoom() const;
+    void restoreCursor();
+
     QGraphicsItem *m_pixmap = nullptr; // the picture's item, beneath the overlay
     std::shared_ptr<const Picture> m_picture;
     QSize m_natural;
@@ -67,6 +81,7 @@ private:
     QPoint m_bandOrigin;
     bool m_panning = false;
     QPoint m_panLast;
+    std::optional<QCursor> m_zoomCursor;
 };
 
 } // namespace ecat::picture

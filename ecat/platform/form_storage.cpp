@@ -48,4 +48,28 @@ void FormStorage::save(const ViewToggles &t) const
     ini.sync();
 }
 
+std::optional<QRect> FormStorage::loadGeometry(const QString &window) const
+{
+    QSettings ini(m_path, QSettings::IniFormat);
+    ini.beginGroup(window);
+    bool ok[4] = {};
+    const QRect geometry(ini.value(QStringLiteral("Left")).toInt(&ok[0]), ini.value(QStringLiteral("Top")).toInt(&ok[1]),
+                         ini.value(QStringLiteral("Width")).toInt(&ok[2]), ini.value(QStringLiteral("Height")).toInt(&ok[3]));
+    if (!(ok[0] && ok[1] && ok[2] && ok[3]) || geometry.width() <= 0 || geometry.height() <= 0)
+        return std::nullopt;
+    return geometry;
+}
+
+void FormStorage::saveGeometry(const QString &window, const QRect &geometry) const
+{
+    QSettings ini(m_path, QSettings::IniFormat);
+    ini.beginGroup(window);
+    ini.setValue(QStringLiteral("Left"), geometry.left());
+    ini.setValue(QStringLiteral("Top"), geometry.top());
+    ini.setValue(QStringLiteral("Width"), geometry.width());
+    ini.setValue(QStringLiteral("Height"), geometry.height());
+    ini.endGroup();
+    ini.sync();
+}
+
 } // namespace ecat::platform

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QRect>
 #include <QString>
+#include <optional>
 
 namespace ecat::platform {
 
@@ -23,6 +25,10 @@ public:
     QString filePath() const { return m_path; }
     ViewToggles load() const;
     void save(const ViewToggles &toggles) const;
+    // A window's place and size in its own section (named after the window); none when never
+    // kept or when the kept one is not a usable size.
+    std::optional<QRect> loadGeometry(const QString &window) const;
+    void saveGeometry(const QString &window, const QRect &geometry) const;
 
 private:
     QString m_path;

@@ -9,6 +9,7 @@
 #include "app/workspace.h"
 #include "browser/catalog_tree_model.h"
 #include "browser/windows/hotspot_layer.h"
+#include "browser/windows/side_picture_window.h"
 #include "picture/picture_view.h"
 #include "platform/form_storage.h"
 #include "resources/placeholder_pictures.h"
@@ -164,8 +165,8 @@ void TfmMain::FormCreate()
     m_placeholder->setPixmap(m_placeholderPixmap);
     m_placeholder->show();
     m_placeholderFile = resources::kTitlePictureFile;
-    m_picture->viewport()->setCursor(QCursor(QPixmap::fromImage(resources::drawZoomInCursor()),
-                                             resources::kZoomCursorHotSpot, resources::kZoomCursorHotSpot));
+    m_picture->setZoomCursor(QCursor(QPixmap::fromImage(resources::drawZoomInCursor()), resources::kZoomCursorHotSpot,
+                                     resources::kZoomCursorHotSpot));
 }
 
 void TfmMain::buildMenus()
@@ -499,10 +500,11 @@ bool TfmMain::eventFilter(QObject *watched, QEvent *event)
             // The right button focuses the node and shows its illustration with the pop-up menu.
             const QModelIndex index = m_tree->indexAt(mouse->position().toPoint());
             if (index.isValid())
-                m_tree->setCurrentIndex(index);
+                setCurrentQuietly(index);
             DBTreeListMouseDown(index, Qt::RightButton);
             return true;
         }
+        m_currentAtPress = m_tree->currentIndex().siblingAtColumn(CatalogTreeModel::NameColumn);
         if (!m_tree->indexAt(mouse->position().toPoint()).isValid())
             DBTreeListMouseDown({}, mouse->button());
     }
@@ -620,6 +622,9 @@ void TfmMain::closeEvent(QCloseEvent *event)
     app::shutdownWorkspace(m_store);
     m_shutDown = true;
     QMainWindow::closeEvent(event);
+    for (SidePictureWindow *window : {m_risKat, m_risUst})
+        if (window)
+            window->keepPlace();
 }
 
 void TfmMain::resizeEvent(QResizeEvent *event)

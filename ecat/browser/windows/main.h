@@ -7,6 +7,7 @@
 
 #include <QHash>
 #include <QMainWindow>
+#include <QPersistentModelIndex>
 #include <QPixmap>
 #include <functional>
 
@@ -145,6 +146,9 @@ private:
     void showIllustration();
     void RemoveHotspotLabels();
     void step(bool forward);
+    void moveCurrentTo(const QModelIndex &index);
+    // Moves the current row without the refresh that a change of the current row runs.
+    void setCurrentQuietly(const QModelIndex &index);
     void showTreePopup(bool emptyTree);
     QString illustrationCaption(const IllustrationRef &ref) const;
     SidePictureWindow *sideWindow(bool externalView, bool create);
@@ -195,6 +199,8 @@ private:
     bool m_reloadRequested = false;
     bool m_itemOnIllustration = false;
     bool m_indikTag = false;          // BtnIndik asks for the node's own illustration
+    bool m_quietCurrentChange = false;
+    QPersistentModelIndex m_currentAtPress; // the current row when the tree was last pressed
     int m_loads = 0;
     QStringList m_lastPopupEntries;
     QLabel *m_placeholder = nullptr;    // Image1

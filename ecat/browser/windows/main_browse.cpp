@@ -72,12 +72,20 @@ void TfmMain::buildBrowseHandlers()
     m_details->setUniformItemSizes(true);
     m_tree->viewport()->installEventFilter(this);
     m_tree->installEventFilter(this);
-    connect(m_tree, &QTreeView::pressed, this,
-            [this](const QModelIndex &index) { DBTreeListMouseDown(index, Qt::LeftButton); });
+    // A press on the row that is already current refreshes it again; a press that moves the
+    // current row has been handled by the change of the current row.
+    connect(m_tree, &QTreeView::pressed, this, [this](const QModelIndex &index) {
+        if (index.siblingAtColumn(CatalogTreeModel::NameColumn) == m_currentAtPress)
+            DBTreeListMouseDown(index, Qt::LeftButton);
+    });
+    // Every way of moving the current row (keys, clicks on any column, code) ends here.
     connect(m_tree->selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex &current) {
         const int row = m_treeModel->rowIndexAt(current);
         m_path->setText(row < 0 ? QString() : NodePath(m_treeModel->tree(), row, m_state.language));
     });
+        if (row < 0 || m_quietCurrentChange)
+            return;
+        DBTreeListMouseDown(current.siblingAtColumn(CatalogTreeModel::NameColumn), Qt::LeftButton);
     connect(m_hotspots, &HotspotLayer::labelClicked, this, &TfmMain::GoToHotspotItem);
     setHandler(MainCommand::FullCollapse, [this] { m_tree->collapseAll(); });
     setHandler(MainCommand::FullExpand, [this] { m_tree->expandAll(); });
@@ -139,8 +147,9 @@ void TfmMain::showIllustration()
 }
 
 void TfmMain::fitIllustration()
+// A picture the user has zoomed keeps its zoom; a fitted one is fitted to the new size.
 {
-    if (illustrationVisible() && m_buttons.value(QStringLiteral("BtnIsh"))->isEnabled())
+    if (illustrationVisible() && m_picture->isFitted() && m_buttons.value(QStringLiteral("BtnIsh"))->isEnabled())
         BtnIshClick();
 }
 
@@ -313,6 +322,10 @@ SidePictureWindow *TfmMain::sideWindow(bool externalView, bool create)
         });
         connect(window, &QObject::destroyed, this, [this, externalView] { (externalView ? m_risKat : m_risUst) = nullptr; });
     }
+        // First shown over the picture area, away from the menus and tool bars.
+        const QRect area(m_pictureArea->mapToGlobal(QPoint(0, 0)), m_pictureArea->size());
+        window->placeAt(SidePictureWindow::firstPlaceWithin(area, window->size(), externalView ? 0 : 1),
+                        m_options.formStorageFolder);
     return window;
 }
 
@@ -354,7 +367,7 @@ void TfmMain::GoToHotspotItem(const Position &position)
     if (!index.isValid())
         return;
     m_tree->clearSelection();
-    m_tree->setCurrentIndex(index);
+    setCurrentQuietly(index);
     m_tree->scrollTo(index);
     const TreeRow &row = m_treeModel->tree().rows()[m_treeModel->rowIndexAt(index)];
     m_state.node = {row.child, row.parent, row.nameSys, row.obozn, row.fnn};
@@ -373,8 +386,23 @@ void TfmMain::selectChild(int child)
     if (!index.isValid())
         return;
     m_tree->setCurrentIndex(index);
+    moveCurrentTo(index);
+}
+
+void TfmMain::setCurrentQuietly(const QModelIndex &index)
+{
+    const bool wasQuiet = std::exchange(m_quietCurrentChange, true);
+    m_tree->setCurrentIndex(index);
+    m_quietCurrentChange = wasQuiet;
+}
+
+// Makes the row current and handles it as a click on its name, once.
+void TfmMain::moveCurrentTo(const QModelIndex &index)
+{
+    const bool moves = m_tree->currentIndex().siblingAtColumn(0) != index.siblingAtColumn(0);
     m_tree->scrollTo(index);
-    DBTreeListMouseDown(index, Qt::LeftButton);
+    if (!moves)
+        DBTreeListMouseDown(index, Qt::LeftButton);
 }
 
 // Moves to the row shown before or after the focused one and handles it as a click.
@@ -385,10 +413,7 @@ void TfmMain::step(bool forward)
         return;
     current = current.siblingAtColumn(0);
     const QModelIndex next = forward ? m_tree->indexBelow(current) : m_tree->indexAbove(current);
-    const QModelIndex target = next.isValid() ? next : current;
-    m_tree->setCurrentIndex(target);
-    m_tree->scrollTo(target);
-    DBTreeListMouseDown(target, Qt::LeftButton);
+    moveCurrentTo(next.isValid() ? next : current);
 }
 
 void TfmMain::BtnPrevClick() { step(false); }
@@ -471,7 +496,7 @@ void TfmMain::BtnLangClick(bool down)
     if (child >= 0) {
         const QModelIndex index = m_treeModel->indexOfChild(child);
         if (index.isValid())
-            m_tree->setCurrentIndex(index);
+            setCurrentQuietly(index);
     }
 }
 

@@ -1,8 +1,12 @@
 #include "browser/windows/side_picture_window.h"
 
 #include "picture/picture_view.h"
+#include "platform/form_storage.h"
+#include "resources/placeholder_pictures.h"
 
 #include <QCloseEvent>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QHBoxLayout>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -10,7 +14,7 @@
 namespace ecat::browser {
 
 SidePictureWindow::SidePictureWindow(const QString &objectName, const QString &caption, QWidget *parent)
-    : QWidget(parent, Qt::Tool | Qt::WindowStaysOnTopHint)
+    : QWidget(parent, Qt::Tool)
 {
     setObjectName(objectName);
     setWindowTitle(caption);
@@ -36,8 +40,50 @@ SidePictureWindow::SidePictureWindow(const QString &objectName, const QString &c
     m_view = new picture::PictureView(this);
     m_view->setObjectName(QStringLiteral("ImgKO"));
     m_view->setBackgroundBrush(QColor(159, 175, 175));
+    m_view->setZoomCursor(QCursor(QPixmap::fromImage(resources::drawZoomInCursor()), resources::kZoomCursorHotSpot,
+                                  resources::kZoomCursorHotSpot));
     layout->addWidget(m_view, 1);
     connect(m_fit, &QToolButton::clicked, m_view, &picture::PictureView::fit);
+}
+
+QRect SidePictureWindow::firstPlaceWithin(const QRect &area, QSize size, int slot)
+{
+    constexpr int margin = 8;
+    const QSize room = area.size() - QSize(2 * margin, 2 * margin);
+    const QSize fitted = size.boundedTo(QSize(room.width(), (room.height() - margin) / 2)).expandedTo(QSize(250, 204));
+    const QPoint topRight(area.right() - margin - fitted.width() + 1, area.top() + margin);
+    return QRect(topRight + QPoint(0, slot * (fitted.height() + margin)), fitted);
+}
+
+void SidePictureWindow::placeAt(const QRect &firstPlace, const QString &storageFolder)
+{
+    m_storageFolder = storageFolder;
+    QRect place = firstPlace;
+    if (const std::optional<QRect> kept = platform::FormStorage(storageFolder).loadGeometry(objectName())) {
+        // A kept place counts only when enough of it is still on a screen to be taken hold of.
+        for (const QScreen *screen : QGuiApplication::screens()) {
+            const QRect visible = screen->availableGeometry().intersected(*kept);
+            if (visible.width() >= 100 && visible.height() >= 50) {
+                place = *kept;
+                break;
+            }
+        }
+    }
+    setGeometry(place);
+    m_placed = true;
+}
+
+void SidePictureWindow::keepPlace() const
+{
+    if (m_placed && isVisible())
+        platform::FormStorage(m_storageFolder).saveGeometry(objectName(), geometry());
+}
+
+void SidePictureWindow::hideEvent(QHideEvent *event)
+{
+    if (m_placed && !event->spontaneous())
+        platform::FormStorage(m_storageFolder).saveGeometry(objectName(), geometry());
+    QWidget::hideEvent(event);
 }
 
 bool SidePictureWindow::showPicture(const QString &path, QString *error)

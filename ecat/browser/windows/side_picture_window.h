@@ -10,8 +10,9 @@ class PictureView;
 
 namespace ecat::browser {
 
-// A small stay-on-top window with one picture: the external view or the installation site of
-// the current item. Closing it by the user is reported, so its view toggle can be switched off.
+// A small tool window of the main window with one picture: the external view or the
+// installation site of the current item. Closing it by the user is reported, so its view
+// toggle can be switched off. Its place and size are kept in the form storage under its name.
 class SidePictureWindow : public QWidget {
     Q_OBJECT
 public:
@@ -20,15 +21,27 @@ public:
     bool showPicture(const QString &path, QString *error);
     picture::PictureView *ImgKO() const { return m_view; }
 
+    // Takes the place kept in the form storage in `storageFolder` when it is still on a screen,
+    // else the place given; from now on the place is kept there whenever the window hides.
+    void placeAt(const QRect &firstPlace, const QString &storageFolder);
+    void keepPlace() const;
+
+    // The place on first use: in the top right corner of `area` (the main window's picture area,
+    // in screen coordinates), the window number `slot` below the ones before it.
+    static QRect firstPlaceWithin(const QRect &area, QSize size, int slot);
+
 Q_SIGNALS:
     void closedByUser();
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
 
 private:
     picture::PictureView *m_view;
     QToolButton *m_fit;
+    QString m_storageFolder;
+    bool m_placed = false;
 };
 
 } // namespace ecat::browser
