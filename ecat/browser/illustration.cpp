@@ -6,6 +6,7 @@
 #include "store/store_error.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QSqlQuery>
 #include <cmath>
 
@@ -23,6 +24,19 @@ std::optional<int> optionalInt(const QVariant &value)
 }
 
 int roundHalfEven(double value) { return int(std::nearbyint(value)); }
+
+// Older catalogs were made on a system that ignores letter case, so "r12.JPG" may stand for the
+// file "R12.jpg". The exact name wins; otherwise the first name in sorted order that matches.
+QString fileNameIgnoringCase(const QDir &folder, const QString &name)
+{
+    if (QFileInfo::exists(folder.filePath(name)))
+        return name;
+    const QStringList entries = folder.entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+    for (const QString &entry : entries)
+        if (entry.compare(name, Qt::CaseInsensitive) == 0)
+            return entry;
+    return name;
+}
 
 } // namespace
 
@@ -49,9 +63,10 @@ QString picturePath(const QString &dataFolder, const QString &storedPath)
     if (name.isEmpty() || name.contains(QLatin1Char('/')) || name == QLatin1String("..") || name == QLatin1String(".")
         || name.contains(QChar(0)))
         throw store::StoreError(QStringLiteral("Недопустимый путь к рисунку: %1").arg(storedPath));
-    const QString file = QDir(app::pictureFolderOf(dataFolder)).filePath(name);
+    const QDir folder(app::pictureFolderOf(dataFolder));
+    const QString file = folder.filePath(fileNameIgnoringCase(folder, name));
     // A symbolic link in the picture folder must not lead out of it.
-    if (!platform::liesInside(file, app::pictureFolderOf(dataFolder)))
+    if (!platform::liesInside(file, folder.path()))
         throw store::StoreError(QStringLiteral("Недопустимый путь к рисунку: %1").arg(storedPath));
     return file;
 }

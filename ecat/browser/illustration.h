@@ -27,6 +27,7 @@ std::optional<IllustrationRef> illustrationOf(store::Store &store, const schema:
 // The file of a stored picture path: its file name in the picture folder beside the data folder.
 // A stored name that holds a folder separator or is "..", or a symbolic link that leads out of the
 // picture folder, is refused with StoreError, so nothing outside the picture folder is ever opened.
+// When no file has the exact name, a file whose name differs only in letter case is taken.
 QString picturePath(const QString &dataFolder, const QString &storedPath);
 
 // One position hotspot: a leader from (x1, y1) to (x2, y2), natural picture pixels.
