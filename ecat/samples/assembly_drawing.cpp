@@ -103,6 +103,7 @@ QList<Callout> sketchAssembly(SketchSink &sink, const QString &title, int partCo
     numberFont.setPixelSize(numberHeight);
     const QFontMetrics metrics(numberFont);
     const double partSize = qMin(w, h) * 0.035;
+    const QRectF block(w * 0.56 - 10, h - h * 0.07 - 10, w * 0.44, h * 0.07); // the title block
 
     for (int i = 0; i < partCount; ++i) {
         const double angle = (2 * M_PI * i) / qMax(1, partCount) - M_PI / 2 + random.bounded(0.2);
@@ -117,21 +118,28 @@ QList<Callout> sketchAssembly(SketchSink &sink, const QString &title, int partCo
         QPointF end(centre.x() + std::cos(angle) * w * reach, centre.y() + std::sin(angle) * h * reach);
         end.setX(qBound(40.0, end.x(), w - 40));
         end.setY(qBound(40.0, end.y(), h - 40));
+        // The number stands beyond the end of its leader, away from the pointed place, and
+        // clear of the title block: a leader that would put it there ends higher.
+        const int tw = metrics.horizontalAdvance(callout.number);
+        const int th = metrics.height();
+        const bool right = callout.pointed.x() <= int(std::lround(end.x()));
+        const bool below = callout.pointed.y() < int(std::lround(end.y()));
+        const QRectF numberBox(right ? end.x() : end.x() - tw, below ? end.y() : end.y() - th, tw, th);
+        if (numberBox.intersects(block.adjusted(-10, -10, 10, 10)))
+            end.setY(block.top() - 10 - (below ? th : 0));
         callout.label = end.toPoint();
         callouts << callout;
 
         sink.line(callout.pointed, callout.label, 1);
         sink.ellipse(QPointF(callout.pointed), 2.5, 2.5, 1);
-        // The number stands beyond the end of its leader, away from the pointed place.
-        const int tw = metrics.horizontalAdvance(callout.number);
-        const int th = metrics.height();
+        if (!sink.drawsCalloutNumbers())
+            continue;
         const int left = callout.pointed.x() <= callout.label.x() ? callout.label.x() : callout.label.x() - tw;
         const int top = callout.pointed.y() < callout.label.y() ? callout.label.y() : callout.label.y() - th;
         sink.text(QRectF(left, top, tw, th), callout.number, numberHeight, true);
     }
 
     // Title block in the lower right corner; long titles get a smaller font.
-    const QRectF block(w * 0.56 - 10, h - h * 0.07 - 10, w * 0.44, h * 0.07);
     QFont titleFont(QStringLiteral("DejaVu Sans"));
     int pixels = qMax(8, int(h / 36));
     titleFont.setPixelSize(pixels);

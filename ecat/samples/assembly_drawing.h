@@ -30,6 +30,10 @@ public:
     virtual void polygon(const QPolygonF &points, double width) = 0; // closed
     virtual void ellipse(QPointF centre, double rx, double ry, double width) = 0;
     virtual void text(const QRectF &box, const QString &text, int pixelHeight, bool bold) = 0; // centred in box
+    // Whether callout numbers are drawn into the picture. The viewer's labels cover a number
+    // exactly only when it is drawn in the labels' own font, at their place; a file whose text
+    // another program renders in its own fonts carries leaders only.
+    virtual bool drawsCalloutNumbers() const { return true; }
 };
 
 // Sketches an assembly into a sink; the callouts are in the sink's pixels.

@@ -42,6 +42,7 @@ public:
         const QPoint topLeft(int(box.center().x() - width / 2.0), int(box.center().y() - pixelHeight / 2.0));
         m_writer.text(topLeft, text, pixelHeight, bold);
     }
+    bool drawsCalloutNumbers() const override { return false; }
 
 private:
     Writer &m_writer;
@@ -113,6 +114,7 @@ public:
         m_writer.text(flip(box.center()), pixelHeight * 0.7, text, 0, picture::DxfWriter::HAlign::Centre,
                       picture::DxfWriter::VAlign::Middle);
     }
+    bool drawsCalloutNumbers() const override { return false; }
 
 private:
     QPointF flip(QPointF p) const { return {p.x(), m_height - p.y()}; }
