@@ -3,6 +3,7 @@
 #include "cli/cli_context.h"
 #include "app/catalog_lifecycle.h"
 #include "cli/catalog_commands.h"
+#include "cli/picture_command.h"
 #include "cli/synth_command.h"
 #include "cli/workspace_commands.h"
 #include "store/store_error.h"
@@ -32,6 +33,7 @@ const QList<Command> &commands()
         {"tree", commandTree},
         {"details", commandDetails},
         {"synth", commandSynth},
+        {"picture", commandPicture},
     };
     return list;
 }
@@ -67,6 +69,8 @@ QString usageText()
         "                              designation, quantity, order mark, order quantity\n"
         "  details CATALOG CHILD       the item details list of a row, as the window shows it\n"
         "  synth --rows N [--pictures M]  add a generated catalog of about N rows with M drawings\n"
+        "  picture FILE [--out PNG] [--max N]  the format and natural size of a picture file;\n"
+        "                              renders it to a PNG, at most N pixels on the longer side\n"
         "\n"
         "CATALOG is a catalog's Russian name or its tree table name (Tree001).\n"
         );
