@@ -6,9 +6,10 @@
 #include <cstring>
 #include <vector>
 
-// Decoded pictures: Format_Indexed8 for the palette layouts (1, 4 and 8 bits) with a colour
-// table of 2, 16 or 256 entries, Format_RGB32 for 24-bit and 32-bit planar pictures (the alpha
-// plane is ignored: many writers leave it zero).
+// Decoded pictures: Format_Indexed8 for the palette layouts (1 bit in one to four planes, 2, 4
+// and 8 bits) with a colour table of 2 to 256 entries, Format_RGB32 for 24-bit and 32-bit planar
+// pictures. A 32-bit picture is composited on white by its alpha plane, unless that plane is all
+// zero, as many writers leave it.
 
 namespace ecat::picture {
 
@@ -45,7 +46,11 @@ constexpr std::array<QRgb, 16> kDefaultEga = {
     0xFF555555, 0xFF5555FF, 0xFF55FF55, 0xFF55FFFF, 0xFFFF5555, 0xFFFF55FF, 0xFFFFFF55, 0xFFFFFFFF,
 };
 
-enum class Layout { Mono, Planar16, Nibble, Byte, Rgb, Rgba };
+// The four colours of a 2-bit picture whose header leaves them unset: the common CGA set.
+constexpr std::array<QRgb, 4> kDefaultCga = {0xFF000000, 0xFF55FFFF, 0xFFFF55FF, 0xFFFFFFFF};
+
+// Planar: one bit in two, three or four planes (4, 8 or 16 colours).
+enum class Layout { Mono, Planar, TwoBit, Nibble, Byte, Rgb, Rgba };
 
 int readWord(const uchar *p) { return p[0] | (p[1] << 8); }
 
@@ -66,8 +71,10 @@ bool layoutOf(int bitsPerPixel, int planes, Layout *layout)
 {
     if (bitsPerPixel == 1 && planes == 1)
         *layout = Layout::Mono;
-    else if (bitsPerPixel == 1 && planes == 4)
-        *layout = Layout::Planar16;
+    else if (bitsPerPixel == 1 && planes >= 2 && planes <= 4)
+        *layout = Layout::Planar;
+    else if (bitsPerPixel == 2 && planes == 1)
+        *layout = Layout::TwoBit;
     else if (bitsPerPixel == 4 && planes == 1)
         *layout = Layout::Nibble;
     else if (bitsPerPixel == 8 && planes == 1)
@@ -191,6 +198,14 @@ QList<QRgb> sixteenColourPalette(const uchar *header)
     return egaPalette(header, 16);
 }
 
+QList<QRgb> fourColourPalette(const uchar *header)
+{
+    const uchar *p = header + kEgaPalette;
+    if (std::all_of(p, p + 12, [](uchar b) { return b == 0; }))
+        return QList<QRgb>(kDefaultCga.begin(), kDefaultCga.end());
+    return egaPalette(header, 4);
+}
+
 QList<QRgb> vgaPalette(const QByteArray &data)
 {
     QList<QRgb> colours(256);
@@ -207,26 +222,29 @@ QList<QRgb> vgaPalette(const QByteArray &data)
 }
 
 // One decoded scan line (all planes, `bytesPerLine` each) into an image row.
-void convertLine(Layout layout, const uchar *line, qsizetype bytesPerLine, int width, uchar *row)
+void convertLine(Layout layout, const std::vector<uchar> &line, qsizetype bytesPerLine, int width, uchar *row)
 {
     switch (layout) {
     case Layout::Mono:
         for (int x = 0; x < width; ++x)
             row[x] = (line[x >> 3] >> (7 - (x & 7))) & 1;
         break;
-    case Layout::Planar16: {
-        const uchar *p0 = line;
-        const uchar *p1 = line + bytesPerLine;
-        const uchar *p2 = line + 2 * bytesPerLine;
-        const uchar *p3 = line + 3 * bytesPerLine;
+    case Layout::Planar: {
+        const qsizetype planes = qsizetype(line.size()) / bytesPerLine;
         for (int x = 0; x < width; ++x) {
             const int byte = x >> 3;
             const int shift = 7 - (x & 7);
-            row[x] = uchar(((p0[byte] >> shift) & 1) | (((p1[byte] >> shift) & 1) << 1)
-                           | (((p2[byte] >> shift) & 1) << 2) | (((p3[byte] >> shift) & 1) << 3));
+            uchar index = 0;
+            for (qsizetype p = 0; p < planes; ++p)
+                index |= uchar(((line[p * bytesPerLine + byte] >> shift) & 1) << p);
+            row[x] = index;
         }
         break;
     }
+    case Layout::TwoBit:
+        for (int x = 0; x < width; ++x)
+            row[x] = (line[x >> 2] >> (6 - 2 * (x & 3))) & 3;
+        break;
     case Layout::Nibble:
         for (int x = 0; x < width; ++x) {
             const uchar b = line[x >> 1];
@@ -234,18 +252,33 @@ void convertLine(Layout layout, const uchar *line, qsizetype bytesPerLine, int w
         }
         break;
     case Layout::Byte:
-        std::memcpy(row, line, size_t(width));
+        std::memcpy(row, line.data(), size_t(width));
         break;
     case Layout::Rgb:
     case Layout::Rgba: {
-        const uchar *r = line;
-        const uchar *g = line + bytesPerLine;
-        const uchar *b = line + 2 * bytesPerLine;
+        const uchar *r = line.data();
+        const uchar *g = r + bytesPerLine;
+        const uchar *b = g + bytesPerLine;
         auto *out = reinterpret_cast<QRgb *>(row);
         for (int x = 0; x < width; ++x)
             out[x] = 0xFF000000u | (QRgb(r[x]) << 16) | (QRgb(g[x]) << 8) | QRgb(b[x]);
         break;
     }
+    }
+}
+
+// Lays a 32-bit picture on white by its alpha plane, kept aside line by line.
+void compositeOnWhite(QImage &image, const std::vector<uchar> &alpha)
+{
+    const int width = image.width();
+    for (int y = 0; y < image.height(); ++y) {
+        auto *row = reinterpret_cast<QRgb *>(image.scanLine(y));
+        const uchar *a = alpha.data() + qsizetype(y) * width;
+        for (int x = 0; x < width; ++x) {
+            const int k = a[x];
+            auto over = [k](int c) { return (c * k + 255 * (255 - k) + 127) / 255; };
+            row[x] = qRgb(over(qRed(row[x])), over(qGreen(row[x])), over(qBlue(row[x])));
+        }
     }
 }
 
@@ -309,6 +342,7 @@ QImage decodePcx(const QByteArray &data, QString *error)
     if (!layoutOf(bitsPerPixel, planes, &layout))
         return fail(error, "unsupported PCX layout");
     const qint64 needed = (qint64(width) * bitsPerPixel + 7) / 8;
+    // Two colour bits in one plane need whole bytes per line; the plane count is checked above.
     if (bytesPerLine < needed || bytesPerLine > 4 * needed + 64)
         return fail(error, "damaged PCX header");
 
@@ -325,18 +359,32 @@ QImage decodePcx(const QByteArray &data, QString *error)
         return fail(error, "PCX picture too large");
 
     std::vector<uchar> line(static_cast<size_t>(lineBytes));
+    std::vector<uchar> alpha(layout == Layout::Rgba ? size_t(width) * size_t(height) : 0);
+    bool anyAlpha = false;
     RunReader reader(header + kHeaderSize, header + data.size());
     for (int y = 0; y < height; ++y) {
         if (!reader.fill(line.data(), lineBytes))
             return fail(error, "truncated PCX data");
-        convertLine(layout, line.data(), bytesPerLine, width, image.scanLine(y));
+        convertLine(layout, line, bytesPerLine, width, image.scanLine(y));
+        if (layout == Layout::Rgba) {
+            const uchar *a = line.data() + 3 * bytesPerLine;
+            std::memcpy(alpha.data() + qsizetype(y) * width, a, size_t(width));
+            anyAlpha = anyAlpha || std::any_of(a, a + width, [](uchar v) { return v != 0; });
+        }
     }
+    if (anyAlpha)
+        compositeOnWhite(image, alpha);
 
     switch (layout) {
     case Layout::Mono:
         image.setColorTable(monoPalette(header));
         break;
-    case Layout::Planar16:
+    case Layout::Planar:
+        image.setColorTable(sixteenColourPalette(header).mid(0, 1 << planes));
+        break;
+    case Layout::TwoBit:
+        image.setColorTable(fourColourPalette(header));
+        break;
     case Layout::Nibble:
         image.setColorTable(sixteenColourPalette(header));
         break;

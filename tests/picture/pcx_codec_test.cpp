@@ -61,11 +61,20 @@ QRgb patternIndex(int x, int y, int colours)
     return QRgb((x * 7 + y * 3 + x * y) % colours);
 }
 
+
 QRgb patternColour(int x, int y)
 {
     if (y % 3 == 0)
         return qRgba(200, 200, 200, 17);
     return qRgba((x * 37 + y) % 256, (y * 11) ^ x, 255 - x * 3, x * 5);
+}
+
+// A colour with alpha laid on white, as a 32-bit picture is shown.
+QRgb onWhite(QRgb c)
+{
+    const int a = qAlpha(c);
+    auto over = [a](int v) { return (v * a + 255 * (255 - a) + 127) / 255; };
+    return qRgb(over(qRed(c)), over(qGreen(c)), over(qBlue(c)));
 }
 
 struct LayoutCase {
@@ -89,12 +98,17 @@ TEST(PcxDecode, EveryLayoutShowsItsPixels)
         {"1 bit, runs across lines", 1, 1, 70, 6, {}, {}, {qRgb(0, 0, 0), qRgb(255, 255, 255)}, true},
         {"1 bit x 4 planes, header palette", 1, 4, 19, 9, sixteenColours(), {}, sixteenColours()},
         {"1 bit x 4 planes, default palette", 1, 4, 19, 9, {}, {}, kDefaultEga},
+        {"1 bit x 3 planes, header palette", 1, 3, 19, 9, sixteenColours(), {}, sixteenColours().mid(0, 8)},
+        {"1 bit x 2 planes, default palette", 1, 2, 21, 5, {}, {}, kDefaultEga.mid(0, 4)},
+        {"2 bits, header palette", 2, 1, 23, 6, sixteenColours(), {}, sixteenColours().mid(0, 4)},
+        {"2 bits, unset palette is the CGA set", 2, 1, 23, 6, {}, {},
+         {qRgb(0, 0, 0), qRgb(0x55, 0xFF, 0xFF), qRgb(0xFF, 0x55, 0xFF), qRgb(255, 255, 255)}},
         {"4 bits, header palette", 4, 1, 15, 6, sixteenColours(), {}, sixteenColours()},
         {"8 bits with palette", 8, 1, 70, 5, {}, vgaColours(), vgaColours()},
         {"8 bits without palette is gray", 8, 1, 70, 5, {}, {}, grayRamp(), true},
         {"24 bits", 8, 3, 70, 5, {}, {}, {}},
         {"24 bits, runs across lines", 8, 3, 67, 7, {}, {}, {}, true},
-        {"32 bits, alpha ignored", 8, 4, 33, 4, {}, {}, {}},
+        {"32 bits, composited on white by alpha", 8, 4, 33, 4, {}, {}, {}},
     };
     for (const LayoutCase &c : cases) {
         SCOPED_TRACE(c.name);
@@ -131,7 +145,8 @@ TEST(PcxDecode, EveryLayoutShowsItsPixels)
         for (int y = 0; y < c.height; ++y) {
             for (int x = 0; x < c.width; ++x) {
                 const QRgb want = indexed ? c.expected[patternIndex(x, y, int(c.expected.size()))]
-                                          : (patternColour(x, y) | 0xFF000000);
+                                          : c.planes == 4 ? onWhite(patternColour(x, y))
+                                                          : (patternColour(x, y) | 0xFF000000);
                 if (image.pixel(x, y) != want && wrong++ < 3)
                     ADD_FAILURE() << "pixel " << x << "," << y << ": " << std::hex << image.pixel(x, y)
                                   << " instead of " << want;
@@ -305,9 +320,10 @@ TEST(PcxDecode, DamagedFilesGiveErrors)
          "PCX picture too large"},
         {"large picture in a few bytes", pcxHeader(8, 3, 30000, 6000, 30000) + QByteArray(100, char(0xFF)),
          "truncated PCX data"},
-        {"2 bits per pixel", pcxHeader(2, 1, 20, 10, 6), "unsupported PCX layout"},
+        {"2 bits per pixel without data", pcxHeader(2, 1, 20, 10, 6), "truncated PCX data"},
+        {"2 bits in 2 planes", pcxHeader(2, 2, 20, 10, 6), "unsupported PCX layout"},
         {"2 planes of bytes", pcxHeader(8, 2, 20, 10, 20), "unsupported PCX layout"},
-        {"3 planes of bits", pcxHeader(1, 3, 20, 10, 4), "unsupported PCX layout"},
+        {"5 planes of bits", pcxHeader(1, 5, 20, 10, 4), "unsupported PCX layout"},
         {"no planes", pcxHeader(8, 0, 20, 10, 20), "unsupported PCX layout"},
         {"not run-length coded", changed(valid, [](QByteArray &b) { b[2] = 0; }), "unsupported PCX layout"},
         {"bytes per line too small", changed(valid, [](QByteArray &b) { setWord(b, 66, 19); }), "damaged PCX header"},

@@ -75,6 +75,8 @@ inline QByteArray pcxPackLine(int bitsPerPixel, int planes, int bytesPerLine, co
                 plane[x] = char(channel[p]);
             } else if (bitsPerPixel == 4)
                 plane[x / 2] = char(plane[x / 2] | (v << (x % 2 ? 0 : 4)));
+            else if (bitsPerPixel == 2)
+                plane[x / 4] = char(plane[x / 4] | ((v & 3) << (6 - 2 * (x % 4))));
             else
                 plane[x / 8] = char(plane[x / 8] | (((v >> p) & 1) << (7 - x % 8)));
         }
