@@ -2,6 +2,7 @@
 
 #include "app/start_options.h"
 #include "app/windows/application.h"
+#include "app/windows/interface_language.h"
 #include "browser/windows/main.h"
 #include "store/store.h"
 
@@ -20,6 +21,7 @@ int main(int argc, char *argv[])
         QTextStream(stderr) << "ecat: " << error << "\nusage: ecat [--workspace DIR] [--author] [--lang en]\n";
         return 2;
     }
+    ecat::app::useInterfaceLanguage(options->language);
     // The program folder is the current directory; a workspace given on the command line becomes it.
     if (!options->workspace.isEmpty() && !QDir::setCurrent(options->workspace)) {
         QTextStream(stderr) << "ecat: cannot enter the workspace " << options->workspace << '\n';

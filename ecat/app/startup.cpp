@@ -47,10 +47,11 @@ StartupOutcome startWorkspace(Store &store, const QString &programFolder)
         outcome.registerHasRows = store.rowCount(schema::kRegisterTable) > 0;
         outcome.workspaceFound = true;
         DeleteEngineLeftovers(store);
-    } catch (const StoreError &) {
+    } catch (const StoreError &error) {
         store.disconnect();
         outcome.workspaceFound = false;
         outcome.registerHasRows = false;
+        outcome.problem = diagnoseStartup(paths, outcome.dataFolder, error.message());
     }
 
     try {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/data_folder_notice.h"
+#include "app/startup_problem.h"
 
 #include <QString>
 
@@ -18,6 +19,8 @@ struct StartupOutcome {
     bool registerHasRows = false;
     // The work table TempSort could be neither created nor emptied; shown once the window is up.
     QString tempSortError;
+    // Why no workspace was found (which folder or file, and what is wrong with it).
+    StartupProblem problem;
     // Cat_Path.txt was there but could not be read, or could not be written anew; shown once the
     // window is up, in its language (dataFolderNoticeText).
     DataFolderNotice dataFolderNotice;

@@ -284,8 +284,10 @@ TEST_F(BrowseTest, ExternalViewWindowShowsThePictureAndReportsAMissingOne)
     ASSERT_TRUE(QFile::rename(file, file + QStringLiteral(".aside")));
     window->selectChild(missing);
     QFile::rename(file + QStringLiteral(".aside"), file);
+    // One message, naming the file as it lies on this system.
     ASSERT_EQ(messages.size(), 1);
-    EXPECT_TRUE(messages[0].contains(q.value(1).toString())) << messages[0].toStdString();
+    EXPECT_TRUE(messages[0].contains(QDir::toNativeSeparators(file))) << messages[0].toStdString();
+    EXPECT_FALSE(messages[0].contains(u'\\')) << messages[0].toStdString();
     window->toolButton(QStringLiteral("BtnVnVid"))->click();
     EXPECT_FALSE(view->isVisible());
 }
@@ -305,6 +307,30 @@ TEST_F(BrowseTest, MissingPictureFileIsReported)
     ASSERT_TRUE(QFile::rename(file, aside));
     window->selectChild(tree.rows()[tree.childrenOf(block).first()].child);
     QFile::rename(aside, file);
+    EXPECT_EQ(messages, QStringList{QStringLiteral("Файла рисунка не существует, подключите его снова.")});
+}
+
+// A damaged picture is not shown as a black area: it is reported like a missing one.
+TEST_F(BrowseTest, DamagedPictureFileIsReported)
+{
+    store::Store direct;
+    direct.connect(store.dataFolder());
+    QSqlQuery q = direct.exec(QStringLiteral("SELECT ChildD, PathRis FROM RisDocLink001 JOIN RisLink ON RisLink.NmRis = "
+                                             "RisDocLink001.NmRis WHERE PathRis LIKE '%.bmp' ORDER BY RisDocLink001.rowid"));
+    ASSERT_TRUE(q.next());
+    const int assembly = q.value(0).toInt();
+    const QString file = QDir(folder->file(QStringLiteral("demo/Baza/Item/Ris"))).filePath(q.value(1).toString().section(u'\\', -1));
+    QFile picture(file);
+    ASSERT_TRUE(picture.open(QIODevice::ReadWrite));
+    const QByteArray whole = picture.readAll();
+    ASSERT_TRUE(picture.resize(500));
+    picture.close();
+    const browser::TreeData &tree = window->treeModel()->tree();
+    ASSERT_FALSE(tree.childrenOf(assembly).isEmpty());
+    window->selectChild(tree.rows()[tree.childrenOf(assembly).first()].child);
+    ASSERT_TRUE(picture.open(QIODevice::WriteOnly));
+    picture.write(whole);
+    picture.close();
     EXPECT_EQ(messages, QStringList{QStringLiteral("Файла рисунка не существует, подключите его снова.")});
 }
 

@@ -4,6 +4,7 @@
 #include "app/windows/open_catalog_dialog.h"
 #include "prices/windows/fnew_price.h"
 
+#include <QApplication>
 #include <QMessageBox>
 
 namespace ecat::browser {
@@ -39,7 +40,8 @@ public:
 
     bool confirm(QWidget *parent, const QString &question) override
     {
-        return QMessageBox::question(parent, QString(), question, QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
+        return QMessageBox::question(parent, QApplication::applicationDisplayName(), question,
+                                     QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
             == QMessageBox::Yes;
     }
 };

@@ -96,7 +96,9 @@ TfmMain::TfmMain(store::Store &store, const Options &options, QWidget *parent)
     m_state.viewerMode = options.viewerMode;
     m_state.language = options.language;
     m_state.programFolder = options.programFolder;
-    m_messageSink = [this](const QString &text) { QMessageBox::information(this, windowTitle(), text); };
+    m_messageSink = [this](const QString &text) {
+        QMessageBox::information(this, QApplication::applicationDisplayName(), text);
+    };
     m_dialogs = makeModalCatalogDialogs();
     FormCreate();
     bindCatalogCommands();
@@ -593,7 +595,10 @@ void TfmMain::FormShow()
     m_state.registerHasRows = outcome.registerHasRows;
     m_state.catalogOpen = false;
     applyCommandStates();
-    if (!outcome.tempSortError.isEmpty())
+    // Without a workspace TempSort fails too; the reason for the workspace says more.
+    if (!outcome.problem.isEmpty())
+        m_pendingErrors << app::startupProblemText(outcome.problem, m_state.language);
+    else if (!outcome.tempSortError.isEmpty())
         m_pendingErrors << outcome.tempSortError;
     if (!outcome.dataFolderNotice.isEmpty())
         m_pendingErrors << app::dataFolderNoticeText(outcome.dataFolderNotice, m_state.language);

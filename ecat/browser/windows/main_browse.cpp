@@ -4,6 +4,7 @@
 #include "app/ui_text.h"
 #include "browser/catalog_tree_model.h"
 #include "browser/item_details.h"
+#include "browser/picture_messages.h"
 #include "browser/windows/hotspot_layer.h"
 #include "browser/windows/main.h"
 #include "browser/windows/ris_kat.h"
@@ -273,7 +274,7 @@ void TfmMain::DBTreeListDblClick()
     ++m_loads;
     if (path.isEmpty() || !m_picture->load(path)) {
         m_shownNumber.reset();
-        showMessage(QStringLiteral("Файла рисунка не существует, подключите его снова."));
+        showMessage(pictureNotShownText(m_state.language));
         return;
     }
     m_shownNumber = ref->number; // loading fitted the picture already
@@ -350,9 +351,9 @@ void TfmMain::RefreshSidePictures()
             continue;
         }
         SidePictureWindow *window = sideWindow(view.external, true);
-        QString error;
-        if (!window->showPicture(picturePath(m_state.dataFolder, *stored), &error))
-            throw store::StoreError(QStringLiteral("%1: %2").arg(*stored, error));
+        const QString file = picturePath(m_state.dataFolder, *stored);
+        if (!window->showPicture(file, nullptr))
+            throw store::StoreError(sidePictureNotShownText(m_state.language, file));
         window->show();
         m_tree->setFocus();
     }

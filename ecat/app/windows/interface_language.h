@@ -1,0 +1,13 @@
+#pragma once
+
+#include "app/ui_text.h"
+
+namespace ecat::app {
+
+// Sets what the whole program shows in the interface's language: Qt's own texts (the buttons
+// of message boxes and standard dialogs) and the program's name, the title of every message box
+// (QApplication::applicationDisplayName). Call after the application object exists.
+// Returns false when Qt's translations for the language are not installed.
+bool useInterfaceLanguage(UiLanguage language);
+
+} // namespace ecat::app
