@@ -1,7 +1,6 @@
 #include "app/windows/interface_language.h"
 
 #include <QAbstractButton>
-#include <QApplication>
 #include <QMessageBox>
 #include <gtest/gtest.h>
 
@@ -10,7 +9,6 @@ using namespace ecat;
 // Message boxes carry the program's name and Qt's own buttons speak the interface's language.
 TEST(InterfaceLanguage, MessageBoxButtonsAndTitleFollowTheLanguage)
 {
-    const QString previousName = QApplication::applicationDisplayName();
     const struct { app::UiLanguage language; const char *name; const char *yes; const char *no; } cases[] = {
         {app::UiLanguage::Russian, "Электронный каталог", "Да", "Нет"},
         {app::UiLanguage::English, "The Electronic Catalogue", "Yes", "No"},
@@ -18,11 +16,10 @@ TEST(InterfaceLanguage, MessageBoxButtonsAndTitleFollowTheLanguage)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_TRUE(app::useInterfaceLanguage(c.language)) << "Qt's translations are not installed";
-        EXPECT_EQ(QApplication::applicationDisplayName(), QString::fromUtf8(c.name));
-        QMessageBox box(QMessageBox::Question, QApplication::applicationDisplayName(), QStringLiteral("?"),
+        EXPECT_EQ(app::programName(), QString::fromUtf8(c.name));
+        QMessageBox box(QMessageBox::Question, app::programName(), QStringLiteral("?"),
                         QMessageBox::Yes | QMessageBox::No);
         EXPECT_EQ(box.button(QMessageBox::Yes)->text().remove(u'&'), QString::fromUtf8(c.yes));
         EXPECT_EQ(box.button(QMessageBox::No)->text().remove(u'&'), QString::fromUtf8(c.no));
     }
-    QApplication::setApplicationDisplayName(previousName);
 }

@@ -1,6 +1,6 @@
 #include "app/windows/interface_language.h"
 
-#include <QApplication>
+#include <QCoreApplication>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QTranslator>
@@ -9,6 +9,19 @@
 
 namespace ecat::app {
 
+namespace {
+
+// Not the application's display name: the platform would append that to every window title.
+QString &currentProgramName()
+{
+    static QString name = UiText(1, UiLanguage::Russian);
+    return name;
+}
+
+} // namespace
+
+QString programName() { return currentProgramName(); }
+
 bool useInterfaceLanguage(UiLanguage language)
 {
     static QTranslator *qtTexts = nullptr;
@@ -16,7 +29,7 @@ bool useInterfaceLanguage(UiLanguage language)
         QCoreApplication::removeTranslator(qtTexts);
         delete std::exchange(qtTexts, nullptr);
     }
-    QApplication::setApplicationDisplayName(UiText(1, language));
+    currentProgramName() = UiText(1, language);
     // Qt's texts are English by themselves.
     if (language == UiLanguage::English)
         return true;

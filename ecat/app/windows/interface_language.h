@@ -5,9 +5,11 @@
 namespace ecat::app {
 
 // Sets what the whole program shows in the interface's language: Qt's own texts (the buttons
-// of message boxes and standard dialogs) and the program's name, the title of every message box
-// (QApplication::applicationDisplayName). Call after the application object exists.
-// Returns false when Qt's translations for the language are not installed.
+// of message boxes and standard dialogs) and the program's name. Call after the application
+// object exists. Returns false when Qt's translations for the language are not installed.
 bool useInterfaceLanguage(UiLanguage language);
+
+// The program's name in the interface's language: the title of every message box.
+QString programName();
 
 } // namespace ecat::app

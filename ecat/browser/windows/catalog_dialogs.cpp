@@ -1,10 +1,10 @@
 #include "browser/windows/catalog_dialogs.h"
 
 #include "app/windows/form_fitting.h"
+#include "app/windows/interface_language.h"
 #include "app/windows/open_catalog_dialog.h"
 #include "prices/windows/fnew_price.h"
 
-#include <QApplication>
 #include <QMessageBox>
 
 namespace ecat::browser {
@@ -40,7 +40,7 @@ public:
 
     bool confirm(QWidget *parent, const QString &question) override
     {
-        return QMessageBox::question(parent, QApplication::applicationDisplayName(), question,
+        return QMessageBox::question(parent, app::programName(), question,
                                      QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
             == QMessageBox::Yes;
     }

@@ -6,6 +6,7 @@
 #include "app/ui_text.h"
 #include "app/windows/form_fitting.h"
 #include "app/windows/help_viewer.h"
+#include "app/windows/interface_language.h"
 #include "app/workspace.h"
 #include "browser/catalog_tree_model.h"
 #include "browser/windows/hotspot_layer.h"
@@ -97,7 +98,7 @@ TfmMain::TfmMain(store::Store &store, const Options &options, QWidget *parent)
     m_state.language = options.language;
     m_state.programFolder = options.programFolder;
     m_messageSink = [this](const QString &text) {
-        QMessageBox::information(this, QApplication::applicationDisplayName(), text);
+        QMessageBox::information(this, app::programName(), text);
     };
     m_dialogs = makeModalCatalogDialogs();
     FormCreate();
