@@ -10,10 +10,27 @@
 
 namespace ecat::app {
 
+namespace {
+
+bool workspaceRecordReadable(const WorkspacePaths &paths)
+{
+    if (!QFileInfo(paths.workspaceDatabase()).isFile())
+        return false;
+    try {
+        store::Store workspace;
+        workspace.connectFile(paths.workspaceDatabase());
+        return workspace.tableExists(schema::kWorkspaceTable);
+    } catch (const store::StoreError &) {
+        return false;
+    }
+}
+
+} // namespace
+
 StartupProblem diagnoseStartup(const WorkspacePaths &paths, const QString &dataFolder, const QString &error)
 {
     using Kind = StartupProblem::Kind;
-    if (!QFileInfo(paths.workspaceDatabase()).isFile())
+    if (!workspaceRecordReadable(paths))
         return {Kind::NoWorkspaceRecord, paths.workspaceDatabase(), QString()};
     if (dataFolder.trimmed().isEmpty())
         return {Kind::NoDataFolderSet, paths.catPathFile(), QString()};
@@ -43,8 +60,8 @@ QString startupProblemText(const StartupProblem &problem, UiLanguage language)
     case Kind::None:
         return QString();
     case Kind::NoWorkspaceRecord:
-        text = english ? QStringLiteral("The program folder holds no workspace: the file %1 is missing or cannot be read.")
-                       : QStringLiteral("В папке программы нет рабочей области: файл %1 отсутствует или не читается.");
+        text = english ? QStringLiteral("The program folder holds no workspace: the file %1 is missing or damaged.")
+                       : QStringLiteral("В папке программы нет рабочей области: файл %1 отсутствует или повреждён.");
         break;
     case Kind::NoDataFolderSet:
         text = english ? QStringLiteral("No catalog data folder is set: the first line of %1 is empty.")

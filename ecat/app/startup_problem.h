@@ -13,7 +13,7 @@ struct WorkspacePaths;
 struct StartupProblem {
     enum class Kind {
         None,
-        NoWorkspaceRecord,   // Baza/Katalog.sqlite is missing or unreadable
+        NoWorkspaceRecord,   // Baza/Katalog.sqlite is missing, unreadable or has no table Katalog
         NoDataFolderSet,     // Cat_Path.txt names no folder
         DataFolderMissing,   // the named folder does not exist
         NoCatalogDatabase,   // the folder holds no catalog database

@@ -28,6 +28,14 @@ TEST(StartupProblem, NamesTheFolderOrFileAndTheReason)
              return app::WorkspacePaths(w.path()).workspaceDatabase();
          },
          Kind::NoWorkspaceRecord},
+        {"workspace record without its table",
+         [](const test::TempWorkspace &w) {
+             store::Store workspace;
+             workspace.connectFile(app::WorkspacePaths(w.path()).workspaceDatabase());
+             workspace.dropTable(schema::kWorkspaceTable);
+             return app::WorkspacePaths(w.path()).workspaceDatabase();
+         },
+         Kind::NoWorkspaceRecord},
         {"empty Cat_Path.txt",
          [](const test::TempWorkspace &w) {
              w.write(QStringLiteral("Baza/Cat_Path.txt"), "\n");
