@@ -11,6 +11,8 @@ PACKAGES=(
   build-essential cmake ninja-build ccache pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev libgl-dev
   libemf2svg-dev libwmf-dev libdxflib-dev
+  # workbooks: libgsf opens the zip and OLE2 containers, libxlsxwriter writes xlsx
+  libgsf-1-dev libxlsxwriter-dev
   # libwmf's pkg-config file links expat and libjpeg, which libwmf-dev does not pull in
   libexpat1-dev libjpeg-dev
   libgtest-dev googletest

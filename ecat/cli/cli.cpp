@@ -5,6 +5,7 @@
 #include "cli/catalog_commands.h"
 #include "cli/picture_command.h"
 #include "cli/synth_command.h"
+#include "cli/workbook_command.h"
 #include "cli/workspace_commands.h"
 #include "store/store_error.h"
 
@@ -34,6 +35,7 @@ const QList<Command> &commands()
         {"details", commandDetails},
         {"synth", commandSynth},
         {"picture", commandPicture},
+        {"workbook", commandWorkbook},
     };
     return list;
 }
@@ -71,6 +73,9 @@ QString usageText()
         "  synth --rows N [--pictures M]  add a generated catalog of about N rows with M drawings\n"
         "  picture FILE [--out PNG] [--max N]  the format and natural size of a picture file;\n"
         "                              renders it to a PNG, at most N pixels on the longer side\n"
+        "  workbook FILE [--sheet N]   a sheet of an xlsx, ods, xls or csv file (N from 1, or its\n"
+        "                              name) from A1 to its last used cell: one line a row,\n"
+        "                              cells separated by tabs, dates as ISO dates\n"
         "\n"
         "CATALOG is a catalog's Russian name or its tree table name (Tree001).\n"
         );

@@ -1,0 +1,121 @@
+#include "workbook/gsf_container.h"
+
+#include "workbook/workbook_error.h"
+
+#include <gsf/gsf-infile-msole.h>
+#include <gsf/gsf-infile-zip.h>
+#include <gsf/gsf-infile.h>
+#include <gsf/gsf-input-memory.h>
+#include <gsf/gsf-input.h>
+#include <gsf/gsf-utils.h>
+#include <mutex>
+
+namespace ecat::workbook {
+
+struct GsfContainer::Impl {
+    QByteArray bytes; // gsf reads from this buffer without copying it
+    GsfInput *input = nullptr;
+    GsfInfile *root = nullptr;
+
+    ~Impl()
+    {
+        if (root)
+            g_object_unref(root);
+        if (input)
+            g_object_unref(input);
+    }
+
+    // The child at a path of "/"-separated names; a new reference or nullptr.
+    GsfInput *child(const QString &path) const
+    {
+        const QStringList names = path.split(QLatin1Char('/'), Qt::SkipEmptyParts);
+        if (names.isEmpty())
+            return nullptr;
+        GsfInfile *dir = root;
+        g_object_ref(dir);
+        for (qsizetype i = 0; i < names.size(); ++i) {
+            GsfInput *next = gsf_infile_child_by_name(dir, names[i].toUtf8().constData());
+            g_object_unref(dir);
+            if (!next)
+                return nullptr;
+            if (i + 1 == names.size())
+                return next;
+            if (!GSF_IS_INFILE(next) || gsf_infile_num_children(GSF_INFILE(next)) < 0) {
+                g_object_unref(next);
+                return nullptr;
+            }
+            dir = GSF_INFILE(next);
+        }
+        return nullptr;
+    }
+};
+
+GsfContainer::GsfContainer(const QByteArray &bytes, Kind kind) : d(std::make_unique<Impl>())
+{
+    static std::once_flag once;
+    std::call_once(once, [] { gsf_init(); });
+    d->bytes = bytes;
+    d->input = gsf_input_memory_new(reinterpret_cast<const guint8 *>(d->bytes.constData()), d->bytes.size(), FALSE);
+    if (!d->input)
+        throw WorkbookError(QStringLiteral("the file cannot be opened"));
+    GError *error = nullptr;
+    d->root = kind == Kind::Zip ? gsf_infile_zip_new(d->input, &error) : gsf_infile_msole_new(d->input, &error);
+    if (!d->root) {
+        QString reason = error ? QString::fromUtf8(error->message) : QString();
+        if (error)
+            g_error_free(error);
+        const QString what = kind == Kind::Zip ? QStringLiteral("zip archive") : QStringLiteral("OLE2 compound file");
+        throw WorkbookError(reason.isEmpty() ? QStringLiteral("damaged %1").arg(what)
+                                             : QStringLiteral("damaged %1 (%2)").arg(what, reason));
+    }
+}
+
+GsfContainer::~GsfContainer() = default;
+
+bool GsfContainer::has(const QString &path) const
+{
+    GsfInput *input = d->child(path);
+    if (!input)
+        return false;
+    g_object_unref(input);
+    return true;
+}
+
+QByteArray GsfContainer::read(const QString &path, qint64 maxBytes) const
+{
+    GsfInput *input = d->child(path);
+    if (!input)
+        throw WorkbookError(QStringLiteral("the part %1 is missing").arg(path));
+    const gsf_off_t size = gsf_input_size(input);
+    if (size < 0 || size > maxBytes) {
+        g_object_unref(input);
+        throw WorkbookError(QStringLiteral("the part %1 claims %2 bytes, more than can be read").arg(path).arg(qint64(size)));
+    }
+    QByteArray data;
+    data.resize(qsizetype(size));
+    gsf_off_t done = 0;
+    constexpr gsf_off_t chunk = 1 << 20;
+    while (done < size) {
+        const gsf_off_t n = std::min(chunk, size - done);
+        if (!gsf_input_read(input, size_t(n), reinterpret_cast<guint8 *>(data.data() + done))) {
+            g_object_unref(input);
+            throw WorkbookError(QStringLiteral("the part %1 is damaged").arg(path));
+        }
+        done += n;
+    }
+    g_object_unref(input);
+    return data;
+}
+
+QStringList GsfContainer::topLevelNames() const
+{
+    QStringList names;
+    const int n = gsf_infile_num_children(d->root);
+    for (int i = 0; i < n; ++i) {
+        if (const char *name = gsf_infile_name_by_index(d->root, i))
+            names << QString::fromUtf8(name);
+    }
+    return names;
+}
+
+} // namespace ecat::workbook

@@ -1,0 +1,276 @@
+#include "workbook/ods_reader.h"
+
+#include "workbook/cell_values.h"
+#include "workbook/gsf_container.h"
+#include "workbook/workbook_error.h"
+#include "workbook/xml_part.h"
+
+#include <QRegularExpression>
+#include <cmath>
+
+namespace ecat::workbook {
+
+namespace {
+
+constexpr qint64 maxRows = 1048576;
+constexpr qint64 maxColumns = 16384;
+const QLatin1StringView officeNs("office:1.0");
+const QLatin1StringView tableNs("table:1.0");
+const QLatin1StringView textNs("text:1.0");
+const QLatin1StringView calcextNs("calcext:1.0");
+
+// A cell as read, before it is placed (it may repeat).
+struct OdsCell {
+    Cell value; // kind Empty for an empty cell
+    qint64 repeat = 1;
+};
+
+qint64 repeatCount(QStringView value, XmlPart &xml)
+{
+    if (value.isEmpty())
+        return 1;
+    bool ok = false;
+    const qint64 n = value.toLongLong(&ok);
+    if (!ok || n < 1)
+        xml.fail(QStringLiteral("bad repeat count %1").arg(value));
+    return n;
+}
+
+// The text inside a paragraph or span: spaces, tabs and line breaks as elements.
+void paragraphText(XmlPart &xml, QString &text)
+{
+    int depth = 1;
+    while (depth > 0) {
+        switch (xml.next()) {
+        case QXmlStreamReader::StartElement: {
+            const QStringView name = xml.name();
+            if (name == QLatin1String("s")) {
+                const int count = xml.namespacedAttribute(QLatin1StringView("c"), textNs).toInt();
+                text += QString(std::clamp(count, 1, 1000), QLatin1Char(' '));
+                xml.skipElement();
+            } else if (name == QLatin1String("tab")) {
+                text += QLatin1Char('\t');
+                xml.skipElement();
+            } else if (name == QLatin1String("line-break")) {
+                text += QLatin1Char('\n');
+                xml.skipElement();
+            } else if (name == QLatin1String("annotation") || name == QLatin1String("note")) {
+                xml.skipElement();
+            } else {
+                paragraphText(xml, text); // span, a and the like
+            }
+            break;
+        }
+        case QXmlStreamReader::EndElement:
+            --depth;
+            break;
+        case QXmlStreamReader::Characters:
+            text += xml.xml().text();
+            break;
+        case QXmlStreamReader::EndDocument:
+            xml.fail(QStringLiteral("ends inside a paragraph"));
+        default:
+            break;
+        }
+    }
+}
+
+// "PT12H30M15.5S" (or with days, "P1DT2H") → seconds.
+bool durationSeconds(QStringView value, double &seconds)
+{
+    static const QRegularExpression pattern(QStringLiteral(
+        R"(^(-)?P(?:(\d+(?:\.\d+)?)D)?(?:T(?:(\d+(?:\.\d+)?)H)?(?:(\d+(?:\.\d+)?)M)?(?:(\d+(?:\.\d+)?)S)?)?$)"));
+    const QRegularExpressionMatch m = pattern.match(value.toString());
+    if (!m.hasMatch())
+        return false;
+    seconds = m.capturedView(2).toDouble() * 86400 + m.capturedView(3).toDouble() * 3600
+        + m.capturedView(4).toDouble() * 60 + m.capturedView(5).toDouble();
+    if (!m.capturedView(1).isEmpty())
+        seconds = -seconds;
+    return std::isfinite(seconds);
+}
+
+// Reads one table-cell or covered-table-cell element.
+OdsCell readCell(XmlPart &xml)
+{
+    OdsCell cell;
+    cell.repeat = repeatCount(xml.namespacedAttribute(QLatin1StringView("number-columns-repeated"), tableNs), xml);
+    const QString type = xml.namespacedAttribute(QLatin1StringView("value-type"), officeNs).toString();
+    const QString extType = xml.namespacedAttribute(QLatin1StringView("value-type"), calcextNs).toString();
+    const QString value = xml.namespacedAttribute(QLatin1StringView("value"), officeNs).toString();
+    const QString dateValue = xml.namespacedAttribute(QLatin1StringView("date-value"), officeNs).toString();
+    const QString timeValue = xml.namespacedAttribute(QLatin1StringView("time-value"), officeNs).toString();
+    const QString booleanValue = xml.namespacedAttribute(QLatin1StringView("boolean-value"), officeNs).toString();
+    const QStringView stringAttribute = xml.namespacedAttribute(QLatin1StringView("string-value"), officeNs);
+    const bool hasStringValue = !stringAttribute.isNull();
+    const QString stringValue = stringAttribute.toString();
+
+    QStringList paragraphs;
+    int depth = 1;
+    while (depth > 0) {
+        switch (xml.next()) {
+        case QXmlStreamReader::StartElement:
+            if (xml.name() == QLatin1String("p") && xml.xml().namespaceUri().endsWith(textNs)) {
+                QString text;
+                paragraphText(xml, text);
+                paragraphs << text;
+            } else {
+                xml.skipElement(); // annotations, drawings, nested tables
+            }
+            break;
+        case QXmlStreamReader::EndElement:
+            --depth;
+            break;
+        case QXmlStreamReader::EndDocument:
+            xml.fail(QStringLiteral("ends inside a cell"));
+        default:
+            break;
+        }
+    }
+    const QString shown = paragraphs.join(QLatin1Char('\n'));
+    Cell &c = cell.value;
+    auto bad = [&](const QString &what) {
+        xml.fail(QStringLiteral("a %1 cell holds \"%2\"").arg(type, what));
+    };
+    if (type == QLatin1String("float") || type == QLatin1String("currency") || type == QLatin1String("percentage")) {
+        bool ok = false;
+        const double number = value.toDouble(&ok);
+        if (!ok)
+            bad(value);
+        c = numberCell(0, 0, number, FormatClass::Number, false);
+        if (!shown.isEmpty())
+            c.text = shown;
+    } else if (type == QLatin1String("date")) {
+        const bool withTime = dateValue.contains(QLatin1Char('T'));
+        QDateTime moment = withTime ? QDateTime::fromString(dateValue, Qt::ISODateWithMs)
+                                    : QDate::fromString(dateValue, Qt::ISODate).startOfDay(Qt::UTC);
+        if (!moment.isValid())
+            bad(dateValue);
+        moment.setTimeSpec(Qt::UTC);
+        c = momentCell(0, 0, moment, withTime);
+    } else if (type == QLatin1String("time")) {
+        double seconds = 0;
+        if (!durationSeconds(timeValue, seconds))
+            bad(timeValue);
+        c = numberCell(0, 0, seconds / 86400.0, FormatClass::Time, false);
+    } else if (type == QLatin1String("boolean")) {
+        c = booleanCell(0, 0, booleanValue == QLatin1String("true") || booleanValue == QLatin1String("1"));
+    } else if (extType == QLatin1String("error")) {
+        c = errorCell(0, 0, shown);
+    } else if (type == QLatin1String("string") || !type.isEmpty() || !paragraphs.isEmpty()) {
+        c = textCell(0, 0, hasStringValue ? stringValue : shown);
+    }
+    return cell;
+}
+
+} // namespace
+
+OdsReader::OdsReader(const GsfContainer &zip)
+{
+    parse(zip.read(QStringLiteral("content.xml"), maxPartBytes));
+}
+
+OdsReader::OdsReader(const QByteArray &contentXml)
+{
+    parse(contentXml);
+}
+
+void OdsReader::parse(const QByteArray &contentXml)
+{
+    XmlPart xml(contentXml, QStringLiteral("content.xml"));
+    qint64 cellsTaken = 0;
+    SheetGrid *sheet = nullptr;
+    int tableDepth = 0; // depth inside the current table element
+    qint64 row = 0;
+    while (xml.next() != QXmlStreamReader::EndDocument) {
+        if (xml.xml().isEndElement()) {
+            if (sheet && --tableDepth == 0)
+                sheet = nullptr;
+            continue;
+        }
+        if (!xml.xml().isStartElement())
+            continue;
+        if (!sheet) {
+            if (xml.name() == QLatin1String("table") && xml.xml().namespaceUri().endsWith(tableNs)) {
+                m_sheets.append(SheetGrid());
+                sheet = &m_sheets.last();
+                sheet->name = xml.namespacedAttribute(QLatin1StringView("name"), tableNs).toString();
+                tableDepth = 1;
+                row = 0;
+            }
+            continue;
+        }
+        if (xml.name() != QLatin1String("table-row")) {
+            ++tableDepth; // column definitions, row groups, header rows
+            if (xml.name() == QLatin1String("table-column") || xml.name() == QLatin1String("shapes")
+                || xml.name() == QLatin1String("named-expressions") || xml.name() == QLatin1String("forms")) {
+                xml.skipElement();
+                --tableDepth;
+            }
+            continue;
+        }
+        const qint64 rowRepeat = repeatCount(xml.namespacedAttribute(QLatin1StringView("number-rows-repeated"), tableNs), xml);
+        QList<std::pair<qint64, Cell>> used; // column, cell
+        qint64 column = 0;
+        qint64 usedInRow = 0;
+        int depth = 1;
+        while (depth > 0) {
+            switch (xml.next()) {
+            case QXmlStreamReader::StartElement:
+                if (xml.name() == QLatin1String("table-cell") || xml.name() == QLatin1String("covered-table-cell")) {
+                    OdsCell cell = readCell(xml);
+                    if (cell.value.kind != CellKind::Empty) {
+                        if (column + cell.repeat > maxColumns)
+                            xml.fail(QStringLiteral("a cell lies beyond column %1").arg(maxColumns));
+                        usedInRow += cell.repeat;
+                        if (usedInRow * rowRepeat + cellsTaken > maxCells)
+                            xml.fail(QStringLiteral("the repeated cells come to more than %1 cells").arg(maxCells));
+                        for (qint64 k = 0; k < cell.repeat; ++k)
+                            used.append({column + k, cell.value});
+                    }
+                    column += cell.repeat;
+                    column = std::min(column, maxColumns + 1); // trailing empty cells may repeat far
+                } else {
+                    xml.skipElement();
+                }
+                break;
+            case QXmlStreamReader::EndElement:
+                --depth;
+                break;
+            case QXmlStreamReader::EndDocument:
+                xml.fail(QStringLiteral("ends inside a row"));
+            default:
+                break;
+            }
+        }
+        if (!used.isEmpty()) {
+            if (row + rowRepeat > maxRows)
+                xml.fail(QStringLiteral("a cell lies beyond row %1").arg(maxRows));
+            for (qint64 r = 0; r < rowRepeat; ++r) {
+                for (auto &[c, value] : used) {
+                    Cell cell = value;
+                    cell.row = int(row + r);
+                    cell.column = int(c);
+                    sheet->add(std::move(cell));
+                }
+            }
+            cellsTaken += qint64(used.size()) * rowRepeat;
+        }
+        row = std::min(row + rowRepeat, maxRows + 1);
+    }
+}
+
+QStringList OdsReader::sheetNames() const
+{
+    QStringList names;
+    for (const SheetGrid &s : m_sheets)
+        names << s.name;
+    return names;
+}
+
+SheetGrid OdsReader::readSheet(int index) const
+{
+    return m_sheets[index];
+}
+
+} // namespace ecat::workbook

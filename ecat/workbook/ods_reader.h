@@ -1,0 +1,27 @@
+#pragma once
+
+#include "workbook/sheet_source.h"
+
+#include <QList>
+
+namespace ecat::workbook {
+
+class GsfContainer;
+
+// OpenDocument spreadsheets: every value type, repeated rows and columns (bounded by maxCells),
+// covered cells in their columns, texts of several paragraphs. content.xml holds every sheet, so
+// all are read at once.
+class OdsReader : public SheetSource {
+public:
+    explicit OdsReader(const GsfContainer &zip);
+    // From the XML of content.xml alone.
+    explicit OdsReader(const QByteArray &contentXml);
+    QStringList sheetNames() const override;
+    SheetGrid readSheet(int index) const override;
+
+private:
+    void parse(const QByteArray &contentXml);
+    QList<SheetGrid> m_sheets;
+};
+
+} // namespace ecat::workbook

@@ -1,0 +1,104 @@
+#include "workbook/xml_part.h"
+
+#include "workbook/workbook_error.h"
+
+namespace ecat::workbook {
+
+XmlPart::XmlPart(const QByteArray &bytes, const QString &partName) : m_xml(bytes), m_partName(partName)
+{
+    m_xml.setNamespaceProcessing(true);
+}
+
+QXmlStreamReader::TokenType XmlPart::next()
+{
+    for (;;) {
+        const QXmlStreamReader::TokenType token = m_xml.readNext();
+        switch (token) {
+        case QXmlStreamReader::DTD:
+        case QXmlStreamReader::EntityReference:
+            fail(QStringLiteral("declares a document type, which workbook parts never do"));
+        case QXmlStreamReader::Invalid:
+            fail(m_xml.errorString());
+        case QXmlStreamReader::StartElement:
+        case QXmlStreamReader::EndElement:
+        case QXmlStreamReader::Characters:
+        case QXmlStreamReader::EndDocument:
+            return token;
+        default:
+            break;
+        }
+    }
+}
+
+QStringView XmlPart::attribute(QLatin1StringView localName) const
+{
+    for (const QXmlStreamAttribute &a : m_xml.attributes()) {
+        if (a.name() == localName && a.namespaceUri().isEmpty())
+            return a.value();
+    }
+    // Some writers qualify attributes that are normally plain.
+    for (const QXmlStreamAttribute &a : m_xml.attributes()) {
+        if (a.name() == localName)
+            return a.value();
+    }
+    return {};
+}
+
+QStringView XmlPart::namespacedAttribute(QLatin1StringView localName, QLatin1StringView namespaceTail) const
+{
+    for (const QXmlStreamAttribute &a : m_xml.attributes()) {
+        if (a.name() == localName && a.namespaceUri().endsWith(namespaceTail))
+            return a.value();
+    }
+    return {};
+}
+
+QString XmlPart::elementText()
+{
+    QString text;
+    int depth = 1;
+    while (depth > 0) {
+        switch (next()) {
+        case QXmlStreamReader::StartElement:
+            ++depth;
+            break;
+        case QXmlStreamReader::EndElement:
+            --depth;
+            break;
+        case QXmlStreamReader::Characters:
+            text += m_xml.text();
+            break;
+        case QXmlStreamReader::EndDocument:
+            fail(QStringLiteral("ends inside an element"));
+        default:
+            break;
+        }
+    }
+    return text;
+}
+
+void XmlPart::skipElement()
+{
+    int depth = 1;
+    while (depth > 0) {
+        switch (next()) {
+        case QXmlStreamReader::StartElement:
+            ++depth;
+            break;
+        case QXmlStreamReader::EndElement:
+            --depth;
+            break;
+        case QXmlStreamReader::EndDocument:
+            fail(QStringLiteral("ends inside an element"));
+        default:
+            break;
+        }
+    }
+}
+
+void XmlPart::fail(const QString &problem) const
+{
+    throw WorkbookError(QStringLiteral("the part %1 is damaged: %2 (line %3)").arg(m_partName, problem).arg(m_xml.lineNumber()));
+}
+
+} // namespace ecat::workbook
