@@ -4,6 +4,7 @@
 #include <QFontMetricsF>
 #include <QPaintDevice>
 #include <QPainter>
+#include <QPainterPath>
 #include <QPen>
 
 #include <array>
@@ -87,6 +88,7 @@ public:
 private:
     void walk(const DxfBlock &block, const Affine &t, int byBlock, int depth)
     {
+        const DxfEntity *const end = block.entities.data() + block.entities.size();
         for (const DxfEntity &e : block.entities) {
             if (m_budget <= 0)
                 return;
@@ -105,7 +107,10 @@ private:
                 break;
             case DxfKind::Polyline:
                 m_budget -= 1 + qint64(e.count);
-                polyline(e, t, colour);
+                if (e.filled)
+                    fill(&e, end, t, colour);
+                else if (!e.continues)
+                    polyline(e, t, colour);
                 break;
             case DxfKind::Solid: {
                 --m_budget;
@@ -144,6 +149,26 @@ private:
                 m_sink.segment(from, to, colour);
             from = to;
         }
+    }
+
+    // A solid hatch: the loop `first` and the loops that continue it, filled even-odd.
+    void fill(const DxfEntity *first, const DxfEntity *end, const Affine &t, int colour)
+    {
+        if (first->continues)
+            return; // drawn with the loop it continues
+        QPainterPath path;
+        path.setFillRule(Qt::OddEvenFill);
+        for (const DxfEntity *e = first; e != end && (e == first || e->continues); ++e) {
+            const DxfVertex *v = m_model.vertices.data() + e->index;
+            QPolygonF polygon(qsizetype(e->count));
+            for (quint32 i = 0; i < e->count; ++i)
+                polygon[i] = t.map(v[i].p);
+            path.addPolygon(polygon);
+            path.closeSubpath();
+            if (e != first)
+                m_budget -= 1 + qint64(e->count);
+        }
+        m_sink.fill(path, colour);
     }
 
     void insert(const DxfInsert &ins, const Affine &t, int colour, int depth)
@@ -227,6 +252,12 @@ public:
         for (int i = 0; i < n; ++i)
             add(p[i]);
     }
+    void fill(const QPainterPath &path, int)
+    {
+        const QRectF box = path.boundingRect();
+        add(box.topLeft());
+        add(box.bottomRight());
+    }
 
     // The exact box of an elliptic arc: its ends and the points where x or y turn.
     qint64 curve(QPointF c, QPointF u, QPointF v, double t0, double t1, int)
@@ -302,6 +333,19 @@ bool clip(QPointF &a, QPointF &b, const QRectF &r)
     return true;
 }
 
+// The colour an index is drawn in on white: the lightest (yellow, cyan, light greens) are
+// darkened until they read, keeping their hue.
+QColor shownColour(int index)
+{
+    const QColor colour = aciColour(index);
+    const double luminance = (0.2126 * colour.red() + 0.7152 * colour.green() + 0.0722 * colour.blue()) / 255;
+    constexpr double kLightest = 0.75, kShown = 0.55;
+    if (luminance <= kLightest)
+        return colour;
+    const double k = kShown / luminance;
+    return QColor(int(colour.red() * k), int(colour.green() * k), int(colour.blue() * k));
+}
+
 // Draws in device pixels: lines and points of one colour gathered into batches.
 class PainterSink {
 public:
@@ -363,6 +407,15 @@ public:
         return n / 4;
     }
 
+    void fill(const QPainterPath &path, int colour)
+    {
+        if (!path.boundingRect().intersects(m_device.adjusted(-1, -1, 1, 1)))
+            return;
+        flush();
+        m_painter.fillPath(path, shownColour(colour));
+        m_colour = -1;
+    }
+
     void polygon(const QPointF *p, int n, int colour)
     {
         QPolygonF polygon(n);
@@ -371,7 +424,7 @@ public:
         if (!polygon.boundingRect().intersects(m_device.adjusted(-1, -1, 1, 1)))
             return;
         flush();
-        const QColor c = aciColour(colour);
+        const QColor c = shownColour(colour);
         m_painter.setPen(pen(c));
         m_painter.setBrush(c);
         m_painter.drawPolygon(polygon);
@@ -425,7 +478,7 @@ public:
         }
         m_painter.setWorldTransform(glyphs.toTransform());
         m_painter.setFont(m_font);
-        m_painter.setPen(aciColour(colour));
+        m_painter.setPen(shownColour(colour));
         for (const QString &line : lines) {
             double x = 0;
             if (text.hAlign != 0) {
@@ -443,7 +496,7 @@ public:
     {
         if (m_lines.isEmpty() && m_points.isEmpty())
             return;
-        m_painter.setPen(pen(aciColour(m_colour)));
+        m_painter.setPen(pen(shownColour(m_colour)));
         if (!m_lines.isEmpty())
             m_painter.drawLines(m_lines);
         if (!m_points.isEmpty())

@@ -36,6 +36,8 @@ struct DxfVertex {
 struct DxfEntity {
     DxfKind kind = DxfKind::Line;
     bool closed = false;   // polyline
+    bool filled = false;   // closed polyline: the area of a solid hatch, filled even-odd with
+    bool continues = false; // the polylines after it that continue it (its islands and other loops)
     qint16 colour = 7;     // ACI 1..255 or kDxfByBlock
     qint32 layer = -1;     // index into DxfModel::layers while reading
     quint32 index = 0;     // first vertex (polyline, solid), text or insert

@@ -6,6 +6,8 @@
 // throws on some comments. So it only ever sees a stream written here: well-formed pairs, short
 // lines, counts equal to what follows, only the objects we draw, finite numbers.
 
+#include "picture/dxf_groups.h"
+#include "picture/dxf_hatch.h"
 #include "picture/dxf_model.h"
 
 #include <dxflib/dl_creationadapter.h>
@@ -25,28 +27,18 @@ namespace ecat::picture {
 
 namespace {
 
+using namespace dxf;
+
 constexpr int kMaxValueBytes = 1000; // dxflib reads lines into a 1024-byte buffer
 constexpr int kMaxListPoints = 20'000; // knots, fit and leader points of one entity
+constexpr qint64 kMaxHatchSegments = 2'000'000; // pattern pieces of all hatches together
 
-struct Group {
-    int code = 0;
-    std::string_view value;
-};
-
-// Blanks around codes, names and numbers; NUL and ^Z too, which some writers leave behind.
-bool blank(char c)
-{
-    return c == ' ' || c == '\t' || c == '\0' || c == '\x1a';
-}
-
-std::string_view trimmed(std::string_view s)
-{
-    while (!s.empty() && blank(s.front()))
-        s.remove_prefix(1);
-    while (!s.empty() && blank(s.back()))
-        s.remove_suffix(1);
-    return s;
-}
+// Handles that mark the loops of a solid hatch, which the pre-pass writes as polylines. Handles
+// from the file never reach dxflib, so only these can carry them.
+constexpr int kHatchFillHandle = 0x7EC00001;     // the first loop of a hatch
+constexpr int kHatchFillMoreHandle = 0x7EC00002; // a further loop of the same hatch
+constexpr const char *kHatchFillHandleText = "7EC00001";
+constexpr const char *kHatchFillMoreHandleText = "7EC00002";
 
 // Splits the file into group pairs; stops at the first pair whose code is not a number.
 class GroupScanner {
@@ -110,36 +102,6 @@ bool isIntCode(int code)
 bool isStringCode(int code)
 {
     return code == 1 || code == 2 || code == 3 || code == 8;
-}
-
-std::optional<double> parseReal(std::string_view text)
-{
-    text = trimmed(text);
-    if (!text.empty() && text.front() == '+')
-        text.remove_prefix(1);
-    if (text.empty() || text.size() > 64)
-        return std::nullopt;
-    char buffer[65];
-    for (size_t i = 0; i < text.size(); ++i)
-        buffer[i] = text[i] == ',' ? '.' : text[i]; // some writers use a decimal comma
-    double value = 0;
-    const auto [end, ec] = std::from_chars(buffer, buffer + text.size(), value);
-    if (ec != std::errc() || end != buffer + text.size() || !std::isfinite(value)
-        || std::abs(value) > kDxfMaxCoordinate)
-        return std::nullopt;
-    return value;
-}
-
-std::optional<int> parseInt(std::string_view text)
-{
-    text = trimmed(text);
-    if (!text.empty() && text.front() == '+')
-        text.remove_prefix(1);
-    long long value = 0;
-    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (text.empty() || ec != std::errc() || end != text.data() + text.size())
-        return std::nullopt;
-    return int(std::clamp<long long>(value, -2'000'000'000LL, 2'000'000'000LL));
 }
 
 // The pre-pass: collects one object (a 0 group and what follows) at a time and writes the
@@ -247,6 +209,8 @@ private:
             writeLeader();
         else if (m_type == "DIMENSION")
             writeDimension();
+        else if (m_type == "HATCH")
+            writeHatch();
         return true;
     }
 
@@ -401,6 +365,53 @@ private:
             const double x = parseReal(*dx).value_or(1), y = parseReal(*dy).value_or(0);
             if (x != 0 || y != 0)
                 putReal(50, std::atan2(y, x) * 180 / M_PI);
+        }
+    }
+
+    // A hatch as dxflib's entities: the loops of a solid fill as marked closed polylines, the
+    // lines of a pattern as the pieces that lie inside the loops.
+    void writeHatch()
+    {
+        if (!allNumbersValid(m_groups) || m_hatchSegments >= kMaxHatchSegments)
+            return;
+        const std::optional<Hatch> hatch = parseHatch(m_groups);
+        if (!hatch)
+            return;
+        std::vector<Group> common; // layer, colour, paper space
+        for (int code : {8, 62, 67})
+            if (const std::string_view *value = find(code))
+                common.push_back({code, *value});
+        const std::string_view *extrusionZ = find(230);
+        const double mirror = extrusionZ && parseReal(*extrusionZ).value_or(1) < 0 ? -1 : 1;
+        const auto putCommon = [&] {
+            for (const Group &g : common)
+                putChecked(g.code, g.value);
+        };
+        if (hatch->solid) {
+            bool first = true;
+            for (const std::vector<QPointF> &loop : hatch->loops) {
+                put(0, "LWPOLYLINE");
+                put(5, first ? kHatchFillHandleText : kHatchFillMoreHandleText);
+                putCommon();
+                putInt(70, 1);
+                putInt(90, qint64(loop.size()));
+                for (QPointF p : loop) {
+                    putReal(10, mirror * p.x());
+                    putReal(20, p.y());
+                }
+                first = false;
+            }
+            return;
+        }
+        for (const QLineF &piece : hatchPatternSegments(*hatch, std::min<qint64>(kHatchMostSegments,
+                                                                                 kMaxHatchSegments - m_hatchSegments))) {
+            put(0, "LINE");
+            putCommon();
+            putReal(10, mirror * piece.x1());
+            putReal(20, piece.y1());
+            putReal(11, mirror * piece.x2());
+            putReal(21, piece.y2());
+            ++m_hatchSegments;
         }
     }
 
@@ -567,6 +578,7 @@ private:
     qint64 m_objects = 0;
     bool m_sawSection = false;
     bool m_blockOpen = false;
+    qint64 m_hatchSegments = 0;
 };
 
 // Texts: UTF-8 when valid, else the drawing's code page (1251 when it names none).
@@ -821,6 +833,9 @@ public:
         m_pending = Pending::Polyline;
         m_polyStart = m_model.vertices.size();
         m_polyClosed = (data.flags & 1) != 0;
+        m_polyFill = attributes.getHandle() == kHatchFillHandle       ? Fill::First
+            : attributes.getHandle() == kHatchFillMoreHandle ? Fill::More
+                                                              : Fill::None;
         m_polyMirrored = mirroredOcs();
         m_polyWcs = (data.flags & 8) != 0;
     }
@@ -848,6 +863,7 @@ public:
         m_pending = Pending::Polyline;
         m_polyStart = m_model.vertices.size();
         m_polyClosed = false;
+        m_polyFill = Fill::None;
         m_polyMirrored = false;
         m_polyWcs = true;
     }
@@ -861,6 +877,7 @@ public:
     {
         m_polySkip = !begin(m_polyEntity, DxfKind::Polyline);
         m_pending = Pending::Spline;
+        m_polyFill = Fill::None;
         m_splineDegree = int(std::min(data.degree, 16u));
         m_splineClosed = (data.flags & 1) != 0;
         m_control.clear();
@@ -1109,6 +1126,8 @@ private:
         e.index = quint32(m_polyStart);
         e.count = quint32(count);
         e.closed = m_polyClosed;
+        e.filled = m_polyFill != Fill::None && m_polyClosed;
+        e.continues = e.filled && m_polyFill == Fill::More;
         add(e);
     }
 
@@ -1205,6 +1224,7 @@ private:
     DxfEntity m_polyEntity;
     size_t m_polyStart = 0;
     bool m_polyClosed = false;
+    enum class Fill { None, First, More } m_polyFill = Fill::None;
     bool m_polyMirrored = false;
     bool m_polyWcs = false;
     bool m_polySkip = false;

@@ -1,5 +1,6 @@
 #include "picture/dxf_drawing.h"
 #include "picture_file_bytes.h"
+#include "picture/dxf_hatch.h"
 #include "picture/dxf_model.h"
 #include "picture/dxf_writer.h"
 
@@ -336,7 +337,7 @@ TEST(DxfDrawing, ColoursComeFromEntityLayerAndInsert)
     frame(writer);
     writer.setLayer(QStringLiteral("BLUE"));
     writer.line(QPointF(20, 50), QPointF(60, 50));
-    writer.setColour(2);
+    writer.setColour(3);
     writer.line(QPointF(20, 70), QPointF(60, 70));
     writer.setColour(6);
     writer.insert(QStringLiteral("MARK"), QPointF(100, 40));
@@ -347,10 +348,91 @@ TEST(DxfDrawing, ColoursComeFromEntityLayerAndInsert)
     const QImage image = render(drawing, kImage);
 
     EXPECT_TRUE(colourNear(image, pixelOf(drawing, QPointF(40, 50), kImage), Qt::blue)) << "by layer";
-    EXPECT_TRUE(colourNear(image, pixelOf(drawing, QPointF(40, 70), kImage), Qt::yellow)) << "own colour";
+    EXPECT_TRUE(colourNear(image, pixelOf(drawing, QPointF(40, 70), kImage), Qt::green)) << "own colour";
     EXPECT_TRUE(colourNear(image, pixelOf(drawing, QPointF(100, 50), kImage), Qt::magenta)) << "by block";
     EXPECT_TRUE(colourNear(image, pixelOf(drawing, QPointF(105, 50), kImage), Qt::magenta)) << "layer 0 in a block";
     EXPECT_TRUE(blankNear(image, pixelOf(drawing, QPointF(150, 50), kImage))) << "layer switched off";
+}
+
+// A square hatch from (0,0) to (100,100) with a square island from (40,40) to (60,60): the outer
+// loop as a polyline, the island as edges (lines), in either kind of fill.
+QByteArray squareHatchWithIsland(bool solid, Groups pattern)
+{
+    QByteArray out = groups({{0, "HATCH"}, {8, "0"}, {62, "5"}, {10, "0"}, {20, "0"}, {30, "0"},
+                             {210, "0"}, {220, "0"}, {230, "1"}, {2, solid ? "SOLID" : "ANSI31"},
+                             {70, solid ? "1" : "0"}, {71, "0"}, {91, "2"},
+                             // outer loop: polyline with four corners
+                             {92, "3"}, {72, "0"}, {73, "1"}, {93, "4"},
+                             {10, "0"}, {20, "0"}, {10, "100"}, {20, "0"}, {10, "100"}, {20, "100"}, {10, "0"}, {20, "100"},
+                             {97, "0"},
+                             // island: four line edges, the last one written backwards
+                             {92, "16"}, {93, "4"},
+                             {72, "1"}, {10, "40"}, {20, "40"}, {11, "60"}, {21, "40"},
+                             {72, "1"}, {10, "60"}, {20, "40"}, {11, "60"}, {21, "60"},
+                             {72, "1"}, {10, "60"}, {20, "60"}, {11, "40"}, {21, "60"},
+                             {72, "1"}, {10, "40"}, {20, "40"}, {11, "40"}, {21, "60"},
+                             {97, "0"},
+                             {75, "0"}, {76, "1"}});
+    return out + groups(pattern) + groups({{98, "0"}});
+}
+
+TEST(DxfDrawing, HatchesFillOrLineTheirAreaAndLeaveIslandsOpen)
+{
+    const QColor blue = aciColour(5);
+    const QSize size(200, 200);
+    // A frame around the hatch keeps the extents known whatever the hatch draws.
+    const QByteArray frame = groups({{0, "LINE"}, {10, "-10"}, {20, "-10"}, {11, "110"}, {21, "110"}});
+    {
+        const DxfDrawing drawing = read(file(frame + squareHatchWithIsland(true, {})));
+        const QImage image = render(drawing, size);
+        EXPECT_EQ(image.pixelColor(pixelOf(drawing, {20, 20}, size)), blue) << "inside the outer loop";
+        EXPECT_EQ(image.pixelColor(pixelOf(drawing, {50, 50}, size)), QColor(Qt::white)) << "the island";
+        EXPECT_EQ(image.pixelColor(pixelOf(drawing, {105, 50}, size)), QColor(Qt::white)) << "outside";
+    }
+    {
+        // Lines at 45° every 10 units, dashed 6 on, 4 off.
+        const DxfDrawing drawing = read(file(frame + squareHatchWithIsland(false, {{52, "0"}, {41, "1"}, {77, "0"}, {78, "1"},
+                                                                                  {53, "45"}, {43, "0"}, {44, "0"}, {45, "-7.0710678"},
+                                                                                  {46, "7.0710678"}, {79, "2"}, {49, "6"}, {49, "-4"}})));
+        const QImage image = render(drawing, size);
+        int inside = 0, island = 0, outside = 0;
+        for (int y = 0; y < size.height(); ++y)
+            for (int x = 0; x < size.width(); ++x) {
+                if (image.pixelColor(x, y) != blue)
+                    continue;
+                const QPointF p = drawing.extents().topLeft(); // drawing coordinates of the pixel:
+                const double scale = size.width() / drawing.extents().width();
+                const QPointF d(p.x() + (x + 0.5) / scale, drawing.extents().bottom() - (y + 0.5) / scale);
+                if (d.x() > 42 && d.x() < 58 && d.y() > 42 && d.y() < 58)
+                    ++island;
+                else if (d.x() > 2 && d.x() < 98 && d.y() > 2 && d.y() < 98)
+                    ++inside;
+                else if (d.x() < -2 || d.x() > 102 || d.y() < -2 || d.y() > 102)
+                    ++outside;
+            }
+        EXPECT_GT(inside, 500) << "the pattern lines are drawn";
+        EXPECT_EQ(island, 0) << "the island stays open";
+        EXPECT_EQ(outside, 0) << "nothing beyond the boundary";
+    }
+}
+
+TEST(DxfDrawing, HatchPatternLinesAreCutAndDashed)
+{
+    using namespace ecat::picture::dxf;
+    Hatch hatch;
+    hatch.loops = {{{0, 0}, {10, 0}, {10, 10}, {0, 10}}};
+    hatch.lines = {HatchPatternLine{0, {0, 0.5}, {0, 1}, {}}};
+    const std::vector<QLineF> full = hatchPatternSegments(hatch);
+    ASSERT_EQ(full.size(), 10u); // y = 0.5 … 9.5
+    EXPECT_EQ(full.front(), QLineF(0, 0.5, 10, 0.5));
+    hatch.lines[0].dashes = {2, -3};
+    const std::vector<QLineF> dashed = hatchPatternSegments(hatch);
+    ASSERT_EQ(dashed.size(), 20u); // per line: 0–2 and 5–7
+    EXPECT_EQ(dashed[0], QLineF(0, 0.5, 2, 0.5));
+    EXPECT_EQ(dashed[1], QLineF(5, 0.5, 7, 0.5));
+    EXPECT_EQ(hatchPatternSegments(hatch, 3).size(), 3u);
+    hatch.lines[0].offset = {0, 1e-9}; // finer than anything shows
+    EXPECT_TRUE(hatchPatternSegments(hatch).empty());
 }
 
 TEST(DxfDrawing, AciColours)
@@ -368,6 +450,19 @@ TEST(DxfDrawing, AciColours)
     };
     for (const auto &[index, colour] : cases)
         EXPECT_EQ(aciColour(index), colour) << index;
+}
+
+TEST(DxfDrawing, ColoursThatVanishOnWhiteAreDrawnDarker)
+{
+    const QSize size(60, 60);
+    for (const char *index : {"2", "4"}) { // yellow, cyan
+        const DxfDrawing drawing = read(file(groups({{0, "SOLID"}, {62, index}, {10, "0"}, {20, "0"}, {11, "10"},
+                                                     {21, "0"}, {12, "0"}, {22, "10"}, {13, "10"}, {23, "10"}})));
+        const QColor shown = render(drawing, size).pixelColor(30, 30);
+        const QColor table = aciColour(QByteArray(index).toInt());
+        EXPECT_LT(shown.lightnessF(), table.lightnessF()) << index;
+        EXPECT_NEAR(shown.hueF(), table.hueF(), 0.02) << index;
+    }
 }
 
 TEST(DxfDrawing, TextsLoseTheirFormattingAndKeepTheirLetters)
