@@ -70,6 +70,7 @@ const QList<MainCommandInfo> &mainCommands()
         {C::PreviousItem, "BtnPrev", 49, shown, G::Catalog},
         {C::NextItem, "BtnNext", 50, shown, G::Catalog},
         {C::DragMode, "SpdBtnDrag", 51, hidden, G::Catalog},
+        {C::ZoomIn, "BtnZoomIn", -1, shown, G::Catalog}, // its hint is the window's own text
         {C::ZoomOut, "BtnZoomOut", 45, shown, G::Catalog},
         {C::InitialSize, "BtnIsh", 46, shown, G::Catalog},
         {C::PreviousMarked, "BtnPredCheck", 53, shown, G::Catalog},

@@ -18,7 +18,7 @@ enum class MainCommand {
     HelpMenu, Help,
     LanguageToggle,
     FullCollapse, FullExpand, PreviousItem, NextItem, DragMode,
-    ZoomOut, InitialSize,
+    ZoomIn, ZoomOut, InitialSize,
     PreviousMarked, NextMarked, OpenPicture,
     Tree,
 };

@@ -35,6 +35,32 @@ private:
     std::shared_ptr<const Picture> m_picture;
 };
 
+// A raster picture; shown smaller than its pixels it is drawn from a copy scaled down smoothly
+// (a plain transformed draw skips pixels and thin lines break up).
+class RasterPictureItem : public QGraphicsItem {
+public:
+    explicit RasterPictureItem(QPixmap pixmap) : m_pixmap(std::move(pixmap)) {}
+    QRectF boundingRect() const override { return QRectF(QPointF(0, 0), QSizeF(m_pixmap.size())); }
+    void paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWidget *) override
+    {
+        painter->setRenderHint(QPainter::SmoothPixmapTransform);
+        const QTransform &shown = painter->worldTransform();
+        const double scale = std::sqrt(shown.m11() * shown.m11() + shown.m12() * shown.m12());
+        if (scale >= 0.75) {
+            painter->drawPixmap(QPointF(0, 0), m_pixmap);
+            return;
+        }
+        const QSize size = (QSizeF(m_pixmap.size()) * scale).toSize().expandedTo(QSize(1, 1));
+        if (m_reduced.size() != size)
+            m_reduced = m_pixmap.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        painter->drawPixmap(boundingRect(), m_reduced, QRectF(m_reduced.rect()));
+    }
+
+private:
+    QPixmap m_pixmap;
+    QPixmap m_reduced;
+};
+
 } // namespace
 
 PictureView::PictureView(QWidget *parent) : QGraphicsView(parent)
@@ -73,9 +99,8 @@ void PictureView::setPicture(std::shared_ptr<const Picture> picture)
         m_pixmap = new VectorPictureItem(m_picture);
         scene()->addItem(m_pixmap);
     } else {
-        auto *pixmap = scene()->addPixmap(QPixmap::fromImage(m_picture->toImage()));
-        pixmap->setTransformationMode(Qt::SmoothTransformation);
-        m_pixmap = pixmap;
+        m_pixmap = new RasterPictureItem(QPixmap::fromImage(m_picture->toImage()));
+        scene()->addItem(m_pixmap);
     }
     m_pixmap->setZValue(-1);
     scene()->setSceneRect(QRectF(QPointF(0, 0), QSizeF(m_natural)));

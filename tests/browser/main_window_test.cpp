@@ -53,6 +53,9 @@ private:
     }
 };
 
+// A menu caption as shown, without its accelerator mark.
+QString plainText(const QAction *action) { return QString(action->text()).remove(QLatin1Char('&')); }
+
 // A main window on a temporary workspace, shown offscreen with the program folder as current directory.
 class MainWindowTest : public ::testing::Test {
 protected:
@@ -84,7 +87,7 @@ protected:
         QStringList titles;
         for (QAction *action : window->menuBar()->actions())
             if (action->isVisible())
-                titles << action->text();
+                titles << plainText(action);
         return titles;
     }
 
@@ -131,7 +134,7 @@ TEST_F(MainWindowTest, AuthorModeShowsAuthoringMenusAndEnglishTexts)
                                          QStringLiteral("Export"), QStringLiteral("Information"),
                                          QStringLiteral("Help")}));
     EXPECT_TRUE(window->commandAction(MainCommand::NewCatalog)->isVisible());
-    EXPECT_EQ(window->commandAction(MainCommand::NewCatalog)->text(), QStringLiteral("Create a New Catalogue"));
+    EXPECT_EQ(plainText(window->commandAction(MainCommand::NewCatalog)), QStringLiteral("Create a New Catalogue"));
     EXPECT_TRUE(window->toolButton(QStringLiteral("BtnLang"))->isVisibleTo(window.get()));
 }
 

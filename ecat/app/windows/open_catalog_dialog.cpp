@@ -2,21 +2,21 @@
 
 #include "app/register_model.h"
 #include "app/windows/form_fitting.h"
+#include "platform/form_storage.h"
 
 #include <QApplication>
+#include <QBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QScreen>
+#include <QScrollBar>
 #include <QStyle>
 #include <QTableView>
 #include <QToolButton>
-#include <cmath>
 
 namespace ecat::app {
 
 namespace {
-
-constexpr int kDesignedGridTop = 8;
 
 // A grid that can hand a pending in-place edit to its model, as the buttons need before closing.
 class RegisterGrid : public QTableView {
@@ -48,6 +48,49 @@ QTableView *makeGrid(QWidget *parent, RegisterModel *model, const QString &name)
     return grid;
 }
 
+// The grid over a centred row of buttons, sized by the screen as the designed ones were.
+void layOut(QDialog *dialog, QTableView *grid, const QList<QToolButton *> &buttons)
+{
+    const QSize screen = dialog->screen() ? dialog->screen()->size() : QSize(1024, 768);
+    const bool large = screen.width() > 1024 && screen.height() > 768;
+    const QSize button = large ? QSize(78, 29) : QSize(60, 24);
+    auto *layout = new QVBoxLayout(dialog);
+    layout->setContentsMargins(10, 8, 10, 8);
+    layout->addWidget(grid, 1);
+    auto *row = new QHBoxLayout;
+    row->addStretch(1);
+    for (QToolButton *b : buttons) {
+        b->setFixedSize(button);
+        b->setIconSize(QSize(button.height() - 8, button.height() - 8));
+        row->addWidget(b);
+    }
+    row->addStretch(1);
+    layout->addLayout(row);
+    dialog->setMinimumSize(250, 120);
+    dialog->setSizeGripEnabled(true);
+}
+
+// Wide enough for every column's contents and high enough for every row, within the screen.
+QSize fittingSize(QDialog *dialog, QTableView *grid)
+{
+    grid->resizeColumnsToContents();
+    grid->horizontalHeader()->setStretchLastSection(true);
+    int columns = 0;
+    for (int c = 0; c < grid->model()->columnCount(); ++c)
+        columns += grid->columnWidth(c);
+    const int rows = grid->model()->rowCount();
+    const int frame = 2 * grid->frameWidth();
+    const QMargins margins = dialog->layout()->contentsMargins();
+    const int buttons = dialog->layout()->itemAt(1)->sizeHint().height() + dialog->layout()->spacing();
+    QSize wanted(columns + frame + grid->verticalScrollBar()->sizeHint().width() + margins.left() + margins.right(),
+                 grid->horizontalHeader()->sizeHint().height() + qMax(rows, 3) * grid->verticalHeader()->defaultSectionSize()
+                     + frame + margins.top() + margins.bottom() + buttons);
+    wanted = wanted.expandedTo(dialog->size());
+    if (const QScreen *screen = dialog->screen())
+        wanted = wanted.boundedTo(screen->availableGeometry().size() * 0.8);
+    return wanted;
+}
+
 QToolButton *makeButton(QWidget *parent, const QString &name, QStyle::StandardPixmap icon, const QString &hint)
 {
     auto *button = new QToolButton(parent);
@@ -59,6 +102,25 @@ QToolButton *makeButton(QWidget *parent, const QString &name, QStyle::StandardPi
 }
 
 } // namespace
+
+void KeptDialogSize::keepIn(QDialog *dialog, const QString &storageFolder)
+{
+    m_folder = storageFolder;
+    m_kept = true;
+    const std::optional<QRect> kept = platform::FormStorage(storageFolder).loadGeometry(dialog->objectName());
+    if (!kept)
+        return;
+    QSize size = kept->size().expandedTo(dialog->minimumSize());
+    if (const QScreen *screen = dialog->screen())
+        size = size.boundedTo(screen->availableGeometry().size());
+    dialog->resize(size);
+}
+
+void KeptDialogSize::save(const QDialog *dialog) const
+{
+    if (m_kept)
+        platform::FormStorage(m_folder).saveGeometry(dialog->objectName(), QRect(QPoint(0, 0), dialog->size()));
+}
 
 void centreOver(QWidget *dialog)
 {
@@ -97,9 +159,18 @@ TfrmOpenM::TfrmOpenM(store::Store &store, const QString &caption, UiLanguage lan
     // A double click chooses the row; editing starts with F2 or typing.
     m_grid->setEditTriggers(m_grid->editTriggers() & ~QAbstractItemView::DoubleClicked);
     connect(m_grid, &QTableView::doubleClicked, this, &TfrmOpenM::choose);
-    setFixedSize(434, 156);
+    resize(434, 156);
     applyFitFormToScreen(this);
-    setFixedSize(size());
+    layoutControls();
+    resize(fittingSize(this, m_grid));
+}
+
+void TfrmOpenM::keepSizeIn(const QString &storageFolder) { m_size.keepIn(this, storageFolder); }
+
+void TfrmOpenM::done(int result)
+{
+    m_size.save(this);
+    QDialog::done(result);
 }
 
 void TfrmOpenM::postPendingEdit()
@@ -153,38 +224,12 @@ void TfrmOpenM::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
     centreOver(this);
-    layoutControls();
 }
 
-// Proportional layout of the grid and the two buttons below it.
+// The grid over the two buttons; the grid takes what the dialog gains when resized.
 void TfrmOpenM::layoutControls()
 {
-    const int w = width();
-    const int h = height();
-    QFont headerFont = m_grid->horizontalHeader()->font();
-    if (headerFont.pointSizeF() > 0) {
-        headerFont.setPointSizeF(headerFont.pointSizeF() * w / 442.0);
-        m_grid->horizontalHeader()->setFont(headerFont);
-    }
-    const int gridWidth = int(std::lround(w / 1.09));
-    const int gridHeight = int(std::lround(h / 1.5));
-    const int gridTop = int(std::lround(h / 172.0 * kDesignedGridTop));
-    m_grid->setGeometry((w - gridWidth) / 2, gridTop, gridWidth, gridHeight);
-    const int aboutWidth = int(std::lround(gridWidth / 6.4));
-    const int clientWidth = m_grid->viewport()->width() > 0 ? m_grid->viewport()->width() : gridWidth - 2;
-    m_grid->setColumnWidth(1, aboutWidth);
-    m_grid->setColumnWidth(0, qMax(20, clientWidth - aboutWidth));
-
-    const QSize screen = this->screen() ? this->screen()->size() : QSize(1024, 768);
-    const bool large = screen.width() > 1024 && screen.height() > 768;
-    const QSize button = large ? QSize(78, 29) : QSize(60, 24);
-    const int below = gridTop + gridHeight;
-    const int top = below + (h - below - button.height()) / 2;
-    const int centre = w / 2;
-    m_open->setGeometry(centre - 2 - button.width(), top, button.width(), button.height());
-    m_cancel->setGeometry(m_open->x() + button.width() + 4, top, button.width(), button.height());
-    m_open->setIconSize(QSize(button.height() - 8, button.height() - 8));
-    m_cancel->setIconSize(m_open->iconSize());
+    layOut(this, m_grid, {m_open, m_cancel});
 }
 
 TfrmDelM::TfrmDelM(store::Store &store, QWidget *parent) : QDialog(parent)
@@ -196,20 +241,26 @@ TfrmDelM::TfrmDelM(store::Store &store, QWidget *parent) : QDialog(parent)
     m_grid = makeGrid(this, m_model, QStringLiteral("DBGrdDel"));
     m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_grid->horizontalHeader()->setStretchLastSection(true);
-    m_grid->setGeometry(10, 8, 423, 150);
     QToolButton *remove = makeButton(this, QStringLiteral("BtnDelM"), QStyle::SP_TrashIcon, QStringLiteral("Удалить каталог"));
     QToolButton *cancel = makeButton(this, QStringLiteral("BtnCancel"), QStyle::SP_DialogCancelButton, QStringLiteral("Отмена"));
-    remove->setGeometry(443 / 2 - 2 - 60, 168, 60, 29);
-    cancel->setGeometry(443 / 2 + 2, 168, 60, 29);
     connect(remove, &QToolButton::clicked, this, [this] {
         if (m_grid->currentIndex().isValid())
             accept();
     });
     connect(cancel, &QToolButton::clicked, this, [this] { done(kCancelResult); });
     connect(m_grid, &QTableView::doubleClicked, this, &QDialog::accept);
-    setFixedSize(443, 207);
+    resize(443, 207);
     applyFitFormToScreen(this);
-    setFixedSize(size());
+    layOut(this, m_grid, {remove, cancel});
+    resize(fittingSize(this, m_grid));
+}
+
+void TfrmDelM::keepSizeIn(const QString &storageFolder) { m_size.keepIn(this, storageFolder); }
+
+void TfrmDelM::done(int result)
+{
+    m_size.save(this);
+    QDialog::done(result);
 }
 
 void TfrmDelM::keyPressEvent(QKeyEvent *event)

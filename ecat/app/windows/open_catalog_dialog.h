@@ -19,6 +19,18 @@ class RegisterModel;
 // Places a dialog in the middle of its parent window (or of the screen).
 void centreOver(QWidget *dialog);
 
+// A dialog's size kept in the form storage under the dialog's name.
+class KeptDialogSize {
+public:
+    // Takes the kept size, within the screen; the size is kept again by save().
+    void keepIn(QDialog *dialog, const QString &storageFolder);
+    void save(const QDialog *dialog) const;
+
+private:
+    QString m_folder;
+    bool m_kept = false;
+};
+
 // Choice of a catalog from the register, with names and introductions editable in place.
 // Result: Accepted with the chosen row, or kCancelResult.
 class TfrmOpenM : public QDialog {
@@ -37,6 +49,9 @@ public:
     QToolButton *BtnOpenM() const { return m_open; }
     QToolButton *BtnCancel() const { return m_cancel; }
     RegisterModel *model() const { return m_model; }
+    // Resizable; its size is taken from and kept in the form storage in that folder.
+    void keepSizeIn(const QString &storageFolder);
+    void done(int result) override;
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -52,6 +67,7 @@ private:
     QTableView *m_grid;
     QToolButton *m_open;
     QToolButton *m_cancel;
+    KeptDialogSize m_size;
 };
 
 // Choice of the catalog to delete: one read-only column of names.
@@ -63,6 +79,8 @@ public:
     TfrmDelM(store::Store &store, QWidget *parent = nullptr);
     std::optional<CatalogEntry> chosen() const;
     QTableView *grid() const { return m_grid; }
+    void keepSizeIn(const QString &storageFolder);
+    void done(int result) override;
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -71,6 +89,7 @@ protected:
 private:
     RegisterModel *m_model;
     QTableView *m_grid;
+    KeptDialogSize m_size;
 };
 
 } // namespace ecat::app

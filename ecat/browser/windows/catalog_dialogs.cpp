@@ -13,6 +13,8 @@ namespace {
 
 class ModalCatalogDialogs : public CatalogDialogs {
 public:
+    explicit ModalCatalogDialogs(QString formStorageFolder) : m_formStorageFolder(std::move(formStorageFolder)) {}
+
     std::optional<CatalogNames> askNames(QWidget *parent) override
     {
         prices::TfrmNewPrice prompt(prices::TfrmNewPrice::Mode::TwoNames, parent);
@@ -25,6 +27,7 @@ public:
                                                    app::UiLanguage language, bool englishTexts) override
     {
         app::TfrmOpenM dialog(store, caption, language, englishTexts, parent);
+        dialog.keepSizeIn(m_formStorageFolder);
         if (dialog.exec() != QDialog::Accepted)
             return std::nullopt;
         return dialog.chosen();
@@ -33,6 +36,7 @@ public:
     std::optional<app::CatalogEntry> chooseCatalogToDelete(QWidget *parent, store::Store &store) override
     {
         app::TfrmDelM dialog(store, parent);
+        dialog.keepSizeIn(m_formStorageFolder);
         if (dialog.exec() != QDialog::Accepted)
             return std::nullopt;
         return dialog.chosen();
@@ -44,10 +48,16 @@ public:
                                      QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
             == QMessageBox::Yes;
     }
+
+private:
+    QString m_formStorageFolder;
 };
 
 } // namespace
 
-std::unique_ptr<CatalogDialogs> makeModalCatalogDialogs() { return std::make_unique<ModalCatalogDialogs>(); }
+std::unique_ptr<CatalogDialogs> makeModalCatalogDialogs(const QString &formStorageFolder)
+{
+    return std::make_unique<ModalCatalogDialogs>(formStorageFolder);
+}
 
 } // namespace ecat::browser

@@ -32,6 +32,7 @@ public:
     virtual bool confirm(QWidget *parent, const QString &question) = 0;
 };
 
-std::unique_ptr<CatalogDialogs> makeModalCatalogDialogs();
+// The register dialogs keep their sizes in the form storage in that folder (empty: the user's).
+std::unique_ptr<CatalogDialogs> makeModalCatalogDialogs(const QString &formStorageFolder = QString());
 
 } // namespace ecat::browser

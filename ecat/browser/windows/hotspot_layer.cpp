@@ -55,6 +55,22 @@ HotspotLayer::HotspotLayer(picture::PictureView *view, QObject *parent) : QObjec
         m_leaders.clear();
         m_positions.clear();
     });
+    connect(view, &picture::PictureView::scaleChanged, this, &HotspotLayer::keepLabelsReadable);
+}
+
+// Labels grow in the picture when it is shown so small that their numbers could not be read;
+// each stays beyond the end of its leader.
+void HotspotLayer::keepLabelsReadable()
+{
+    if (m_labels.isEmpty())
+        return;
+    const double shownHeight = m_labels.first()->font().pixelSize() * m_view->zoom();
+    const double scale = shownHeight > 0 ? qMax(1.0, kMinimumLabelPixels / shownHeight) : 1.0;
+    for (int i = 0; i < m_labels.size(); ++i) {
+        QGraphicsSimpleTextItem *label = m_labels[i];
+        label->setScale(scale);
+        label->setPos(labelTopLeft(m_positions[i], 1.0, 1.0, label->boundingRect().size() * scale));
+    }
 }
 
 void HotspotLayer::clear()
@@ -95,6 +111,7 @@ void HotspotLayer::build(const QList<Position> &positions)
         m_labels << label;
         m_leaders << leader;
     }
+    keepLabelsReadable();
 }
 
 bool HotspotLayer::highlight(std::optional<int> child)

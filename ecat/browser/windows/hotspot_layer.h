@@ -35,11 +35,15 @@ public:
     bool isRed(int i) const;
     // Makes a label act as if clicked.
     void clickLabel(int i);
+    // The least height in screen pixels of a label's number, whatever the picture's zoom.
+    static constexpr double kMinimumLabelPixels = 12.0;
 
 Q_SIGNALS:
     void labelClicked(const ecat::browser::Position &position);
 
 private:
+    void keepLabelsReadable();
+
     picture::PictureView *m_view;
     QList<Position> m_positions;
     QList<QGraphicsSimpleTextItem *> m_labels;

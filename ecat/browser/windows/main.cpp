@@ -11,8 +11,11 @@
 #include "browser/catalog_tree_model.h"
 #include "browser/windows/hotspot_layer.h"
 #include "browser/windows/side_picture_window.h"
+#include "browser/menu_accelerators.h"
+#include "browser/window_texts.h"
 #include "picture/picture_view.h"
 #include "platform/form_storage.h"
+#include "resources/command_icons.h"
 #include "resources/placeholder_pictures.h"
 #include "store/catalog_schema.h"
 #include "store/store.h"
@@ -51,8 +54,22 @@ const QColor kTreeHeader(159, 175, 175);
 const QColor kTreeHeaderFont(24, 65, 26);
 const QColor kDetailsBackground(209, 249, 205);
 const QColor kPictureArea(133, 155, 106);
+const QColor kTreeSelection(16, 48, 128);
 
 QString colourCss(const QColor &c) { return c.name(QColor::HexRgb); }
+const QColor kSplitterHandle(84, 96, 110);
+
+// A handle that stands out from the panels on both sides, with a lighter line to grip.
+QString splitterCss(const QString &name, Qt::Orientation orientation)
+{
+    return QStringLiteral("QSplitter#%1::handle { background: qlineargradient(x1:0, y1:0, x2:%2, y2:%3, stop:0 %4, "
+                          "stop:0.45 %4, stop:0.5 #d0d8e0, stop:0.55 %4, stop:1 %4); }"
+                          "QSplitter#%1::handle:hover { background: %5; }")
+        .arg(name, orientation == Qt::Horizontal ? QStringLiteral("1") : QStringLiteral("0"),
+             orientation == Qt::Horizontal ? QStringLiteral("0") : QStringLiteral("1"), colourCss(kSplitterHandle),
+             colourCss(kSplitterHandle.darker(130)));
+}
+
 
 struct MenuEntry {
     MainCommand command;
@@ -86,8 +103,6 @@ const QList<MenuSpec> &menuBarSpec()
     return spec;
 }
 
-QIcon standardIcon(QStyle::StandardPixmap pixmap) { return QApplication::style()->standardIcon(pixmap); }
-
 } // namespace
 
 TfmMain::TfmMain(store::Store &store, const Options &options, QWidget *parent)
@@ -100,7 +115,7 @@ TfmMain::TfmMain(store::Store &store, const Options &options, QWidget *parent)
     m_messageSink = [this](const QString &text) {
         QMessageBox::information(this, app::programName(), text);
     };
-    m_dialogs = makeModalCatalogDialogs();
+    m_dialogs = makeModalCatalogDialogs(options.formStorageFolder);
     FormCreate();
     bindCatalogCommands();
     buildBrowseHandlers();
@@ -132,6 +147,8 @@ void TfmMain::FormCreate()
     clientLayout->setContentsMargins(0, 0, 0, 0);
     m_splitter = new QSplitter(Qt::Horizontal, client);
     m_splitter->setObjectName(QStringLiteral("Splitter1"));
+    m_splitter->setHandleWidth(7);
+    m_splitter->setStyleSheet(splitterCss(m_splitter->objectName(), Qt::Horizontal));
     clientLayout->addWidget(m_splitter);
     buildPictureSide();
     buildTreeSide();
@@ -174,9 +191,16 @@ void TfmMain::FormCreate()
 
 void TfmMain::buildMenus()
 {
+    const auto captionsOf = [this](const auto &list, auto commandOf) {
+        QStringList captions;
+        for (const auto &item : list)
+            captions << UiText(infoOf(commandOf(item)).textId, m_state.language);
+        return withAccelerators(captions);
+    };
+    const QStringList barCaptions = captionsOf(menuBarSpec(), [](const MenuSpec &m) { return m.menu; });
     for (const MenuSpec &menuSpec : menuBarSpec()) {
         const MainCommandInfo &menuInfo = infoOf(menuSpec.menu);
-        const QString caption = UiText(menuInfo.textId, m_state.language);
+        const QString caption = barCaptions.at(&menuSpec - menuBarSpec().data());
         if (menuSpec.entries.isEmpty()) {
             // A menu bar entry that is itself a command ("Поиск").
             QAction *action = menuBar()->addAction(caption);
@@ -189,15 +213,20 @@ void TfmMain::buildMenus()
         menu->setObjectName(QLatin1String(menuInfo.objectName));
         menu->menuAction()->setObjectName(QLatin1String(menuInfo.objectName));
         m_actions.insert(menuSpec.menu, menu->menuAction());
+        const QStringList entryCaptions = captionsOf(menuSpec.entries, [](const MenuEntry &e) { return e.command; });
         for (const MenuEntry &entry : menuSpec.entries) {
             const MainCommandInfo &info = infoOf(entry.command);
-            QAction *action = menu->addAction(UiText(info.textId, m_state.language));
+            QAction *action = menu->addAction(entryCaptions.at(&entry - menuSpec.entries.data()));
             action->setObjectName(QLatin1String(info.objectName));
             action->setCheckable(entry.checkable);
             connect(action, &QAction::triggered, this, [this, c = entry.command] { runCommand(c); });
             m_actions.insert(entry.command, action);
         }
     }
+    // The usual keys beside the single letters; Ctrl and F1 never reach the letter handling.
+    commandAction(MainCommand::OpenCatalog)->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
+    commandAction(MainCommand::Help)->setShortcut(QKeySequence(Qt::Key_F1));
+    commandAction(MainCommand::Exit)->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
     // Handlers that belong to this window; other commands get theirs from the windows that own them.
     setHandler(MainCommand::Exit, [this] { close(); });
     setHandler(MainCommand::Help, [this] { mnuHelpClick(); });
@@ -227,24 +256,27 @@ void TfmMain::buildToolBars()
     m_mainToolBar = addToolBar(QStringLiteral("TlBrMain"));
     m_mainToolBar->setObjectName(QStringLiteral("TlBrMain"));
     m_mainToolBar->setMovable(false);
-    struct Button { const char *name; C command; QStyle::StandardPixmap icon; bool checkable; };
+    using I = resources::CommandIcon;
+    resources::useDesktopIconTheme();
+    struct Button { const char *name; C command; std::optional<I> icon; bool checkable; };
     const Button mainButtons[] = {
-        {"BtnNewM", C::NewCatalog, QStyle::SP_FileIcon, false},
-        {"BtnNMSush", C::CreateVariant, QStyle::SP_FileDialogNewFolder, false},
-        {"BtnSelM", C::OpenCatalog, QStyle::SP_DialogOpenButton, false},
-        {"BtnDelM", C::DeleteCatalog, QStyle::SP_TrashIcon, false},
-        {"BtnVerRis", C::CheckPictures, QStyle::SP_FileDialogContentsView, false},
-        {"BtnVnVid", C::ExternalView, QStyle::SP_DesktopIcon, true},
-        {"BtnMeUst", C::InstallationSite, QStyle::SP_ComputerIcon, true},
-        {"BtnViewKO", C::CatalogDescription, QStyle::SP_FileDialogDetailedView, true},
-        {"BtnZakFormir", C::FormOrder, QStyle::SP_DialogApplyButton, false},
-        {"BtnClear", C::ClearOrder, QStyle::SP_DialogResetButton, false},
-        {"BtnFind", C::Search, QStyle::SP_FileDialogInfoView, false},
-        {"BtnLang", C::LanguageToggle, QStyle::SP_MessageBoxQuestion, true},
+        {"BtnNewM", C::NewCatalog, I::NewCatalog, false},
+        {"BtnNMSush", C::CreateVariant, I::CatalogVariant, false},
+        {"BtnSelM", C::OpenCatalog, I::OpenCatalog, false},
+        {"BtnDelM", C::DeleteCatalog, I::DeleteCatalog, false},
+        {"BtnVerRis", C::CheckPictures, I::CheckPictures, false},
+        {"BtnVnVid", C::ExternalView, I::ExternalView, true},
+        {"BtnMeUst", C::InstallationSite, I::InstallationSite, true},
+        {"BtnViewKO", C::CatalogDescription, I::Description, true},
+        {"BtnZakFormir", C::FormOrder, I::FormOrder, false},
+        {"BtnClear", C::ClearOrder, I::ClearOrder, false},
+        {"BtnFind", C::Search, I::Search, false},
+        {"BtnLang", C::LanguageToggle, std::nullopt, true}, // shows its text "EN"
     };
     for (const Button &b : mainButtons) {
         addCommandButton(m_mainToolBar, QLatin1String(b.name), b.command, b.checkable);
-        m_buttons.value(QLatin1String(b.name))->setIcon(standardIcon(b.icon));
+        if (b.icon)
+            m_buttons.value(QLatin1String(b.name))->setIcon(resources::commandIcon(*b.icon));
     }
     m_buttons.value(QStringLiteral("BtnLang"))->setText(QStringLiteral("EN"));
     m_buttons.value(QStringLiteral("BtnLang"))->setToolButtonStyle(Qt::ToolButtonTextOnly);
@@ -282,34 +314,40 @@ void TfmMain::buildTreeSide()
     m_treeToolBar->setObjectName(QStringLiteral("ToolBarTree"));
     m_treeToolBar->setAutoFillBackground(true);
     m_treeToolBar->setStyleSheet(QStringLiteral("QToolBar { background: %1; }").arg(colourCss(kTreeHeader)));
-    struct Button { const char *name; C command; QStyle::StandardPixmap icon; bool checkable; };
+    using I = resources::CommandIcon;
+    struct Button { const char *name; C command; I icon; bool checkable; };
     const Button treeButtons[] = {
-        {"BtnFullCollapse", C::FullCollapse, QStyle::SP_TitleBarShadeButton, false},
-        {"BtnFullExpand", C::FullExpand, QStyle::SP_TitleBarUnshadeButton, false},
-        {"BtnPrev", C::PreviousItem, QStyle::SP_ArrowUp, false},
-        {"BtnNext", C::NextItem, QStyle::SP_ArrowDown, false},
-        {"SpdBtnDrag", C::DragMode, QStyle::SP_BrowserReload, true},
-        {"BtnAdd", C::AddFirstLevel, QStyle::SP_FileDialogNewFolder, false},
-        {"BtnAddChild", C::AddSubLevel, QStyle::SP_FileDialogToParent, false},
-        {"BtnDelete", C::DeleteLevel, QStyle::SP_DialogDiscardButton, false},
+        {"BtnFullCollapse", C::FullCollapse, I::CollapseAll, false},
+        {"BtnFullExpand", C::FullExpand, I::ExpandAll, false},
+        {"BtnPrev", C::PreviousItem, I::PreviousItem, false},
+        {"BtnNext", C::NextItem, I::NextItem, false},
+        {"SpdBtnDrag", C::DragMode, I::DragMode, true},
+        {"BtnAdd", C::AddFirstLevel, I::AddFirstLevel, false},
+        {"BtnAddChild", C::AddSubLevel, I::AddSubLevel, false},
+        {"BtnDelete", C::DeleteLevel, I::DeleteLevel, false},
     };
     for (const Button &b : treeButtons) {
         addCommandButton(m_treeToolBar, QLatin1String(b.name), b.command, b.checkable);
         QToolButton *button = m_buttons.value(QLatin1String(b.name));
-        button->setIcon(standardIcon(b.icon));
+        button->setIcon(resources::commandIcon(b.icon));
         connect(button, &QToolButton::clicked, this, [this, c = b.command] { runCommand(c); });
     }
     layout->addWidget(m_treeToolBar);
 
     auto *split = new QSplitter(Qt::Vertical, m_treePanel);
     split->setObjectName(QStringLiteral("SplitterTree"));
+    split->setHandleWidth(7);
+    split->setStyleSheet(splitterCss(split->objectName(), Qt::Vertical));
     m_tree = new QTreeView(split);
     m_tree->setObjectName(QStringLiteral("DBTreeList"));
     m_tree->setSelectionMode(QAbstractItemView::ExtendedSelection);
     m_tree->setCursor(Qt::PointingHandCursor);
+    // The selected row in white on dark blue: light text on the light tree colours is unreadable.
     m_tree->setStyleSheet(QStringLiteral("QTreeView#DBTreeList { background: %1; font-weight: bold; }"
+                                         "QTreeView#DBTreeList::item:selected { background: %4; color: white; }"
                                          "QTreeView#DBTreeList QHeaderView::section { background: %2; color: %3; }")
-                              .arg(colourCss(kTreeBackground), colourCss(kTreeHeader), colourCss(kTreeHeaderFont)));
+                              .arg(colourCss(kTreeBackground), colourCss(kTreeHeader), colourCss(kTreeHeaderFont),
+                                   colourCss(kTreeSelection)));
     m_treeModel = new CatalogTreeModel(this);
     m_treeModel->setLanguage(m_state.language);
     m_treeModel->setHeaders({UiText(11, m_state.language), UiText(12, m_state.language), QString()});
@@ -333,7 +371,7 @@ void TfmMain::buildTreeSide()
     marked->setContentsMargins(1, 2, 1, 2);
     auto *indik = new QToolButton(m_markedPanel);
     indik->setObjectName(QStringLiteral("BtnIndik"));
-    indik->setIcon(standardIcon(QStyle::SP_FileDialogContentsView));
+    indik->setIcon(resources::commandIcon(I::OpenPicture));
     indik->setToolTip(UiText(52, m_state.language));
     m_buttons.insert(QStringLiteral("BtnIndik"), indik);
     m_buttonCommands.insert(QStringLiteral("BtnIndik"), C::OpenPicture);
@@ -349,11 +387,11 @@ void TfmMain::buildTreeSide()
     marked->addWidget(m_markedCount);
     marked->addStretch(1);
     for (const auto &[name, command, icon, textId] :
-         {std::tuple{"BtnPredCheck", C::PreviousMarked, QStyle::SP_ArrowLeft, 53},
-          std::tuple{"BtnSledCheck", C::NextMarked, QStyle::SP_ArrowRight, 54}}) {
+         {std::tuple{"BtnPredCheck", C::PreviousMarked, I::PreviousMarked, 53},
+          std::tuple{"BtnSledCheck", C::NextMarked, I::NextMarked, 54}}) {
         auto *step = new QToolButton(m_markedPanel);
         step->setObjectName(QLatin1String(name));
-        step->setIcon(standardIcon(icon));
+        step->setIcon(resources::commandIcon(icon));
         step->setToolTip(UiText(textId, m_state.language));
         m_buttons.insert(QLatin1String(name), step);
         m_buttonCommands.insert(QLatin1String(name), command);
@@ -397,12 +435,14 @@ void TfmMain::buildPictureSide()
     m_pictureCaption->setAlignment(Qt::AlignCenter);
     m_pictureCaption->setStyleSheet(QStringLiteral("QLabel { color: navy; font-weight: bold; }"));
     header->addWidget(m_pictureCaption, 1);
-    for (const auto &[name, command, text] : {std::tuple{"BtnZoomOut", MainCommand::ZoomOut, "−"},
+    for (const auto &[name, command, text] : {std::tuple{"BtnZoomIn", MainCommand::ZoomIn, "+"},
+                                              std::tuple{"BtnZoomOut", MainCommand::ZoomOut, "−"},
                                               std::tuple{"BtnIsh", MainCommand::InitialSize, "1:1"}}) {
         auto *button = new QToolButton(m_pictureHeader);
         button->setObjectName(QLatin1String(name));
         button->setText(QString::fromUtf8(text));
-        button->setToolTip(UiText(infoOf(command).textId, m_state.language));
+        button->setToolTip(command == MainCommand::ZoomIn ? zoomInHint(m_state.language)
+                                                          : UiText(infoOf(command).textId, m_state.language));
         m_buttons.insert(QLatin1String(name), button);
         m_buttonCommands.insert(QLatin1String(name), command);
         connect(button, &QToolButton::clicked, this, [this, c = command] { runCommand(c); });
@@ -443,7 +483,7 @@ void TfmMain::applyButtonSizes()
     const bool small = size.width() < 1024 && size.height() < 768;
     if (!large && !small)
         return;
-    for (const char *name : {"BtnZoomOut", "BtnIsh"})
+    for (const char *name : {"BtnZoomIn", "BtnZoomOut", "BtnIsh"})
         m_buttons.value(QLatin1String(name))->setFixedSize(30, 32);
     for (const char *name : {"BtnPredCheck", "BtnSledCheck"})
         m_buttons.value(QLatin1String(name))->setFixedSize(25, 24);
@@ -625,12 +665,12 @@ void TfmMain::showEvent(QShowEvent *event)
 void TfmMain::closeEvent(QCloseEvent *event)
 {
     saveViewToggles();
-    app::shutdownWorkspace(m_store);
-    m_shutDown = true;
-    QMainWindow::closeEvent(event);
     for (SidePictureWindow *window : {m_risKat, m_risUst})
         if (window)
             window->keepPlace();
+    app::shutdownWorkspace(m_store);
+    m_shutDown = true;
+    QMainWindow::closeEvent(event);
 }
 
 void TfmMain::resizeEvent(QResizeEvent *event)

@@ -87,6 +87,7 @@ public:
     void GoToHotspotItem(const Position &position);
     void BtnPrevClick();
     void BtnNextClick();
+    void BtnZoomInClick();
     void BtnZoomOutClick();
     void CountMarked();
     void BtnIshClick();

@@ -83,15 +83,16 @@ void TfmMain::buildBrowseHandlers()
     connect(m_tree->selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex &current) {
         const int row = m_treeModel->rowIndexAt(current);
         m_path->setText(row < 0 ? QString() : NodePath(m_treeModel->tree(), row, m_state.language));
-    });
         if (row < 0 || m_quietCurrentChange)
             return;
         DBTreeListMouseDown(current.siblingAtColumn(CatalogTreeModel::NameColumn), Qt::LeftButton);
+    });
     connect(m_hotspots, &HotspotLayer::labelClicked, this, &TfmMain::GoToHotspotItem);
     setHandler(MainCommand::FullCollapse, [this] { m_tree->collapseAll(); });
     setHandler(MainCommand::FullExpand, [this] { m_tree->expandAll(); });
     setHandler(MainCommand::PreviousItem, [this] { BtnPrevClick(); });
     setHandler(MainCommand::NextItem, [this] { BtnNextClick(); });
+    setHandler(MainCommand::ZoomIn, [this] { BtnZoomInClick(); });
     setHandler(MainCommand::ZoomOut, [this] { BtnZoomOutClick(); });
     setHandler(MainCommand::InitialSize, [this] { BtnIshClick(); });
     setHandler(MainCommand::OpenPicture, [this] {
@@ -147,8 +148,8 @@ void TfmMain::showIllustration()
         m_pictureStack->setCurrentWidget(m_picture);
 }
 
-void TfmMain::fitIllustration()
 // A picture the user has zoomed keeps its zoom; a fitted one is fitted to the new size.
+void TfmMain::fitIllustration()
 {
     if (illustrationVisible() && m_picture->isFitted() && m_buttons.value(QStringLiteral("BtnIsh"))->isEnabled())
         BtnIshClick();
@@ -214,7 +215,8 @@ void TfmMain::showTreePopup(bool emptyTree)
         for (const auto &[name, command] : {std::pair{"PpPlus", MainCommand::AddFirstLevel},
                                             std::pair{"PpPlusCh", MainCommand::AddSubLevel},
                                             std::pair{"PpDel", MainCommand::DeleteLevel}}) {
-            QAction *entry = menu.addAction(commandAction(command)->text(), this, [this, c = command] { runCommand(c); });
+            const QString caption = QString(commandAction(command)->text()).remove(QLatin1Char('&'));
+            QAction *entry = menu.addAction(caption, this, [this, c = command] { runCommand(c); });
             entry->setObjectName(QLatin1String(name));
         }
         menu.addAction(QStringLiteral("Импорт из текстового файла"))->setObjectName(QStringLiteral("PpImport"));
@@ -260,6 +262,7 @@ void TfmMain::DBTreeListDblClick()
     }
     m_shownText = text;
     m_pictureCaption->setText(illustrationCaption(*ref));
+    m_buttons.value(QStringLiteral("BtnZoomIn"))->setEnabled(true);
     m_buttons.value(QStringLiteral("BtnZoomOut"))->setEnabled(true);
     m_buttons.value(QStringLiteral("BtnIsh"))->setEnabled(true);
     m_pictureStack->setCurrentWidget(m_picture);
@@ -322,11 +325,11 @@ SidePictureWindow *TfmMain::sideWindow(bool externalView, bool create)
             m_buttons.value(button)->setChecked(false);
         });
         connect(window, &QObject::destroyed, this, [this, externalView] { (externalView ? m_risKat : m_risUst) = nullptr; });
-    }
         // First shown over the picture area, away from the menus and tool bars.
         const QRect area(m_pictureArea->mapToGlobal(QPoint(0, 0)), m_pictureArea->size());
         window->placeAt(SidePictureWindow::firstPlaceWithin(area, window->size(), externalView ? 0 : 1),
                         m_options.formStorageFolder);
+    }
     return window;
 }
 
@@ -386,7 +389,6 @@ void TfmMain::selectChild(int child)
     const QModelIndex index = m_treeModel->indexOfChild(child);
     if (!index.isValid())
         return;
-    m_tree->setCurrentIndex(index);
     moveCurrentTo(index);
 }
 
@@ -401,6 +403,7 @@ void TfmMain::setCurrentQuietly(const QModelIndex &index)
 void TfmMain::moveCurrentTo(const QModelIndex &index)
 {
     const bool moves = m_tree->currentIndex().siblingAtColumn(0) != index.siblingAtColumn(0);
+    m_tree->setCurrentIndex(index);
     m_tree->scrollTo(index);
     if (!moves)
         DBTreeListMouseDown(index, Qt::LeftButton);
@@ -461,6 +464,12 @@ void TfmMain::BtnZoomOutClick()
         return;
     }
     m_picture->scaleBy(0.9);
+}
+
+void TfmMain::BtnZoomInClick()
+{
+    if (m_picture->hasPicture())
+        m_picture->scaleBy(1.2);
 }
 
 void TfmMain::BtnIshClick()

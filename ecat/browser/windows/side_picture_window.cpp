@@ -51,8 +51,10 @@ QRect SidePictureWindow::firstPlaceWithin(const QRect &area, QSize size, int slo
     constexpr int margin = 8;
     const QSize room = area.size() - QSize(2 * margin, 2 * margin);
     const QSize fitted = size.boundedTo(QSize(room.width(), (room.height() - margin) / 2)).expandedTo(QSize(250, 204));
-    const QPoint topRight(area.right() - margin - fitted.width() + 1, area.top() + margin);
-    return QRect(topRight + QPoint(0, slot * (fitted.height() + margin)), fitted);
+    // The first in the top right corner, the next in the bottom right one.
+    const int left = area.right() - margin - fitted.width() + 1;
+    const int top = slot == 0 ? area.top() + margin : area.bottom() - margin - fitted.height() + 1;
+    return QRect(QPoint(left, top), fitted);
 }
 
 void SidePictureWindow::placeAt(const QRect &firstPlace, const QString &storageFolder)

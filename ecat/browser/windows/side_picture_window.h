@@ -27,7 +27,7 @@ public:
     void keepPlace() const;
 
     // The place on first use: in the top right corner of `area` (the main window's picture area,
-    // in screen coordinates), the window number `slot` below the ones before it.
+    // in screen coordinates) for slot 0, in the bottom right one for slot 1.
     static QRect firstPlaceWithin(const QRect &area, QSize size, int slot);
 
 Q_SIGNALS:

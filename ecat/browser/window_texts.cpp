@@ -1,0 +1,10 @@
+#include "browser/window_texts.h"
+
+namespace ecat::browser {
+
+QString zoomInHint(app::UiLanguage language)
+{
+    return language == app::UiLanguage::English ? QStringLiteral("Increase") : QStringLiteral("Увеличить");
+}
+
+} // namespace ecat::browser

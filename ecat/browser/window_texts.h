@@ -1,0 +1,13 @@
+#pragma once
+
+#include "app/ui_text.h"
+
+#include <QString>
+
+// Texts of the main window's own controls that the string table does not hold.
+namespace ecat::browser {
+
+// The hint of the zoom-in button beside "Уменьшить" and "Исходный размер".
+QString zoomInHint(app::UiLanguage language);
+
+} // namespace ecat::browser
