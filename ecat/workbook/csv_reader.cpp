@@ -44,9 +44,10 @@ QChar CsvReader::detectSeparator(QStringView text)
         else if (c == QLatin1Char('\t'))
             ++tab;
     }
-    if (tab > comma && tab >= semicolon)
+    // On a tie the rarer character in data wins: "12,50;x" is two fields.
+    if (tab > 0 && tab >= comma && tab >= semicolon)
         return QLatin1Char('\t');
-    if (semicolon > comma)
+    if (semicolon > 0 && semicolon >= comma)
         return QLatin1Char(';');
     return QLatin1Char(',');
 }

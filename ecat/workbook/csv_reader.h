@@ -13,7 +13,7 @@ public:
     SheetGrid readSheet(int index) const override;
 
     // The separator found in the text: the one of comma, semicolon and tab that occurs most
-    // often outside quotes in the first line.
+    // often outside quotes in the first line (on a tie: tab, then semicolon).
     static QChar detectSeparator(QStringView text);
 
 private:

@@ -1,0 +1,122 @@
+#include "workbook/cell_values.h"
+#include "workbook/csv_reader.h"
+#include "workbook/workbook.h"
+#include "workbook_fixtures.h"
+
+#include <gtest/gtest.h>
+
+using namespace ecat;
+using namespace ecat::workbook;
+
+namespace {
+
+QStringList rows(const SheetGrid &grid)
+{
+    QStringList result;
+    for (int r = 0; r < grid.rowCount(); ++r) {
+        QStringList fields;
+        for (int c = 0; c < grid.columnCount(); ++c) {
+            const Cell *cell = grid.cell(r, c);
+            fields << (cell ? plainText(*cell) : QString());
+        }
+        result << fields.join(QLatin1Char('|'));
+    }
+    return result;
+}
+
+SheetGrid odsSheet(const QString &rowsXml)
+{
+    return Workbook::fromBytes(test::odsPackage(QStringLiteral("<table:table table:name=\"T\">%1</table:table>").arg(rowsXml)),
+                               QStringLiteral("test.ods"))
+        .sheet(0);
+}
+
+} // namespace
+
+TEST(OdsReader, EveryValueTypeGivesItsValue)
+{
+    const SheetGrid grid = odsSheet(QStringLiteral(
+        "<table:table-row>"
+        "<table:table-cell office:value-type=\"float\" office:value=\"1.5\"><text:p>1,50</text:p></table:table-cell>"
+        "<table:table-cell office:value-type=\"currency\" office:currency=\"RUB\" office:value=\"1250.75\"><text:p>1 250,75 ₽</text:p></table:table-cell>"
+        "<table:table-cell office:value-type=\"percentage\" office:value=\"0.15\"><text:p>15%</text:p></table:table-cell>"
+        "<table:table-cell office:value-type=\"date\" office:date-value=\"2024-01-31\"><text:p>31.01.24</text:p></table:table-cell>"
+        "<table:table-cell office:value-type=\"date\" office:date-value=\"2024-01-31T08:30:00\"/>"
+        "<table:table-cell office:value-type=\"time\" office:time-value=\"PT13H05M30S\"/>"
+        "<table:table-cell office:value-type=\"boolean\" office:boolean-value=\"true\"><text:p>ИСТИНА</text:p></table:table-cell>"
+        "<table:table-cell office:value-type=\"string\"><text:p>001</text:p></table:table-cell>"
+        "<table:table-cell office:value-type=\"string\" calcext:value-type=\"error\"><text:p>#DIV/0!</text:p></table:table-cell>"
+        "</table:table-row>"));
+    EXPECT_EQ(rows(grid), QStringList{QStringLiteral("1.5|1250.75|0.15|2024-01-31|2024-01-31 08:30:00|13:05:30|TRUE|001|#DIV/0!")});
+    const CellKind kinds[] = {CellKind::Number, CellKind::Number, CellKind::Number, CellKind::Date, CellKind::DateTime,
+                              CellKind::DateTime, CellKind::Boolean, CellKind::Text, CellKind::Error};
+    for (int c = 0; c < 9; ++c)
+        EXPECT_EQ(grid.cell(0, c)->kind, kinds[c]) << c;
+    // The text a spreadsheet program shows is kept beside the value.
+    EXPECT_EQ(grid.cell(0, 1)->text, QStringLiteral("1 250,75 ₽"));
+    EXPECT_DOUBLE_EQ(grid.cell(0, 1)->number, 1250.75);
+    EXPECT_EQ(grid.cell(0, 3)->dateTime.date(), QDate(2024, 1, 31));
+    EXPECT_DOUBLE_EQ(grid.cell(0, 3)->number, 45322);
+}
+
+TEST(OdsReader, RepeatsCoveredCellsAndParagraphsKeepCellsInTheirPlaces)
+{
+    const SheetGrid grid = odsSheet(QStringLiteral(
+        "<table:table-column table:number-columns-repeated=\"1024\"/>"
+        "<table:table-row table:number-rows-repeated=\"2\">"
+        "<table:table-cell table:number-columns-repeated=\"2\" office:value-type=\"float\" office:value=\"7\"/>"
+        "<table:table-cell/><table:table-cell office:value-type=\"string\"><text:p>x</text:p></table:table-cell></table:table-row>"
+        "<table:table-row table:number-rows-repeated=\"3\"><table:table-cell table:number-columns-repeated=\"1024\"/></table:table-row>"
+        "<table:table-row><table:table-cell table:number-columns-spanned=\"2\" office:value-type=\"string\"><text:p>merged</text:p></table:table-cell>"
+        "<table:covered-table-cell/><table:table-cell office:value-type=\"string\"><text:p>after</text:p></table:table-cell></table:table-row>"
+        "<table:table-row><table:table-cell office:value-type=\"string\"><text:p>line one</text:p><text:p>a<text:s text:c=\"3\"/>b<text:tab/>"
+        "<text:span>c</text:span></text:p><office:annotation><text:p>a note</text:p></office:annotation></table:table-cell></table:table-row>"
+        "<table:table-row table:number-rows-repeated=\"1048000\"><table:table-cell table:number-columns-repeated=\"1024\"/></table:table-row>"));
+    EXPECT_EQ(rows(grid), (QStringList{
+                              QStringLiteral("7|7||x"),
+                              QStringLiteral("7|7||x"),
+                              QStringLiteral("|||"),
+                              QStringLiteral("|||"),
+                              QStringLiteral("|||"),
+                              QStringLiteral("merged||after|"),
+                              QStringLiteral("line one\na   b\tc|||"),
+                          }));
+}
+
+TEST(OdsReader, RepeatCountsThatWouldTakeTheMemoryAreRefused)
+{
+    const QString cases[] = {
+        QStringLiteral("<table:table-row table:number-rows-repeated=\"1000000\"><table:table-cell table:number-columns-repeated=\"1000\" "
+                       "office:value-type=\"float\" office:value=\"1\"/></table:table-row>"),
+        QStringLiteral("<table:table-row><table:table-cell table:number-columns-repeated=\"2000000000\" "
+                       "office:value-type=\"float\" office:value=\"1\"/></table:table-row>"),
+        QStringLiteral("<table:table-row table:number-rows-repeated=\"-5\"><table:table-cell/></table:table-row>"),
+        QStringLiteral("<table:table-row><table:table-cell office:value-type=\"float\" office:value=\"many\"/></table:table-row>"),
+    };
+    for (const QString &rowsXml : cases)
+        EXPECT_THROW(odsSheet(rowsXml), WorkbookError) << rowsXml.toStdString();
+}
+
+TEST(CsvReader, SeparatorsEncodingsQuotesAndLineEndings)
+{
+    const struct {
+        const char *name;
+        QByteArray bytes;
+        QStringList expected;
+    } cases[] = {
+        {"comma, LF", "a,b,c\n1,002,3\n", {"a|b|c", "1|002|3"}},
+        {"semicolon, CRLF, decimal commas", "name;price\r\nболт;12,50\r\n", {"name|price", "болт|12,50"}},
+        {"tab, CR", "a\tb, c\r1\t2\r", {"a|b, c", "1|2"}},
+        {"UTF-8 byte-order mark", "\xEF\xBB\xBFкод;цена\n001;5\n", {"код|цена", "001|5"}},
+        {"code page 1251", "\xEA\xEE\xE4;\xF6\xE5\xED\xE0\n1;2\n", {"код|цена", "1|2"}},
+        {"quoted separators, quotes and line breaks", "\"a,b\",\"say \"\"hi\"\"\",\"two\r\nlines\"\nx,,z\n",
+         {"a,b|say \"hi\"|two\r\nlines", "x||z"}},
+        {"blank line and no final line break", "a,b\n\nc,d", {"a|b", "|", "c|d"}},
+    };
+    for (const auto &c : cases) {
+        const SheetGrid grid = Workbook::fromBytes(c.bytes, QStringLiteral("prices.csv")).sheet(0);
+        EXPECT_EQ(rows(grid), c.expected) << c.name;
+        for (const Cell &cell : grid.cells())
+            EXPECT_EQ(cell.kind, CellKind::Text) << c.name;
+    }
+}
