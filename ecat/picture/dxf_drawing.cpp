@@ -9,6 +9,7 @@
 
 #include <array>
 #include <cmath>
+#include <vector>
 
 namespace ecat::picture {
 
@@ -83,16 +84,23 @@ class Walker {
 public:
     Walker(const DxfModel &model, Sink &sink) : m_model(model), m_sink(sink) {}
 
-    void run(const Affine &t) { walk(m_model.modelSpace, t, 7, 0); }
+    void run(const Affine &t) { walk(m_model.modelSpace, t, 7, kDxfContinuous, 0); }
 
 private:
-    void walk(const DxfBlock &block, const Affine &t, int byBlock, int depth)
+    void walk(const DxfBlock &block, const Affine &t, int byBlock, qint16 byBlockLinetype, int depth)
     {
         const DxfEntity *const end = block.entities.data() + block.entities.size();
+        // Line type lengths are drawing units: their size on the device follows the transform.
+        const double unit = std::sqrt(std::abs(t.a * t.d - t.b * t.c));
         for (const DxfEntity &e : block.entities) {
             if (m_budget <= 0)
                 return;
             const int colour = e.colour == kDxfByBlock ? byBlock : e.colour;
+            const qint16 linetype = e.linetype == kDxfLinetypeByBlock ? byBlockLinetype : e.linetype;
+            const bool dashed = linetype >= 0 && size_t(linetype) < m_model.linetypes.size()
+                && (e.kind == DxfKind::Line || e.kind == DxfKind::Curve || (e.kind == DxfKind::Polyline && !e.filled));
+            m_sink.dash(dashed ? &m_model.linetypes[size_t(linetype)] : nullptr,
+                        unit * e.linetypeScale * m_model.linetypeScale);
             switch (e.kind) {
             case DxfKind::Line:
                 --m_budget;
@@ -126,7 +134,7 @@ private:
                 break;
             case DxfKind::Insert:
                 --m_budget;
-                insert(m_model.inserts[e.index], t, colour, depth);
+                insert(m_model.inserts[e.index], t, colour, linetype, depth);
                 break;
             }
         }
@@ -171,7 +179,7 @@ private:
         m_sink.fill(path, colour);
     }
 
-    void insert(const DxfInsert &ins, const Affine &t, int colour, int depth)
+    void insert(const DxfInsert &ins, const Affine &t, int colour, qint16 linetype, int depth)
     {
         if (ins.block < 0 || depth >= kDxfMaxInsertDepth)
             return;
@@ -197,7 +205,7 @@ private:
                 local.f = shift.y();
                 const Affine full = local.then(t);
                 if (full.sane())
-                    walk(block, full, colour, depth + 1);
+                    walk(block, full, colour, linetype, depth + 1);
             }
         }
     }
@@ -245,6 +253,7 @@ Affine textFrame(const DxfText &text)
 
 class ExtentsSink {
 public:
+    void dash(const DxfLinetype *, double) {}
     void segment(QPointF a, QPointF b, int) { add(a), add(b); }
     void point(QPointF p, int) { add(p); }
     void polygon(const QPointF *p, int n, int)
@@ -356,7 +365,35 @@ public:
 
     ~PainterSink() { flush(); }
 
+    // The line type of the lines that follow, its lengths times `scale` in device pixels; none
+    // for continuous lines. A pattern too fine to see, or too coarse to show, is drawn solid.
+    void dash(const DxfLinetype *linetype, double scale)
+    {
+        m_dashes.clear();
+        if (!linetype || !std::isfinite(scale))
+            return;
+        double period = 0;
+        for (double d : linetype->dashes)
+            period += std::abs(d) * scale;
+        if (period < 3 || period > 1e6)
+            return;
+        for (double d : linetype->dashes)
+            m_dashes.push_back(d * scale);
+        m_dashPeriod = period;
+        m_dashItem = 0;
+        m_dashLeft = std::abs(m_dashes[0]);
+    }
+
     void segment(QPointF a, QPointF b, int colour)
+    {
+        if (!m_dashes.empty()) {
+            dashedSegment(a, b, colour);
+            return;
+        }
+        solidSegment(a, b, colour);
+    }
+
+    void solidSegment(QPointF a, QPointF b, int colour)
     {
         if (!clip(a, b, m_device))
             return;
@@ -364,6 +401,60 @@ public:
         m_lines.append(QLineF(a, b));
         if (m_lines.size() >= kBatch)
             flush();
+    }
+
+    // The pieces of a line that its line type draws; the pattern goes on from the last line of
+    // the same entity, so a polyline or a curve is dashed as one line.
+    void dashedSegment(QPointF a, QPointF b, int colour)
+    {
+        const QPointF start = a;
+        if (!clip(a, b, m_device)) {
+            advanceDash(length(b - start));
+            return;
+        }
+        advanceDash(length(a - start)); // the part outside the device
+        const double total = length(b - a);
+        if (total / m_dashPeriod > 100'000) {
+            solidSegment(a, b, colour);
+            return;
+        }
+        const QPointF direction = total > 0 ? (b - a) / total : QPointF();
+        double at = 0;
+        while (at < total) {
+            const double item = m_dashes[size_t(m_dashItem)];
+            if (item == 0 && m_dashLeft == 0) {
+                point(a + direction * at, colour);
+                nextDash();
+                continue;
+            }
+            const double step = std::min(m_dashLeft, total - at);
+            if (!(at + step > at))
+                break; // what is left is below the precision of the numbers
+            if (item > 0)
+                solidSegment(a + direction * at, a + direction * (at + step), colour);
+            at += step;
+            m_dashLeft -= step;
+            if (m_dashLeft <= 1e-9)
+                nextDash();
+        }
+    }
+
+    void nextDash()
+    {
+        m_dashItem = (m_dashItem + 1) % int(m_dashes.size());
+        m_dashLeft = std::abs(m_dashes[size_t(m_dashItem)]);
+    }
+
+    void advanceDash(double distance)
+    {
+        distance = std::fmod(distance, m_dashPeriod);
+        for (int guard = 0; distance > 0 && guard <= kDxfMaxDashes * 2; ++guard) {
+            const double step = std::min(m_dashLeft, distance);
+            distance -= step;
+            m_dashLeft -= step;
+            if (m_dashLeft <= 1e-9)
+                nextDash();
+        }
     }
 
     void point(QPointF p, int colour)
@@ -528,6 +619,10 @@ private:
     QList<QLineF> m_lines;
     QList<QPointF> m_points;
     int m_colour = -1;
+    std::vector<double> m_dashes; // device pixels; empty: continuous
+    double m_dashPeriod = 0;
+    int m_dashItem = 0;
+    double m_dashLeft = 0;
     QFont m_font;
     double m_capRatio = 0; // cap height per font pixel, measured at the first text
 };

@@ -26,6 +26,12 @@ inline constexpr double kDxfMaxCoordinate = 1e15;        // larger numbers count
 // The colour an entity takes from the insert that places it (ACI 0, BYBLOCK).
 inline constexpr int kDxfByBlock = 0;
 
+// Line types of an entity besides an index into DxfModel::linetypes.
+inline constexpr qint16 kDxfContinuous = -1;
+inline constexpr qint16 kDxfLinetypeByLayer = -2;
+inline constexpr qint16 kDxfLinetypeByBlock = -3;
+inline constexpr int kDxfMaxDashes = 64; // items of one line type
+
 enum class DxfKind : quint8 { Line, Polyline, Curve, Point, Solid, Text, Insert };
 
 struct DxfVertex {
@@ -39,6 +45,8 @@ struct DxfEntity {
     bool filled = false;   // closed polyline: the area of a solid hatch, filled even-odd with
     bool continues = false; // the polylines after it that continue it (its islands and other loops)
     qint16 colour = 7;     // ACI 1..255 or kDxfByBlock
+    qint16 linetype = kDxfContinuous; // index into DxfModel::linetypes, or one of the kDxf… above
+    float linetypeScale = 1;
     qint32 layer = -1;     // index into DxfModel::layers while reading
     quint32 index = 0;     // first vertex (polyline, solid), text or insert
     quint32 count = 0;     // vertices (polyline, solid)
@@ -84,6 +92,12 @@ struct DxfLayer {
     QString name;
     int colour = 7;        // ACI; negative when the layer is off
     bool frozen = false;
+    qint16 linetype = kDxfContinuous;
+};
+
+// A line type: its dashes in drawing units, repeated along a line (> 0 drawn, < 0 a gap, 0 a dot).
+struct DxfLinetype {
+    std::vector<double> dashes;
 };
 
 struct DxfModel {
@@ -92,6 +106,9 @@ struct DxfModel {
     QHash<QString, int> blockIndex;  // upper-case name to index into blocks
     std::vector<DxfLayer> layers;
     QHash<QString, int> layerIndex;  // upper-case name
+    std::vector<DxfLinetype> linetypes;
+    QHash<QString, int> linetypeIndex; // upper-case name
+    double linetypeScale = 1;        // $LTSCALE
     std::vector<DxfVertex> vertices;
     std::vector<DxfText> texts;
     std::vector<DxfInsert> inserts;

@@ -101,7 +101,7 @@ bool isIntCode(int code)
 
 bool isStringCode(int code)
 {
-    return code == 1 || code == 2 || code == 3 || code == 8;
+    return code == 1 || code == 2 || code == 3 || code == 6 || code == 8;
 }
 
 // The pre-pass: collects one object (a 0 group and what follows) at a time and writes the
@@ -141,6 +141,9 @@ public:
     std::string &output() { return m_out; }
     bool sawSection() const { return m_sawSection; }
     const std::string &codePage() const { return m_codePage; }
+    // The line types of the file (name as written, dashes) and its $LTSCALE.
+    std::vector<std::pair<std::string, DxfLinetype>> &linetypes() { return m_linetypes; }
+    double linetypeScale() const { return m_linetypeScale; }
 
 private:
     enum class Section { None, Header, Tables, Blocks, Entities, Other };
@@ -179,6 +182,10 @@ private:
         }
         if (m_section == Section::Header || m_section == Section::Other)
             return true;
+        if (m_section == Section::Tables && m_type == "LTYPE") {
+            readLinetype();
+            return true;
+        }
         if (m_section == Section::Tables && m_type != "LAYER")
             return true;
         if (++m_objects > kDxfMaxEntities + kDxfMaxEntities / 2)
@@ -222,9 +229,26 @@ private:
         m_blockOpen = false;
     }
 
+    // Line types are kept here, not given to dxflib: the model takes them as they are.
+    void readLinetype()
+    {
+        const std::string_view *name = find(2);
+        if (!name || m_linetypes.size() >= 4096)
+            return;
+        DxfLinetype linetype;
+        for (const Group &g : m_groups)
+            if (g.code == 49 && linetype.dashes.size() < size_t(kDxfMaxDashes))
+                linetype.dashes.push_back(parseReal(g.value).value_or(0));
+        m_linetypes.emplace_back(std::string(trimmed(*name).substr(0, 255)), std::move(linetype));
+    }
+
     void readHeader()
     {
         for (size_t i = 0; i + 1 < m_groups.size(); ++i) {
+            if (m_groups[i].code == 9 && trimmed(m_groups[i].value) == "$LTSCALE" && m_groups[i + 1].code == 40) {
+                const double scale = parseReal(m_groups[i + 1].value).value_or(1);
+                m_linetypeScale = scale > 0 ? scale : 1;
+            }
             if (m_groups[i].code == 9 && trimmed(m_groups[i].value) == "$DWGCODEPAGE"
                 && m_groups[i + 1].code == 3)
                 m_codePage = std::string(trimmed(m_groups[i + 1].value).substr(0, 32));
@@ -575,6 +599,8 @@ private:
     std::vector<Group> m_groups;
     Section m_section = Section::None;
     std::string m_codePage;
+    std::vector<std::pair<std::string, DxfLinetype>> m_linetypes;
+    double m_linetypeScale = 1;
     qint64 m_objects = 0;
     bool m_sawSection = false;
     bool m_blockOpen = false;
@@ -743,6 +769,8 @@ public:
             colour = 7;
         l.colour = colour;
         l.frozen = (data.flags & 1) != 0;
+        const qint16 linetype = linetypeOf(attributes.getLinetype());
+        l.linetype = linetype < 0 ? kDxfContinuous : linetype;
     }
 
     void addBlock(const DL_BlockData &data) override
@@ -1065,7 +1093,24 @@ private:
             m_lastLayerName = layerName;
         }
         e.layer = m_lastLayer;
+        e.linetype = linetypeOf(attributes.getLinetype());
+        const double scale = attributes.getLinetypeScale();
+        e.linetypeScale = std::isfinite(scale) && scale > 1e-6 && scale < 1e6 ? float(scale) : 1.0f;
         return true;
+    }
+
+    qint16 linetypeOf(const std::string &nameBytes)
+    {
+        if (nameBytes.empty())
+            return kDxfLinetypeByLayer;
+        if (nameBytes != m_lastLinetypeName) {
+            const QString key = m_decoder.decode(nameBytes).toUpper();
+            m_lastLinetypeName = nameBytes;
+            m_lastLinetype = key == QLatin1String("BYLAYER") ? kDxfLinetypeByLayer
+                : key == QLatin1String("BYBLOCK")             ? kDxfLinetypeByBlock
+                                                              : qint16(m_model.linetypeIndex.value(key, kDxfContinuous));
+        }
+        return m_lastLinetype;
     }
 
     void add(const DxfEntity &e)
@@ -1218,6 +1263,8 @@ private:
     TextDecoder &m_decoder;
     int m_block = -1; // -1 model space, -2 a block we ignore
     std::string m_lastLayerName;
+    std::string m_lastLinetypeName;
+    qint16 m_lastLinetype = kDxfLinetypeByLayer;
     int m_lastLayer = -1;
 
     Pending m_pending = Pending::None;
@@ -1259,6 +1306,9 @@ void DxfModel::finish()
             } else if (e.colour < 0 || e.colour > 255) {
                 e.colour = 7;
             }
+            if (e.linetype == kDxfLinetypeByLayer)
+                e.linetype = inBlock && (!l || l->name == QLatin1String("0")) ? kDxfLinetypeByBlock
+                                                                                : (l ? l->linetype : kDxfContinuous);
             return false;
         });
     };
@@ -1288,6 +1338,14 @@ std::optional<DxfDrawing> readDxf(const QByteArray &data, QString *error)
     DxfDrawing drawing;
     DxfModel &model = drawing.model();
     TextDecoder decoder(sanitizer.codePage());
+    model.linetypeScale = sanitizer.linetypeScale();
+    for (auto &[name, linetype] : sanitizer.linetypes()) {
+        const QString key = decoder.decode(name).toUpper();
+        if (!model.linetypeIndex.contains(key) && !linetype.dashes.empty()) {
+            model.linetypeIndex.insert(key, int(model.linetypes.size()));
+            model.linetypes.push_back(std::move(linetype));
+        }
+    }
     ModelBuilder builder(model, decoder);
     try {
         std::istringstream stream(std::move(sanitizer.output()));

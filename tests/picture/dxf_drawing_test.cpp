@@ -435,6 +435,45 @@ TEST(DxfDrawing, HatchPatternLinesAreCutAndDashed)
     EXPECT_TRUE(hatchPatternSegments(hatch).empty());
 }
 
+TEST(DxfDrawing, LinetypesDashLinesByTheirTableAndScales)
+{
+    // DASHED: 10 drawn, 10 gap. Lines from x = 0 to 200 at three heights.
+    const QByteArray tables = groups({{0, "TABLE"}, {2, "LTYPE"}, {0, "LTYPE"}, {2, "DASHED"}, {70, "0"}, {3, "_ _"},
+                                      {72, "65"}, {73, "2"}, {40, "20"}, {49, "10"}, {49, "-10"},
+                                      {0, "LTYPE"}, {2, "CONTINUOUS"}, {70, "0"}, {73, "0"}, {40, "0"},
+                                      {0, "ENDTAB"},
+                                      {0, "TABLE"}, {2, "LAYER"}, {0, "LAYER"}, {2, "HIDDEN"}, {70, "0"}, {62, "7"},
+                                      {6, "DASHED"}, {0, "ENDTAB"}});
+    const QByteArray entities = groups({{0, "LINE"}, {8, "0"}, {6, "DASHED"}, {10, "0"}, {20, "0"}, {11, "200"}, {21, "0"},
+                                        {0, "LINE"}, {8, "HIDDEN"}, {10, "0"}, {20, "20"}, {11, "200"}, {21, "20"},
+                                        {0, "LINE"}, {8, "0"}, {10, "0"}, {20, "40"}, {11, "200"}, {21, "40"},
+                                        {0, "LINE"}, {8, "0"}, {6, "DASHED"}, {48, "2"}, {10, "0"}, {20, "60"}, {11, "200"},
+                                        {21, "60"},
+                                        // points that keep the lines off the edges
+                                        {0, "POINT"}, {10, "0"}, {20, "-10"}, {0, "POINT"}, {10, "200"}, {20, "70"}});
+    const DxfDrawing drawing = read(file(entities, {}, tables));
+    const QSize size(400, 160);
+    const QImage image = render(drawing, size);
+    // Along each line, count the pixels that are drawn and the changes between drawn and blank.
+    auto along = [&](double y) {
+        int drawn = 0, changes = 0;
+        bool last = false;
+        for (double x = 1; x < 199; x += 0.5) {
+            const bool on = !blankNear(image, pixelOf(drawing, {x, y}, size), 1);
+            drawn += on;
+            changes += x > 1 && on != last;
+            last = on;
+        }
+        return std::pair{drawn, changes};
+    };
+    const auto own = along(0), byLayer = along(20), solid = along(40), scaled = along(60);
+    EXPECT_EQ(solid.second, 0) << "a line without a line type is continuous";
+    EXPECT_NEAR(own.first, solid.first / 2, solid.first / 10) << "half of a dashed line is drawn";
+    EXPECT_GE(own.second, 17) << "ten dashes along 200 units";
+    EXPECT_NEAR(byLayer.second, own.second, 2) << "the layer's line type";
+    EXPECT_NEAR(scaled.second, own.second / 2, 2) << "twice the scale, half the dashes";
+}
+
 TEST(DxfDrawing, AciColours)
 {
     const std::pair<int, QColor> cases[] = {
