@@ -256,7 +256,7 @@ TEST(SidePictureWindowPlace, FirstPlacesStayInsideTheArea)
     const struct {
         QRect area;
         QSize size;
-    } cases[] = {{QRect(0, 80, 900, 700), QSize(320, 260)}, {QRect(100, 100, 500, 460), QSize(320, 260)},
+    } cases[] = {{QRect(0, 80, 900, 700), QSize(320, 260)}, {QRect(100, 100, 500, 520), QSize(320, 260)},
                  {QRect(100, 100, 1400, 1000), QSize(900, 900)}, {QRect(10, 60, 300, 300), QSize(320, 260)}};
     for (const auto &c : cases) {
         const QRect first = browser::SidePictureWindow::firstPlaceWithin(c.area, c.size, 0);
@@ -264,7 +264,7 @@ TEST(SidePictureWindowPlace, FirstPlacesStayInsideTheArea)
         EXPECT_TRUE(c.area.contains(first)) << c.area.width();
         EXPECT_TRUE(c.area.contains(second)) << c.area.width();
         // Both fit side by side when the area has room for two of the least size.
-        if (c.area.height() >= 2 * 204 + 3 * 8)
+        if (c.area.height() >= 2 * (204 + 30) + 3 * 8)
             EXPECT_FALSE(first.intersects(second)) << c.area.width();
     }
 }

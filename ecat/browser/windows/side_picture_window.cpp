@@ -49,11 +49,12 @@ SidePictureWindow::SidePictureWindow(const QString &objectName, const QString &c
 QRect SidePictureWindow::firstPlaceWithin(const QRect &area, QSize size, int slot)
 {
     constexpr int margin = 8;
-    const QSize room = area.size() - QSize(2 * margin, 2 * margin);
+    constexpr int titleBar = 30; // the window manager's frame above the window, so it stays off the header
+    const QSize room = area.size() - QSize(2 * margin, 2 * (margin + titleBar));
     const QSize fitted = size.boundedTo(QSize(room.width(), (room.height() - margin) / 2)).expandedTo(QSize(250, 204));
     // The first in the top right corner, the next in the bottom right one.
     const int left = area.right() - margin - fitted.width() + 1;
-    const int top = slot == 0 ? area.top() + margin : area.bottom() - margin - fitted.height() + 1;
+    const int top = slot == 0 ? area.top() + margin + titleBar : area.bottom() - margin - fitted.height() + 1;
     return QRect(QPoint(left, top), fitted);
 }
 
