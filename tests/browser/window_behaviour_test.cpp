@@ -8,6 +8,7 @@
 #include "browser/windows/main.h"
 #include "browser/windows/side_picture_window.h"
 #include "picture/picture_view.h"
+#include "resources/command_icons.h"
 #include "samples/demo_workspace.h"
 #include "store/store.h"
 #include "temp_workspace.h"
@@ -267,6 +268,22 @@ TEST(SidePictureWindowPlace, FirstPlacesStayInsideTheArea)
         if (c.area.height() >= 2 * (204 + 30) + 3 * 8)
             EXPECT_FALSE(first.intersects(second)) << c.area.width();
     }
+}
+
+TEST(CommandIcons, EveryCommandHasADrawnIconOfItsOwnAndAThemeName)
+{
+    QList<QImage> drawn;
+    QSet<QString> names;
+    for (int i = 0; i < resources::kCommandIconCount; ++i) {
+        const auto icon = resources::CommandIcon(i);
+        const QImage image = resources::drawnIcon(icon).pixmap(32, 32).toImage();
+        EXPECT_FALSE(image.isNull()) << i;
+        for (int j = 0; j < drawn.size(); ++j)
+            EXPECT_NE(image, drawn[j]) << "icons " << j << " and " << i << " look the same";
+        drawn << image;
+        names.insert(QLatin1String(resources::themeIconName(icon)));
+    }
+    EXPECT_EQ(names.size(), resources::kCommandIconCount);
 }
 
 // A view with a picture of 800 × 600 pixels with a grid drawn on it.
