@@ -6,6 +6,7 @@
 // throws on some comments. So it only ever sees a stream written here: well-formed pairs, short
 // lines, counts equal to what follows, only the objects we draw, finite numbers.
 
+#include "picture/dxf_binary.h"
 #include "picture/dxf_groups.h"
 #include "picture/dxf_hatch.h"
 #include "picture/dxf_model.h"
@@ -1329,10 +1330,16 @@ std::optional<DxfDrawing> readDxf(const QByteArray &data, QString *error)
             *error = message;
         return std::nullopt;
     };
-    if (data.startsWith("AutoCAD Binary DXF"))
-        return fail(QStringLiteral("binary DXF is not supported"));
+    QByteArray text;
+    if (dxf::isBinaryDxf(data)) {
+        QString problem;
+        text = dxf::binaryDxfToText(data, &problem);
+        if (text.isEmpty())
+            return fail(problem);
+    }
+    const QByteArray &groups = text.isEmpty() ? data : text;
 
-    Sanitizer sanitizer(std::string_view(data.constData(), size_t(data.size())));
+    Sanitizer sanitizer(std::string_view(groups.constData(), size_t(groups.size())));
     sanitizer.run();
 
     DxfDrawing drawing;

@@ -474,6 +474,60 @@ TEST(DxfDrawing, LinetypesDashLinesByTheirTableAndScales)
     EXPECT_NEAR(scaled.second, own.second / 2, 2) << "twice the scale, half the dashes";
 }
 
+// The groups of a text DXF written as binary DXF, with one-byte codes (release 12) or two-byte.
+QByteArray binaryDxf(const QByteArray &text, bool shortCodes)
+{
+    QByteArray out("AutoCAD Binary DXF\r\n\x1a\0", 22);
+    const QList<QByteArray> lines = text.split('\n');
+    for (qsizetype i = 0; i + 1 < lines.size(); i += 2) {
+        const int code = lines[i].trimmed().toInt();
+        const QByteArray value = lines[i + 1];
+        if (shortCodes)
+            out.append(char(code));
+        else
+            out.append(char(code & 0xFF)).append(char(code >> 8));
+        if ((code >= 10 && code <= 59) || (code >= 210 && code <= 239)) {
+            const double v = value.trimmed().toDouble();
+            out.append(reinterpret_cast<const char *>(&v), 8);
+        } else if ((code >= 60 && code <= 79) || (code >= 170 && code <= 179)) {
+            const qint16 v = qint16(value.trimmed().toInt());
+            out.append(reinterpret_cast<const char *>(&v), 2);
+        } else if (code >= 90 && code <= 99) {
+            const qint32 v = value.trimmed().toInt();
+            out.append(reinterpret_cast<const char *>(&v), 4);
+        } else {
+            out.append(value).append('\0');
+        }
+    }
+    return out;
+}
+
+TEST(DxfDrawing, BinaryDxfReadsLikeItsText)
+{
+    DxfWriter writer;
+    writer.addLayer(QStringLiteral("RED"), 1);
+    writer.setLayer(QStringLiteral("RED"));
+    writer.line(QPointF(0, 0), QPointF(100, 40));
+    writer.circle(QPointF(50, 20), 10);
+    writer.text(QPointF(10, 30), 5, QStringLiteral("Вал"));
+    const QByteArray text = writer.toDxf();
+    const DxfDrawing fromText = read(text);
+    for (bool shortCodes : {false, true}) {
+        SCOPED_TRACE(shortCodes ? "one-byte codes" : "two-byte codes");
+        const QByteArray binary = binaryDxf(text, shortCodes);
+        const DxfDrawing fromBinary = read(binary);
+        EXPECT_EQ(fromBinary.extents(), fromText.extents());
+        EXPECT_EQ(fromBinary.model().entityCount, fromText.model().entityCount);
+        EXPECT_EQ(render(fromBinary, QSize(120, 60)), render(fromText, QSize(120, 60)));
+        // Cut anywhere: what could be read, or a clear refusal, never a crash.
+        for (qsizetype cut = 22; cut < binary.size(); cut += 7) {
+            QString error;
+            const auto partial = readDxf(binary.left(cut), &error);
+            EXPECT_TRUE(partial.has_value() || !error.isEmpty()) << cut;
+        }
+    }
+}
+
 TEST(DxfDrawing, AciColours)
 {
     const std::pair<int, QColor> cases[] = {
@@ -641,7 +695,7 @@ TEST(DxfDrawing, DamagedInputGivesAnErrorOrWhatCouldBeRead)
         {"noise", noise, -1},
         {"plain text", "hello\nworld\n", -1},
         {"no value after the last code", "0\nSECTION\n2\nENTITIES\n0\nLINE\n10", -2},
-        {"binary DXF", QByteArray("AutoCAD Binary DXF\r\n\x1a\0", 22) + QByteArray(64, '\x01'), -1},
+        {"binary DXF that is damaged", QByteArray("AutoCAD Binary DXF\r\n\x1a\0", 22) + QByteArray(64, '\x01'), -1},
         {"cut in the middle", whole.left(whole.size() / 2), -2},
         {"cut in a number", whole.left(whole.indexOf("ENTITIES") + 40), -2},
         {"a code that is no number", file(groups({{0, "LINE"}, {11, "1"}, {21, "1"}}) + "x1\n2\n"), 1},
