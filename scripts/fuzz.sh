@@ -15,6 +15,10 @@ FUZZERS=(
   wmf_strokes_fuzzer
   cat_path_fuzzer
   form_storage_fuzzer
+  xlsx_xml_fuzzer
+  ods_xml_fuzzer
+  biff_fuzzer
+  csv_fuzzer
 )
 
 SECONDS_EACH=${1:-600}
@@ -28,11 +32,12 @@ if command -v ccache >/dev/null; then LAUNCHER=(-DCMAKE_CXX_COMPILER_LAUNCHER=cc
 CC=clang CXX=clang++ cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_CXX_COMPILER=clang++ "${LAUNCHER[@]}" \
   -DECAT_FUZZ=ON -DECAT_BUILD_TESTS=OFF >/dev/null
-cmake --build "$BUILD_DIR" -j "$JOBS" --target make_corpus "${FUZZERS[@]}"
+cmake --build "$BUILD_DIR" -j "$JOBS" --target make_corpus make_workbook_corpus "${FUZZERS[@]}"
 
 SEEDS="$BUILD_DIR/seeds"
 rm -rf "$SEEDS"
 "$BUILD_DIR/fuzz/make_corpus" "$SEEDS"
+"$BUILD_DIR/fuzz/make_workbook_corpus" "$SEEDS"
 mkdir -p "$BUILD_DIR/artifacts" "$BUILD_DIR/logs"
 
 failed=0

@@ -235,7 +235,8 @@ SheetGrid XlsxReader::readSheet(int index) const
         }
         if (xml.name() != QLatin1String("c"))
             continue;
-        const QStringView address = xml.attribute(QLatin1StringView("r"));
+        // A copy: the attribute views end with the next token.
+        const QString address = xml.attribute(QLatin1StringView("r")).toString();
         if (address.isEmpty()) {
             row = std::max(row, 0);
             if (++column >= 16384)
