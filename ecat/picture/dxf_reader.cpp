@@ -136,6 +136,8 @@ public:
         }
         if (inObject)
             flush();
+        if (m_polyface)
+            writePolyface();
         m_out += "0\nEOF\n";
     }
 
@@ -193,6 +195,21 @@ private:
             return false; // keep what came before
         if (m_type == "LAYER") {
             writeFiltered("LAYER");
+            return true;
+        }
+        // A polyface mesh is gathered from its POLYLINE, VERTEX and SEQEND and drawn as the
+        // edges of its faces.
+        if (m_polyface) {
+            if (m_type == "VERTEX") {
+                addPolyfaceVertex();
+                return true;
+            }
+            writePolyface();
+            if (m_type == "SEQEND")
+                return true;
+        }
+        if (m_type == "POLYLINE" && (parseInt(findOr(70, "0")).value_or(0) & 64)) {
+            beginPolyface();
             return true;
         }
         if (m_type == "BLOCK")
@@ -391,6 +408,71 @@ private:
             if (x != 0 || y != 0)
                 putReal(50, std::atan2(y, x) * 180 / M_PI);
         }
+    }
+
+    std::string_view findOr(int code, std::string_view otherwise) const
+    {
+        const std::string_view *value = find(code);
+        return value ? *value : otherwise;
+    }
+
+    void beginPolyface()
+    {
+        m_polyface = true;
+        m_polyfaceCommon.clear();
+        for (int code : {8, 62, 67})
+            if (const std::string_view *value = find(code))
+                m_polyfaceCommon.push_back({code, *value});
+        m_meshPoints.clear();
+        m_faceEdges.clear();
+    }
+
+    // A vertex of the mesh (flags 128 + 64) or a face naming up to four of them (128), where a
+    // negative number hides the edge that starts there.
+    void addPolyfaceVertex()
+    {
+        const int flags = parseInt(findOr(70, "0")).value_or(0);
+        if ((flags & 128) && (flags & 64)) {
+            if (m_meshPoints.size() < size_t(kDxfMaxPolylineVertices))
+                m_meshPoints.emplace_back(parseReal(findOr(10, "0")).value_or(0), parseReal(findOr(20, "0")).value_or(0));
+            return;
+        }
+        if (!(flags & 128))
+            return;
+        int corners[4];
+        int count = 0;
+        for (int code : {71, 72, 73, 74})
+            if (const std::string_view *value = find(code))
+                if (const int index = parseInt(*value).value_or(0); index != 0)
+                    corners[count++] = index;
+        for (int i = 0; i < count && m_faceEdges.size() < size_t(kDxfMaxEntities); ++i) {
+            if (corners[i] < 0 || count < 2)
+                continue;
+            const int from = std::abs(corners[i]), to = std::abs(corners[(i + 1) % count]);
+            m_faceEdges.emplace_back(std::min(from, to), std::max(from, to));
+        }
+    }
+
+    void writePolyface()
+    {
+        m_polyface = false;
+        std::sort(m_faceEdges.begin(), m_faceEdges.end());
+        m_faceEdges.erase(std::unique(m_faceEdges.begin(), m_faceEdges.end()), m_faceEdges.end());
+        for (const auto &[from, to] : m_faceEdges) {
+            if (from < 1 || to < 1 || size_t(from) > m_meshPoints.size() || size_t(to) > m_meshPoints.size()
+                || from == to)
+                continue;
+            const QPointF a = m_meshPoints[size_t(from - 1)], b = m_meshPoints[size_t(to - 1)];
+            put(0, "LINE");
+            for (const Group &g : m_polyfaceCommon)
+                putChecked(g.code, g.value);
+            putReal(10, a.x());
+            putReal(20, a.y());
+            putReal(11, b.x());
+            putReal(21, b.y());
+        }
+        m_meshPoints.clear();
+        m_faceEdges.clear();
     }
 
     // A hatch as dxflib's entities: the loops of a solid fill as marked closed polylines, the
@@ -605,6 +687,10 @@ private:
     qint64 m_objects = 0;
     bool m_sawSection = false;
     bool m_blockOpen = false;
+    bool m_polyface = false;
+    std::vector<Group> m_polyfaceCommon;
+    std::vector<QPointF> m_meshPoints;
+    std::vector<std::pair<int, int>> m_faceEdges;
     qint64 m_hatchSegments = 0;
 };
 
@@ -1365,6 +1451,9 @@ std::optional<DxfDrawing> readDxf(const QByteArray &data, QString *error)
     model.finish();
     if (model.entityCount == 0 && !sanitizer.sawSection())
         return fail(QStringLiteral("not a DXF drawing"));
+    // A drawing with nothing to show would be a picture of one pixel: say so instead.
+    if (!model.hasExtents)
+        return fail(QStringLiteral("the DXF drawing holds nothing that can be drawn"));
     if (error)
         error->clear();
     return drawing;

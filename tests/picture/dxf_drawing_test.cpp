@@ -178,13 +178,16 @@ TEST(DxfDrawing, NaturalSizeHasTheLongerSideFixed)
         {"tall", groups({{0, "LINE"}, {10, "0"}, {20, "0"}, {11, "30"}, {21, "120"}}), QSize(500, 2000)},
         {"flat", groups({{0, "LINE"}, {10, "0"}, {20, "0"}, {11, "30"}, {21, "0"}}), QSize(2000, 1)},
         {"one point", groups({{0, "POINT"}, {10, "3"}, {20, "4"}}), QSize(2000, 2000)},
-        {"nothing", QByteArray(), QSize(1, 1)},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(read(file(c.entities)).naturalSize(), c.size);
     }
     EXPECT_EQ(kDxfNaturalLongSide, 2000);
+    // Nothing to draw is refused rather than made a picture of one pixel.
+    QString error;
+    EXPECT_FALSE(readDxf(file(QByteArray()), &error).has_value());
+    EXPECT_EQ(error, QStringLiteral("the DXF drawing holds nothing that can be drawn"));
 }
 
 TEST(DxfDrawing, WriterDrawingReadsBackWithEveryEntity)
@@ -528,6 +531,27 @@ TEST(DxfDrawing, BinaryDxfReadsLikeItsText)
     }
 }
 
+TEST(DxfDrawing, PolyfaceMeshesAreDrawnAsTheEdgesOfTheirFaces)
+{
+    // Four corners of a square and two triangles; the shared diagonal is hidden in one face and
+    // shown in the other, so it is drawn once; the face's hidden edge stays hidden elsewhere.
+    const QByteArray mesh = groups({{0, "POLYLINE"}, {8, "0"}, {66, "1"}, {70, "64"}, {71, "4"}, {72, "2"},
+                                    {0, "VERTEX"}, {10, "0"}, {20, "0"}, {70, "192"},
+                                    {0, "VERTEX"}, {10, "100"}, {20, "0"}, {70, "192"},
+                                    {0, "VERTEX"}, {10, "100"}, {20, "100"}, {70, "192"},
+                                    {0, "VERTEX"}, {10, "0"}, {20, "100"}, {70, "192"},
+                                    {0, "VERTEX"}, {10, "0"}, {20, "0"}, {70, "128"}, {71, "1"}, {72, "2"}, {73, "-3"},
+                                    {0, "VERTEX"}, {10, "0"}, {20, "0"}, {70, "128"}, {71, "1"}, {72, "3"}, {73, "4"},
+                                    {0, "SEQEND"}});
+    const DxfDrawing drawing = read(file(mesh));
+    EXPECT_EQ(drawing.extents(), QRectF(0, 0, 100, 100));
+    EXPECT_EQ(drawing.model().entityCount, 5); // four sides and one diagonal
+    const QSize size(120, 120);
+    const QImage image = render(drawing, size);
+    EXPECT_FALSE(blankNear(image, pixelOf(drawing, {50, 50}, size))) << "the diagonal";
+    EXPECT_FALSE(blankNear(image, pixelOf(drawing, {50, 0}, size))) << "a side";
+}
+
 TEST(DxfDrawing, AciColours)
 {
     const std::pair<int, QColor> cases[] = {
@@ -732,7 +756,7 @@ TEST(DxfDrawing, DamagedInputGivesAnErrorOrWhatCouldBeRead)
         {"a line longer than any buffer", file(longLine), 1},
         {"zero bytes", nuls, 1},
         {"library comment", "999\ndxflib\n" + file(groups({{0, "POINT"}, {10, "1"}, {20, "1"}})), 1},
-        {"header only", section("HEADER", groups({{9, "$ACADVER"}, {1, "AC1015"}})) + groups({{0, "EOF"}}), 0},
+        {"header only", section("HEADER", groups({{9, "$ACADVER"}, {1, "AC1015"}})) + groups({{0, "EOF"}}), -1},
         {"entities without sections", groups({{0, "LINE"}, {10, "0"}, {20, "0"}, {11, "3"}, {21, "3"}}), 1},
         {"unknown objects only", groups({{0, "WIDGET"}, {10, "0"}, {0, "GADGET"}}), -1},
     };
