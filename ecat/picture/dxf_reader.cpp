@@ -1100,7 +1100,7 @@ public:
         if (text.trimmed().isEmpty() || !(d.height > 0))
             return;
         DxfText t;
-        t.text = text;
+        t.text = std::isfinite(d.width) && d.width > 0 ? wrapped(text, d.width, d.height) : text;
         t.position = point(d.ipx, d.ipy);
         t.height = d.height;
         t.angle = std::isfinite(d.angle) ? std::fmod(d.angle, 2 * M_PI) : 0;
@@ -1109,6 +1109,30 @@ public:
         t.hAlign = quint8((attachment - 1) % 3);
         t.vAlign = quint8(3 - (attachment - 1) / 3); // top, middle, bottom rows
         addTextEntity(std::move(t));
+    }
+
+    // Paragraphs broken into lines at the box width, between words, as the text's own program
+    // does (character widths estimated from the height; a word longer than the box stays whole).
+    static QString wrapped(const QString &text, double width, double height)
+    {
+        constexpr double kAverageAdvance = 0.75; // character width per height, most fonts
+        const double columns = width / (height * kAverageAdvance);
+        if (!(columns >= 1) || columns > kDxfMaxTextLength)
+            return text;
+        const qsizetype most = qsizetype(columns);
+        QStringList lines;
+        for (const QString &paragraph : text.split(QLatin1Char('\n'))) {
+            QString line;
+            for (const QString &word : paragraph.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+                if (!line.isEmpty() && line.size() + 1 + word.size() > most) {
+                    lines << line;
+                    line.clear();
+                }
+                line += (line.isEmpty() ? QString() : QStringLiteral(" ")) + word;
+            }
+            lines << line;
+        }
+        return lines.join(QLatin1Char('\n'));
     }
 
     // A polyline or spline still open when the file ends.

@@ -552,6 +552,21 @@ TEST(DxfDrawing, PolyfaceMeshesAreDrawnAsTheEdgesOfTheirFaces)
     EXPECT_FALSE(blankNear(image, pixelOf(drawing, {50, 0}, size))) << "a side";
 }
 
+TEST(DxfDrawing, MTextIsWrappedAtItsBoxWidth)
+{
+    const QByteArray note = groups({{0, "MTEXT"}, {10, "0"}, {20, "0"}, {40, "2"}, {41, "30"}, {71, "1"},
+                                    {1, "Болты затягивать равномерно в два приёма\\Pмоментом 40 Нм"}});
+    const DxfDrawing drawing = read(file(note));
+    ASSERT_EQ(drawing.model().texts.size(), 1u);
+    const QStringList lines = drawing.model().texts[0].text.split(QLatin1Char('\n'));
+    EXPECT_GT(lines.size(), 3) << lines.join(u'|').toStdString();
+    for (const QString &line : lines)
+        EXPECT_LE(line.size(), 20) << line.toStdString(); // 30 / (2 × 0.75)
+    EXPECT_EQ(lines.last(), QStringLiteral("моментом 40 Нм"));
+    // The drawing is as tall as the lines and about as wide as the box, not one long line.
+    EXPECT_LT(drawing.extents().width(), 2 * 30.0);
+}
+
 TEST(DxfDrawing, AciColours)
 {
     const std::pair<int, QColor> cases[] = {
