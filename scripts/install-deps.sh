@@ -20,6 +20,8 @@ PACKAGES=(
   libqt6sql6-sqlite qt6-qpa-plugins qt6-image-formats-plugins libqt6svg6 qt6-translations-l10n
   # run time: fonts of the program's drawings and of the WMF renderer
   fonts-dejavu-core fonts-dejavu-extra fonts-urw-base35
+  # run time: the desktop icons of the commands (drawn icons stand in without a theme)
+  adwaita-icon-theme
   # tests and tools
   sqlite3 poppler-utils xauth xvfb
   "$@"
