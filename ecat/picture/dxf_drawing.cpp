@@ -104,7 +104,10 @@ private:
             switch (e.kind) {
             case DxfKind::Line:
                 --m_budget;
-                m_sink.segment(t.map(e.a), t.map(e.b), colour);
+                if (e.reach == 0)
+                    m_sink.segment(t.map(e.a), t.map(e.b), colour);
+                else
+                    m_sink.endless(t.map(e.a), t.vector(e.b), e.reach == 2, colour);
                 break;
             case DxfKind::Point:
                 --m_budget;
@@ -254,6 +257,7 @@ Affine textFrame(const DxfText &text)
 class ExtentsSink {
 public:
     void dash(const DxfLinetype *, double) {}
+    void endless(QPointF, QPointF, bool, int) {} // no extent of their own
     void segment(QPointF a, QPointF b, int) { add(a), add(b); }
     void point(QPointF p, int) { add(p); }
     void polygon(const QPointF *p, int n, int)
@@ -391,6 +395,17 @@ public:
             return;
         }
         solidSegment(a, b, colour);
+    }
+
+    // A ray from p along `direction`, or a line through p both ways, as far as the device goes.
+    void endless(QPointF p, QPointF direction, bool bothWays, int colour)
+    {
+        const double norm = length(direction);
+        if (!(norm > 0) || !std::isfinite(norm))
+            return;
+        const double far = 4 * (m_device.width() + m_device.height() + std::abs(p.x()) + std::abs(p.y()));
+        const QPointF reach = direction * (far / norm);
+        segment(bothWays ? p - reach : p, p + reach, colour);
     }
 
     void solidSegment(QPointF a, QPointF b, int colour)

@@ -218,7 +218,7 @@ private:
         if (m_type == "BLOCK" || m_type == "ENDBLK" || m_type == "POINT" || m_type == "LINE"
             || m_type == "POLYLINE" || m_type == "VERTEX" || m_type == "SEQEND" || m_type == "ARC"
             || m_type == "CIRCLE" || m_type == "ELLIPSE" || m_type == "INSERT" || m_type == "TEXT"
-            || m_type == "3DFACE")
+            || m_type == "3DFACE" || m_type == "XLINE" || m_type == "RAY")
             writeFiltered(m_type);
         else if (m_type == "MTEXT")
             writeMText();
@@ -900,6 +900,24 @@ public:
             return;
         e.a = point(d.x1, d.y1);
         e.b = point(d.x2, d.y2);
+        add(e);
+    }
+
+    // Lines without end: drawn across the picture, left out of its extents.
+    void addXLine(const DL_XLineData &d) override { addEndless(d.bx, d.by, d.dx, d.dy, 2); }
+    void addRay(const DL_RayData &d) override { addEndless(d.bx, d.by, d.dx, d.dy, 1); }
+
+    void addEndless(double bx, double by, double dx, double dy, quint8 reach)
+    {
+        const QPointF direction = point(dx, dy);
+        if (direction.isNull())
+            return;
+        DxfEntity e;
+        if (!begin(e, DxfKind::Line))
+            return;
+        e.a = point(bx, by);
+        e.b = direction;
+        e.reach = reach;
         add(e);
     }
 

@@ -567,6 +567,21 @@ TEST(DxfDrawing, MTextIsWrappedAtItsBoxWidth)
     EXPECT_LT(drawing.extents().width(), 2 * 30.0);
 }
 
+TEST(DxfDrawing, RaysAndEndlessLinesCrossThePictureWithoutWideningIt)
+{
+    const QByteArray entities = groups({{0, "LINE"}, {10, "0"}, {20, "0"}, {11, "100"}, {21, "100"},
+                                        {0, "XLINE"}, {10, "50"}, {20, "50"}, {11, "1"}, {21, "0"},
+                                        {0, "RAY"}, {10, "50"}, {20, "20"}, {11, "0"}, {21, "1"}});
+    const DxfDrawing drawing = read(file(entities));
+    EXPECT_EQ(drawing.extents(), QRectF(0, 0, 100, 100));
+    const QSize size(100, 100);
+    const QImage image = render(drawing, size);
+    EXPECT_FALSE(blankNear(image, pixelOf(drawing, {2, 50}, size), 1)) << "the line, far left";
+    EXPECT_FALSE(blankNear(image, pixelOf(drawing, {98, 50}, size), 1)) << "the line, far right";
+    EXPECT_FALSE(blankNear(image, pixelOf(drawing, {50, 95}, size), 1)) << "the ray, ahead";
+    EXPECT_TRUE(blankNear(image, pixelOf(drawing, {50, 5}, size), 1)) << "nothing behind the ray";
+}
+
 TEST(DxfDrawing, AciColours)
 {
     const std::pair<int, QColor> cases[] = {
