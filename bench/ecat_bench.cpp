@@ -1,4 +1,4 @@
-// ecat-bench [--rows N] [--runs K] [--keep DIR] [--window-only]
+// ecat-bench [--rows N] [--runs K] [--keep DIR] [--window-only] [--workbooks-only]
 //
 // Builds a workspace with a generated catalog and times what a user waits for, each case beside
 // a baseline measured in the same run: one line per case with the median time, the baseline's
@@ -24,6 +24,7 @@
 #include "samples/catalog_writer.h"
 #include "samples/synthetic_catalog.h"
 #include "store/store.h"
+#include "workbook_bench.h"
 
 #include <QApplication>
 #include <QDir>
@@ -243,9 +244,12 @@ int main(int argc, char *argv[])
     QString keep;
     const QStringList args = application.arguments();
     bool windowOnly = false;
+    bool workbooksOnly = false;
     for (int i = 1; i < args.size(); ++i) {
         if (args[i] == QLatin1String("--window-only"))
             windowOnly = true;
+        else if (args[i] == QLatin1String("--workbooks-only"))
+            workbooksOnly = true;
         else if (i + 1 >= args.size())
             break;
         else if (args[i] == QLatin1String("--rows"))
@@ -257,6 +261,9 @@ int main(int argc, char *argv[])
     }
 
     QTemporaryDir temporary;
+    benchWorkbooks(temporary.path(), runs, report);
+    if (workbooksOnly)
+        return 0;
     const QString workspace = keep.isEmpty() ? temporary.path() + QStringLiteral("/ws") : keep;
     const app::WorkspacePaths paths(workspace);
     if (!QFile::exists(paths.workspaceDatabase()))

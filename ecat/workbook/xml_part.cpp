@@ -30,14 +30,17 @@ QXmlStreamReader::TokenType XmlPart::next()
     }
 }
 
+// The attributes are walked through a const list: a loop over the temporary itself would copy
+// every attribute.
 QStringView XmlPart::attribute(QLatin1StringView localName) const
 {
-    for (const QXmlStreamAttribute &a : m_xml.attributes()) {
+    const QXmlStreamAttributes attributes = m_xml.attributes();
+    for (const QXmlStreamAttribute &a : attributes) {
         if (a.name() == localName && a.namespaceUri().isEmpty())
             return a.value();
     }
     // Some writers qualify attributes that are normally plain.
-    for (const QXmlStreamAttribute &a : m_xml.attributes()) {
+    for (const QXmlStreamAttribute &a : attributes) {
         if (a.name() == localName)
             return a.value();
     }
@@ -46,7 +49,8 @@ QStringView XmlPart::attribute(QLatin1StringView localName) const
 
 QStringView XmlPart::namespacedAttribute(QLatin1StringView localName, QLatin1StringView namespaceTail) const
 {
-    for (const QXmlStreamAttribute &a : m_xml.attributes()) {
+    const QXmlStreamAttributes attributes = m_xml.attributes();
+    for (const QXmlStreamAttribute &a : attributes) {
         if (a.name() == localName && a.namespaceUri().endsWith(namespaceTail))
             return a.value();
     }
