@@ -29,6 +29,6 @@ private:
 };
 
 // The most a single part may unpack to, so that a small hostile file cannot take the memory.
-inline constexpr qint64 maxPartBytes = 512LL * 1024 * 1024;
+inline constexpr qint64 maxPartBytes = 256LL * 1024 * 1024;
 
 } // namespace ecat::workbook

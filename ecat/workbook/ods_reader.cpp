@@ -33,7 +33,9 @@ qint64 repeatCount(QStringView value, XmlPart &xml)
     const qint64 n = value.toLongLong(&ok);
     if (!ok || n < 1)
         xml.fail(QStringLiteral("bad repeat count %1").arg(value));
-    return n;
+    // Beyond the sheet's last row or column a count only moves past it, so a cap changes nothing
+    // and keeps the products of counts far from overflowing.
+    return std::min<qint64>(n, 1LL << 32);
 }
 
 // The text inside a paragraph or span: spaces, tabs and line breaks as elements.

@@ -39,6 +39,6 @@ private:
 };
 
 // The largest workbook file that is read.
-inline constexpr qint64 maxWorkbookFileBytes = 1024LL * 1024 * 1024;
+inline constexpr qint64 maxWorkbookFileBytes = 256LL * 1024 * 1024;
 
 } // namespace ecat::workbook

@@ -90,6 +90,8 @@ TEST(OdsReader, RepeatCountsThatWouldTakeTheMemoryAreRefused)
                        "office:value-type=\"float\" office:value=\"1\"/></table:table-row>"),
         QStringLiteral("<table:table-row><table:table-cell table:number-columns-repeated=\"2000000000\" "
                        "office:value-type=\"float\" office:value=\"1\"/></table:table-row>"),
+        QStringLiteral("<table:table-row table:number-rows-repeated=\"9223372036854775807\"><table:table-cell table:number-columns-repeated=\"4\" "
+                       "office:value-type=\"float\" office:value=\"1\"/></table:table-row>"),
         QStringLiteral("<table:table-row table:number-rows-repeated=\"-5\"><table:table-cell/></table:table-row>"),
         QStringLiteral("<table:table-row><table:table-cell office:value-type=\"float\" office:value=\"many\"/></table:table-row>"),
     };
