@@ -236,6 +236,8 @@ private:
             writeDimension();
         else if (m_type == "HATCH")
             writeHatch();
+        else if (m_type == "MULTILEADER" || m_type == "MLEADER")
+            writeMultiLeader();
         return true;
     }
 
@@ -263,6 +265,11 @@ private:
     void readHeader()
     {
         for (size_t i = 0; i + 1 < m_groups.size(); ++i) {
+            if (m_groups[i].code == 9 && m_groups[i + 1].code == 40
+                && (trimmed(m_groups[i].value) == "$DIMASZ" || trimmed(m_groups[i].value) == "$DIMSCALE")) {
+                const double value = parseReal(m_groups[i + 1].value).value_or(0);
+                (trimmed(m_groups[i].value) == "$DIMASZ" ? m_arrowSize : m_dimScale) = value > 0 ? value : 0;
+            }
             if (m_groups[i].code == 9 && trimmed(m_groups[i].value) == "$LTSCALE" && m_groups[i + 1].code == 40) {
                 const double scale = parseReal(m_groups[i + 1].value).value_or(1);
                 m_linetypeScale = scale > 0 ? scale : 1;
@@ -674,6 +681,128 @@ private:
             putReal(10, x);
             putReal(20, y);
         }
+        const std::string_view *arrow = find(71);
+        if (points.size() >= 2 && (!arrow || parseInt(*arrow).value_or(1) != 0))
+            writeArrow(QPointF(points[0].first, points[0].second), QPointF(points[1].first, points[1].second),
+                       arrowSize(), commonGroups());
+    }
+
+    // Layer, colour and paper space of the object being written, for what is drawn for it.
+    std::vector<Group> commonGroups() const
+    {
+        std::vector<Group> common;
+        for (int code : {8, 62, 67})
+            if (const std::string_view *value = find(code))
+                common.push_back({code, *value});
+        return common;
+    }
+
+    // The drawing's arrow size (the dimension style's, scaled), 0.18 when it says none.
+    double arrowSize() const { return (m_arrowSize > 0 ? m_arrowSize : 0.18) * (m_dimScale > 0 ? m_dimScale : 1); }
+
+    // A closed filled arrow with its tip on `tip`, pointing away from `from`.
+    void writeArrow(QPointF tip, QPointF from, double size, const std::vector<Group> &common)
+    {
+        const QPointF back = from - tip;
+        const double length = std::hypot(back.x(), back.y());
+        if (!(length > 0) || !(size > 0))
+            return;
+        const QPointF along = back / length * size;
+        const QPointF across(-along.y() / 6, along.x() / 6);
+        put(0, "SOLID");
+        for (const Group &g : common)
+            putChecked(g.code, g.value);
+        const QPointF corners[4] = {tip, tip + along + across, tip + along - across, tip + along - across};
+        for (int i = 0; i < 4; ++i) {
+            putReal(10 + i, corners[i].x());
+            putReal(20 + i, corners[i].y());
+        }
+    }
+
+    // A multileader: its leader lines (with their dog-legs and arrows) and its text, from the
+    // context data that holds where everything lies.
+    void writeMultiLeader()
+    {
+        if (!allNumbersValid(m_groups))
+            return;
+        const std::vector<Group> common = commonGroups();
+        double arrow = arrowSize(), textHeight = 0;
+        QPointF textAt;
+        std::string_view text;
+        // Where the reader is: 1 context data, 2 a leader, 3 one of its lines.
+        int depth = 0;
+        std::vector<QPointF> line;
+        QPointF last, dogleg;
+        double doglegLength = 0;
+        bool hasLast = false;
+        qsizetype written = 0;
+        // A line runs from its arrow to the leader's last point, then along the dog-leg.
+        const auto finishLine = [&] {
+            if (hasLast) {
+                line.push_back(last);
+                if (doglegLength > 0)
+                    line.push_back(last + dogleg * doglegLength);
+            }
+            if (line.size() >= 2 && written++ < kMaxListPoints) {
+                put(0, "LWPOLYLINE");
+                for (const Group &g : common)
+                    putChecked(g.code, g.value);
+                putInt(90, qsizetype(line.size()));
+                for (QPointF p : line) {
+                    putReal(10, p.x());
+                    putReal(20, p.y());
+                }
+                writeArrow(line[0], line[1], arrow, common);
+            }
+            line.clear();
+        };
+        for (size_t i = 0; i < m_groups.size(); ++i) {
+            const Group &g = m_groups[i];
+            const std::string_view value = trimmed(g.value);
+            const auto real = [&] { return parseReal(g.value).value_or(0); };
+            const auto y = [&](int code) {
+                return i + 1 < m_groups.size() && m_groups[i + 1].code == code ? parseReal(m_groups[i + 1].value).value_or(0) : 0.0;
+            };
+            if (g.code == 300 && value == "CONTEXT_DATA{")
+                depth = 1;
+            else if (g.code == 302 && value == "LEADER{")
+                depth = 2, hasLast = false, doglegLength = 0, dogleg = QPointF();
+            else if (g.code == 304 && value == "LEADER_LINE{")
+                depth = 3, line.clear();
+            else if (g.code == 305 && depth == 3) {
+                finishLine();
+                depth = 2;
+            } else if (g.code == 303 && depth == 2)
+                depth = 1;
+            else if (g.code == 301)
+                depth = 0;
+            else if (depth == 3 && g.code == 10)
+                line.emplace_back(real(), y(20));
+            else if (depth == 2 && g.code == 10)
+                last = QPointF(real(), y(20)), hasLast = true;
+            else if (depth == 2 && g.code == 11)
+                dogleg = QPointF(real(), y(21));
+            else if (depth == 2 && g.code == 40)
+                doglegLength = real();
+            else if (depth == 1 && g.code == 140 && real() > 0)
+                arrow = real();
+            else if (depth == 1 && g.code == 41)
+                textHeight = real();
+            else if (depth == 1 && g.code == 12)
+                textAt = QPointF(real(), y(22));
+            else if (depth == 1 && g.code == 304)
+                text = g.value;
+        }
+        if (!text.empty() && textHeight > 0) {
+            put(0, "MTEXT");
+            for (const Group &g : common)
+                putChecked(g.code, g.value);
+            putReal(10, textAt.x());
+            putReal(20, textAt.y());
+            putReal(40, textHeight);
+            putInt(71, 1);
+            putChecked(1, text);
+        }
     }
 
     GroupScanner m_scanner;
@@ -684,6 +813,8 @@ private:
     std::string m_codePage;
     std::vector<std::pair<std::string, DxfLinetype>> m_linetypes;
     double m_linetypeScale = 1;
+    double m_arrowSize = 0; // $DIMASZ and $DIMSCALE; 0 when the header gives none
+    double m_dimScale = 0;
     qint64 m_objects = 0;
     bool m_sawSection = false;
     bool m_blockOpen = false;

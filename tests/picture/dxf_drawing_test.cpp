@@ -582,6 +582,37 @@ TEST(DxfDrawing, RaysAndEndlessLinesCrossThePictureWithoutWideningIt)
     EXPECT_TRUE(blankNear(image, pixelOf(drawing, {50, 5}, size), 1)) << "nothing behind the ray";
 }
 
+TEST(DxfDrawing, LeadersAndMultileadersHaveTheirArrowsAndText)
+{
+    using ecat::picture::DxfKind;
+    const auto kinds = [](const DxfDrawing &drawing) {
+        QList<DxfKind> list;
+        for (const auto &e : drawing.model().modelSpace.entities)
+            list << e.kind;
+        return list;
+    };
+    const QByteArray header = section("HEADER", groups({{9, "$DIMASZ"}, {40, "2.5"}}));
+    const DxfDrawing leader = read(header + section("ENTITIES", groups({{0, "LEADER"}, {71, "1"}, {76, "2"}, {10, "0"},
+                                                                       {20, "0"}, {10, "50"}, {20, "0"}}))
+                                   + groups({{0, "EOF"}}));
+    EXPECT_EQ(kinds(leader), (QList<DxfKind>{DxfKind::Polyline, DxfKind::Solid}));
+    // The arrow's tip is the leader's first point and it is $DIMASZ long.
+    EXPECT_EQ(leader.extents(), QRectF(0, -2.5 / 6, 50, 2 * 2.5 / 6));
+
+    const QByteArray multileader = groups({{0, "MULTILEADER"}, {8, "0"}, {300, "CONTEXT_DATA{"}, {40, "1"},
+                                           {41, "4"}, {140, "3"}, {290, "1"}, {304, "Поз. 12"}, {12, "60"},
+                                           {22, "40"}, {302, "LEADER{"}, {290, "1"}, {291, "1"}, {10, "50"},
+                                           {20, "40"}, {11, "1"}, {21, "0"}, {40, "8"},
+                                           {304, "LEADER_LINE{"}, {10, "0"}, {20, "0"}, {91, "0"}, {305, "}"},
+                                           {303, "}"}, {301, "}"}, {170, "1"}});
+    const DxfDrawing ml = read(file(multileader));
+    EXPECT_EQ(kinds(ml), (QList<DxfKind>{DxfKind::Polyline, DxfKind::Solid, DxfKind::Text}));
+    const auto &line = ml.model().modelSpace.entities.front();
+    ASSERT_EQ(line.count, 3u); // the arrow point, the leader's last point, the dog-leg's end
+    EXPECT_EQ(ml.model().vertices[line.index + 2].p, QPointF(58, 40));
+    EXPECT_EQ(ml.model().texts.front().text, QStringLiteral("Поз. 12"));
+}
+
 TEST(DxfDrawing, AciColours)
 {
     const std::pair<int, QColor> cases[] = {
@@ -767,7 +798,7 @@ TEST(DxfDrawing, DamagedInputGivesAnErrorOrWhatCouldBeRead)
          1},
         {"leader count lying", file(groups({{0, "LEADER"}, {76, "2000000000"}, {10, "0"}, {20, "0"}, {10, "4"},
                                             {20, "4"}})),
-         1},
+         2}, // the leader and its arrow
         {"not finite numbers", file(groups({{0, "LINE"}, {10, "nan"}, {20, "0"}, {11, "1"}, {21, "1"}, {0, "LINE"},
                                             {10, "0"}, {20, "inf"}, {11, "1"}, {21, "1"}, {0, "LINE"}, {10, "1e400"},
                                             {20, "0"}, {11, "1"}, {21, "1"}, {0, "CIRCLE"}, {10, "0"}, {20, "0"},
