@@ -77,7 +77,7 @@ QString stringItemText(XmlPart &xml)
         switch (xml.next()) {
         case QXmlStreamReader::StartElement:
             if (xml.name() == QLatin1String("t"))
-                text += xml.elementText();
+                text += xml.leafText();
             else if (xml.name() == QLatin1String("rPh"))
                 xml.skipElement();
             else
@@ -235,8 +235,20 @@ SheetGrid XlsxReader::readSheet(int index) const
         }
         if (xml.name() != QLatin1String("c"))
             continue;
-        // A copy: the attribute views end with the next token.
-        const QString address = xml.attribute(QLatin1StringView("r")).toString();
+        // One pass over the attributes; copies, since their views end with the next token.
+        QString address, type;
+        int style = 0;
+        {
+            const QXmlStreamAttributes attributes = xml.xml().attributes();
+            for (const QXmlStreamAttribute &a : attributes) {
+                if (a.name() == QLatin1String("r"))
+                    address = a.value().toString();
+                else if (a.name() == QLatin1String("t"))
+                    type = a.value().toString();
+                else if (a.name() == QLatin1String("s"))
+                    style = a.value().toInt();
+            }
+        }
         if (address.isEmpty()) {
             row = std::max(row, 0);
             if (++column >= 16384)
@@ -244,8 +256,6 @@ SheetGrid XlsxReader::readSheet(int index) const
         } else if (!parseAddress(address, row, column) || column >= 16384) {
             xml.fail(QStringLiteral("bad cell address %1").arg(address));
         }
-        const QString type = xml.attribute(QLatin1StringView("t")).toString();
-        const int style = xml.attribute(QLatin1StringView("s")).toInt();
         QString value;
         QString inlineText;
         bool hasValue = false, hasInline = false;
@@ -254,7 +264,7 @@ SheetGrid XlsxReader::readSheet(int index) const
             switch (xml.next()) {
             case QXmlStreamReader::StartElement:
                 if (xml.name() == QLatin1String("v")) {
-                    value = xml.elementText();
+                    value = xml.leafText();
                     hasValue = true;
                 } else if (xml.name() == QLatin1String("is")) {
                     inlineText = stringItemText(xml);

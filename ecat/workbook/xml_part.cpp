@@ -81,6 +81,14 @@ QString XmlPart::elementText()
     return text;
 }
 
+QString XmlPart::leafText()
+{
+    QString text = m_xml.readElementText(QXmlStreamReader::IncludeChildElements);
+    if (m_xml.hasError())
+        fail(m_xml.errorString());
+    return text;
+}
+
 void XmlPart::skipElement()
 {
     int depth = 1;

@@ -23,6 +23,8 @@ public:
     QStringView namespacedAttribute(QLatin1StringView localName, QLatin1StringView namespaceTail) const;
     // The text of the current element and every element inside it, joined.
     QString elementText();
+    // The same through Qt's own, faster reading, for elements that hold text only (<v>, <t>).
+    QString leafText();
     void skipElement();
     [[noreturn]] void fail(const QString &problem) const;
 
