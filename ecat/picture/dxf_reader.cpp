@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <set>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -212,8 +213,11 @@ private:
             beginPolyface();
             return true;
         }
-        if (m_type == "BLOCK")
+        if (m_type == "BLOCK") {
             closeBlock();
+            if (const std::string_view *name = find(2); name && m_blockNames.size() < size_t(kDxfMaxEntities))
+                m_blockNames.insert(upper(trimmed(*name)));
+        }
         m_blockOpen = (m_blockOpen || m_type == "BLOCK") && m_type != "ENDBLK";
         if (m_type == "BLOCK" || m_type == "ENDBLK" || m_type == "POINT" || m_type == "LINE"
             || m_type == "POLYLINE" || m_type == "VERTEX" || m_type == "SEQEND" || m_type == "ARC"
@@ -266,9 +270,11 @@ private:
     {
         for (size_t i = 0; i + 1 < m_groups.size(); ++i) {
             if (m_groups[i].code == 9 && m_groups[i + 1].code == 40
-                && (trimmed(m_groups[i].value) == "$DIMASZ" || trimmed(m_groups[i].value) == "$DIMSCALE")) {
-                const double value = parseReal(m_groups[i + 1].value).value_or(0);
-                (trimmed(m_groups[i].value) == "$DIMASZ" ? m_arrowSize : m_dimScale) = value > 0 ? value : 0;
+                && (trimmed(m_groups[i].value) == "$DIMASZ" || trimmed(m_groups[i].value) == "$DIMSCALE"
+                    || trimmed(m_groups[i].value) == "$DIMTXT")) {
+                const std::string_view name = trimmed(m_groups[i].value);
+                const double value = std::max(0.0, parseReal(m_groups[i + 1].value).value_or(0));
+                (name == "$DIMASZ" ? m_arrowSize : name == "$DIMTXT" ? m_textSize : m_dimScale) = value;
             }
             if (m_groups[i].code == 9 && trimmed(m_groups[i].value) == "$LTSCALE" && m_groups[i + 1].code == 40) {
                 const double scale = parseReal(m_groups[i + 1].value).value_or(1);
@@ -529,18 +535,121 @@ private:
         }
     }
 
+    static std::string upper(std::string_view text)
+    {
+        std::string out(text.substr(0, 255));
+        for (char &c : out)
+            c = char(std::toupper(static_cast<unsigned char>(c)));
+        return out;
+    }
+
+    QPointF pointOf(int xCode) const
+    {
+        const std::string_view *x = find(xCode), *y = find(xCode + 10);
+        return QPointF(x ? parseReal(*x).value_or(0) : 0, y ? parseReal(*y).value_or(0) : 0);
+    }
+
     void writeDimension()
     {
-        // Drawn through its block, placed at the origin like an insert.
-        const std::string_view *block = find(2);
-        if (!block || trimmed(*block).empty())
+        if (!allNumbersValid(m_groups))
             return;
-        put(0, "INSERT");
-        for (const Group &g : m_groups)
-            if (g.code == 2 || g.code == 8 || g.code == 62 || g.code == 67)
+        // Drawn through its block, placed at the origin like an insert, when the file has it;
+        // otherwise from its definition points.
+        const std::string_view *block = find(2);
+        if (block && !trimmed(*block).empty() && m_blockNames.count(upper(trimmed(*block)))) {
+            put(0, "INSERT");
+            for (const Group &g : m_groups)
+                if (g.code == 2 || g.code == 8 || g.code == 62 || g.code == 67)
+                    putChecked(g.code, g.value);
+            put(10, "0");
+            put(20, "0");
+            return;
+        }
+        writeDimensionGeometry();
+    }
+
+    // Linear, aligned, radial and diametric dimensions drawn from their points: extension lines,
+    // the dimension line with its arrows and the measured or given text.
+    void writeDimensionGeometry()
+    {
+        const std::vector<Group> common = commonGroups();
+        const int type = parseInt(findOr(70, "0")).value_or(0) & 7;
+        const double arrow = arrowSize();
+        const double textHeight = (m_textSize > 0 ? m_textSize : 0.18) * (m_dimScale > 0 ? m_dimScale : 1);
+        const auto line = [&](QPointF a, QPointF b) {
+            put(0, "LINE");
+            for (const Group &g : common)
                 putChecked(g.code, g.value);
-        put(10, "0");
-        put(20, "0");
+            putReal(10, a.x());
+            putReal(20, a.y());
+            putReal(11, b.x());
+            putReal(21, b.y());
+        };
+        double measured = 0;
+        double textAngle = 0;
+        std::string prefix; // "R" for a radius, the diameter sign's code for a diameter
+        if (type == 0 || type == 1) {
+            const QPointF p1 = pointOf(13), p2 = pointOf(14), at = pointOf(10);
+            QPointF d = type == 1 ? p2 - p1 : QPointF(std::cos(parseReal(findOr(50, "0")).value_or(0) * M_PI / 180),
+                                                      std::sin(parseReal(findOr(50, "0")).value_or(0) * M_PI / 180));
+            const double norm = std::hypot(d.x(), d.y());
+            if (!(norm > 0))
+                return;
+            d /= norm;
+            const auto onLine = [&](QPointF p) {
+                return at + d * ((p.x() - at.x()) * d.x() + (p.y() - at.y()) * d.y());
+            };
+            const QPointF q1 = onLine(p1), q2 = onLine(p2);
+            line(p1, q1);
+            line(p2, q2);
+            line(q1, q2);
+            writeArrow(q1, q2, arrow, common);
+            writeArrow(q2, q1, arrow, common);
+            measured = std::hypot(q2.x() - q1.x(), q2.y() - q1.y());
+            textAngle = std::atan2(d.y(), d.x()) * 180 / M_PI;
+            if (textAngle > 90.001 || textAngle < -89.999)
+                textAngle += 180; // texts read from the left or from below
+        } else if (type == 3 || type == 4) {
+            const QPointF a = pointOf(10), b = pointOf(15);
+            if (a == b)
+                return;
+            line(a, b);
+            writeArrow(b, a, arrow, common);
+            if (type == 3)
+                writeArrow(a, b, arrow, common);
+            measured = std::hypot(b.x() - a.x(), b.y() - a.y());
+            prefix = type == 3 ? "%%c" : "R";
+        } else {
+            return; // angular and ordinate dimensions are drawn only through their blocks
+        }
+
+        if (const std::string_view *actual = find(42); actual && parseReal(*actual).value_or(0) > 0)
+            measured = *parseReal(*actual);
+        QString number = QString::number(measured, 'f', 2);
+        while (number.endsWith(QLatin1Char('0')))
+            number.chop(1);
+        if (number.endsWith(QLatin1Char('.')))
+            number.chop(1);
+        std::string text = prefix + number.toStdString();
+        // A given text replaces the measurement, or holds it where it says "<>".
+        if (const std::string_view *given = find(1); given && !given->empty()) {
+            std::string replaced(*given);
+            if (const size_t at = replaced.find("<>"); at != std::string::npos)
+                replaced.replace(at, 2, text);
+            text = replaced;
+        }
+        if (trimmed(text).empty())
+            return;
+        put(0, "MTEXT");
+        for (const Group &g : common)
+            putChecked(g.code, g.value);
+        const QPointF textAt = pointOf(11);
+        putReal(10, textAt.x());
+        putReal(20, textAt.y());
+        putReal(40, textHeight);
+        putInt(71, 5); // centred on its point
+        putReal(50, textAngle);
+        putChecked(1, text);
     }
 
     void writeLwPolyline()
@@ -815,6 +924,8 @@ private:
     double m_linetypeScale = 1;
     double m_arrowSize = 0; // $DIMASZ and $DIMSCALE; 0 when the header gives none
     double m_dimScale = 0;
+    double m_textSize = 0;  // $DIMTXT
+    std::set<std::string> m_blockNames; // upper case, as far as the file has come
     qint64 m_objects = 0;
     bool m_sawSection = false;
     bool m_blockOpen = false;

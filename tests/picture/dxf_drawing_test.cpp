@@ -613,6 +613,49 @@ TEST(DxfDrawing, LeadersAndMultileadersHaveTheirArrowsAndText)
     EXPECT_EQ(ml.model().texts.front().text, QStringLiteral("Поз. 12"));
 }
 
+TEST(DxfDrawing, DimensionsWithoutTheirBlockAreDrawnFromTheirPoints)
+{
+    using ecat::picture::DxfKind;
+    struct Case {
+        const char *name;
+        Groups dimension;
+        QString text;
+        int lines;
+        int arrows;
+    };
+    const Case cases[] = {
+        {"horizontal", {{0, "DIMENSION"}, {2, "*D1"}, {70, "0"}, {10, "0"}, {20, "30"}, {11, "50"}, {21, "32"},
+                        {13, "0"}, {23, "0"}, {14, "100"}, {24, "10"}, {50, "0"}},
+         QStringLiteral("100"), 3, 2},
+        {"aligned, text with the measurement", {{0, "DIMENSION"}, {70, "1"}, {1, "<> мм"}, {10, "0"}, {20, "10"},
+                                                {11, "20"}, {21, "20"}, {13, "0"}, {23, "0"}, {14, "30"}, {24, "40"}},
+         QStringLiteral("50 мм"), 3, 2},
+        {"radius", {{0, "DIMENSION"}, {70, "4"}, {10, "0"}, {20, "0"}, {15, "12.5"}, {25, "0"}, {11, "20"}, {21, "5"}},
+         QStringLiteral("R12.5"), 1, 1},
+        {"diameter", {{0, "DIMENSION"}, {70, "3"}, {10, "-10"}, {20, "0"}, {15, "10"}, {25, "0"}, {11, "0"}, {21, "5"}},
+         QStringLiteral("\u230020"), 1, 2},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const DxfDrawing drawing = read(file(groups(c.dimension)));
+        int lines = 0, arrows = 0;
+        for (const auto &e : drawing.model().modelSpace.entities) {
+            lines += e.kind == DxfKind::Line;
+            arrows += e.kind == DxfKind::Solid;
+        }
+        EXPECT_EQ(lines, c.lines);
+        EXPECT_EQ(arrows, c.arrows);
+        ASSERT_EQ(drawing.model().texts.size(), 1u);
+        EXPECT_EQ(drawing.model().texts[0].text, c.text);
+    }
+    // With its block in the file, the block is what is drawn.
+    const QByteArray blocks = groups({{0, "BLOCK"}, {2, "*D1"}, {10, "0"}, {20, "0"}, {0, "LINE"}, {10, "0"}, {20, "0"},
+                                      {11, "5"}, {21, "5"}, {0, "ENDBLK"}});
+    const DxfDrawing withBlock = read(file(groups(cases[0].dimension), blocks));
+    ASSERT_EQ(withBlock.model().modelSpace.entities.size(), 1u);
+    EXPECT_EQ(withBlock.model().modelSpace.entities[0].kind, DxfKind::Insert);
+}
+
 TEST(DxfDrawing, AciColours)
 {
     const std::pair<int, QColor> cases[] = {
