@@ -477,34 +477,6 @@ TEST(DxfDrawing, LinetypesDashLinesByTheirTableAndScales)
     EXPECT_NEAR(scaled.second, own.second / 2, 2) << "twice the scale, half the dashes";
 }
 
-// The groups of a text DXF written as binary DXF, with one-byte codes (release 12) or two-byte.
-QByteArray binaryDxf(const QByteArray &text, bool shortCodes)
-{
-    QByteArray out("AutoCAD Binary DXF\r\n\x1a\0", 22);
-    const QList<QByteArray> lines = text.split('\n');
-    for (qsizetype i = 0; i + 1 < lines.size(); i += 2) {
-        const int code = lines[i].trimmed().toInt();
-        const QByteArray value = lines[i + 1];
-        if (shortCodes)
-            out.append(char(code));
-        else
-            out.append(char(code & 0xFF)).append(char(code >> 8));
-        if ((code >= 10 && code <= 59) || (code >= 210 && code <= 239)) {
-            const double v = value.trimmed().toDouble();
-            out.append(reinterpret_cast<const char *>(&v), 8);
-        } else if ((code >= 60 && code <= 79) || (code >= 170 && code <= 179)) {
-            const qint16 v = qint16(value.trimmed().toInt());
-            out.append(reinterpret_cast<const char *>(&v), 2);
-        } else if (code >= 90 && code <= 99) {
-            const qint32 v = value.trimmed().toInt();
-            out.append(reinterpret_cast<const char *>(&v), 4);
-        } else {
-            out.append(value).append('\0');
-        }
-    }
-    return out;
-}
-
 TEST(DxfDrawing, BinaryDxfReadsLikeItsText)
 {
     DxfWriter writer;
@@ -517,7 +489,7 @@ TEST(DxfDrawing, BinaryDxfReadsLikeItsText)
     const DxfDrawing fromText = read(text);
     for (bool shortCodes : {false, true}) {
         SCOPED_TRACE(shortCodes ? "one-byte codes" : "two-byte codes");
-        const QByteArray binary = binaryDxf(text, shortCodes);
+        const QByteArray binary = ecat::test::dxfAsBinary(text, shortCodes);
         const DxfDrawing fromBinary = read(binary);
         EXPECT_EQ(fromBinary.extents(), fromText.extents());
         EXPECT_EQ(fromBinary.model().entityCount, fromText.model().entityCount);

@@ -95,4 +95,33 @@ inline QByteArray dxfGroups(DxfGroups list)
     return out;
 }
 
+// The groups of a text DXF written as binary DXF: one-byte codes (release 12) or two-byte ones,
+// values stored by the type their code gives (reals, 16- and 32-bit integers, texts).
+inline QByteArray dxfAsBinary(const QByteArray &text, bool shortCodes = false)
+{
+    QByteArray out("AutoCAD Binary DXF\r\n\x1a\0", 22);
+    const QList<QByteArray> lines = text.split('\n');
+    for (qsizetype i = 0; i + 1 < lines.size(); i += 2) {
+        const int code = lines[i].trimmed().toInt();
+        const QByteArray value = lines[i + 1];
+        if (shortCodes)
+            out.append(char(code));
+        else
+            out.append(char(code & 0xFF)).append(char(code >> 8));
+        if ((code >= 10 && code <= 59) || (code >= 210 && code <= 239)) {
+            const double v = value.trimmed().toDouble();
+            out.append(reinterpret_cast<const char *>(&v), 8);
+        } else if ((code >= 60 && code <= 79) || (code >= 170 && code <= 179)) {
+            const qint16 v = qint16(value.trimmed().toInt());
+            out.append(reinterpret_cast<const char *>(&v), 2);
+        } else if (code >= 90 && code <= 99) {
+            const qint32 v = value.trimmed().toInt();
+            out.append(reinterpret_cast<const char *>(&v), 4);
+        } else {
+            out.append(value).append('\0');
+        }
+    }
+    return out;
+}
+
 } // namespace ecat::test
