@@ -28,14 +28,15 @@ int commandWorkbook(CliContext &context)
         const workbook::SheetGrid grid = book.sheet(index);
         auto next = grid.cells().begin();
         const auto end = grid.cells().end();
+        // Each line ends at its row's last cell: a file with one cell far away then gives empty
+        // lines, not a rectangle of gigabytes.
         QStringList fields;
         for (int row = 0; row < grid.rowCount(); ++row) {
             fields.clear();
-            for (int column = 0; column < grid.columnCount(); ++column) {
-                if (next != end && next->row == row && next->column == column)
-                    fields << workbook::plainText(*next++);
-                else
+            for (; next != end && next->row == row; ++next) {
+                while (fields.size() < next->column)
                     fields << QString();
+                fields << workbook::plainText(*next);
             }
             printRecord(context.out, fields);
         }

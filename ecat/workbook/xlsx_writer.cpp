@@ -39,8 +39,18 @@ struct XlsxWriter::Impl {
             fail(QStringLiteral("there is no sheet %1").arg(index + 1));
         return sheets[index];
     }
-    static lxw_row_t rowOf(int row) { return lxw_row_t(std::max(row, 0)); }
-    static lxw_col_t columnOf(int column) { return lxw_col_t(std::max(column, 0)); }
+    lxw_row_t rowOf(int row) const
+    {
+        if (row < 0 || row >= 1048576)
+            fail(QStringLiteral("row %1 is outside a sheet").arg(row + 1));
+        return lxw_row_t(row);
+    }
+    lxw_col_t columnOf(int column) const
+    {
+        if (column < 0 || column >= 16384)
+            fail(QStringLiteral("column %1 is outside a sheet").arg(column + 1));
+        return lxw_col_t(column);
+    }
 };
 
 XlsxWriter::XlsxWriter(const QString &path) : d(std::make_unique<Impl>())
@@ -83,18 +93,18 @@ int XlsxWriter::addSheet(const QString &name)
 
 void XlsxWriter::writeText(int sheet, int row, int column, const QString &text)
 {
-    d->check(worksheet_write_string(d->sheet(sheet), Impl::rowOf(row), Impl::columnOf(column), text.toUtf8().constData(), nullptr));
+    d->check(worksheet_write_string(d->sheet(sheet), d->rowOf(row), d->columnOf(column), text.toUtf8().constData(), nullptr));
 }
 
 void XlsxWriter::writeNumber(int sheet, int row, int column, double value)
 {
-    d->check(worksheet_write_number(d->sheet(sheet), Impl::rowOf(row), Impl::columnOf(column), value, nullptr));
+    d->check(worksheet_write_number(d->sheet(sheet), d->rowOf(row), d->columnOf(column), value, nullptr));
 }
 
 void XlsxWriter::writeDate(int sheet, int row, int column, const QDate &date)
 {
     lxw_datetime value{date.year(), date.month(), date.day(), 0, 0, 0};
-    d->check(worksheet_write_datetime(d->sheet(sheet), Impl::rowOf(row), Impl::columnOf(column), &value, d->dateFormat));
+    d->check(worksheet_write_datetime(d->sheet(sheet), d->rowOf(row), d->columnOf(column), &value, d->dateFormat));
 }
 
 void XlsxWriter::writeDateTime(int sheet, int row, int column, const QDateTime &moment)
@@ -102,7 +112,7 @@ void XlsxWriter::writeDateTime(int sheet, int row, int column, const QDateTime &
     const QDate date = moment.date();
     const QTime time = moment.time();
     lxw_datetime value{date.year(), date.month(), date.day(), time.hour(), time.minute(), time.second() + time.msec() / 1000.0};
-    d->check(worksheet_write_datetime(d->sheet(sheet), Impl::rowOf(row), Impl::columnOf(column), &value, d->dateTimeFormat));
+    d->check(worksheet_write_datetime(d->sheet(sheet), d->rowOf(row), d->columnOf(column), &value, d->dateTimeFormat));
 }
 
 void XlsxWriter::save()

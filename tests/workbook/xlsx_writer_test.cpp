@@ -78,11 +78,13 @@ TEST(XlsxWriter, FailuresNameTheFileAndLeaveNothingBehind)
         }
     };
     // A folder that does not exist, a target that is a folder, a text too long for a cell, a
-    // sheet name a workbook cannot have.
+    // sheet name a workbook cannot have, cells outside a sheet.
     expectFailure(folder.file(QStringLiteral("missing/out.xlsx")), [](XlsxWriter &) {});
     expectFailure(folder.file(QStringLiteral("taken.xlsx")), [](XlsxWriter &w) { w.writeText(w.addSheet(QStringLiteral("S")), 0, 0, QStringLiteral("x")); });
     expectFailure(existing, [](XlsxWriter &w) { w.writeText(w.addSheet(QStringLiteral("S")), 0, 0, QString(40000, QLatin1Char('x'))); });
     expectFailure(existing, [](XlsxWriter &w) { w.addSheet(QStringLiteral("a/b")); });
+    expectFailure(existing, [](XlsxWriter &w) { w.writeNumber(w.addSheet(QStringLiteral("S")), -1, 0, 1); });
+    expectFailure(existing, [](XlsxWriter &w) { w.writeNumber(w.addSheet(QStringLiteral("S")), 0, 16384, 1); });
 
     EXPECT_EQ(folderEntries(folder.path()), (QStringList{QStringLiteral("kept.xlsx"), QStringLiteral("taken.xlsx")}));
     QFile kept(existing);
@@ -110,7 +112,7 @@ TEST(WorkbookCommand, PrintsASheetFromA1ToItsLastUsedCell)
         writer.writeDate(second, 2, 2, QDate(2025, 12, 31));
         writer.save();
     }
-    const QString expected = QStringLiteral("code\t\tprice note\n\t\t\n007\t0.1\t2025-12-31\n");
+    const QString expected = QStringLiteral("code\t\tprice note\n\n007\t0.1\t2025-12-31\n");
     for (const QString &sheet : {QStringLiteral("2"), QStringLiteral("Prices")}) {
         const test::CliRun run = test::runCli({QStringLiteral("workbook"), path, QStringLiteral("--sheet"), sheet});
         EXPECT_EQ(run.code, 0) << run.err.toStdString();
@@ -129,4 +131,12 @@ TEST(WorkbookCommand, PrintsASheetFromA1ToItsLastUsedCell)
     EXPECT_TRUE(broken.out.isEmpty());
 
     EXPECT_EQ(test::runCli({QStringLiteral("workbook")}).code, 2);
+
+    // One cell in the last row and column: a line per row, not a rectangle of 17 GB.
+    test::XlsxParts far;
+    far.sheets = {{QStringLiteral("S"), QStringLiteral("<row r=\"1048576\"><c r=\"XFD1048576\"><v>5</v></c></row>")}};
+    folder.write(QStringLiteral("far.xlsx"), test::xlsxPackage(far));
+    const test::CliRun farRun = test::runCli({QStringLiteral("workbook"), folder.file(QStringLiteral("far.xlsx"))});
+    EXPECT_EQ(farRun.code, 0);
+    EXPECT_EQ(farRun.out, QString(1048575, QLatin1Char('\n')) + QString(16383, QLatin1Char('\t')) + QStringLiteral("5\n"));
 }
