@@ -24,6 +24,8 @@ PACKAGES=(
   adwaita-icon-theme
   # tests and tools
   sqlite3 poppler-utils xauth xvfb
+  # second readers of scripts/realfiles-workbooks.sh (xlsx, xls)
+  python3-openpyxl python3-xlrd
   "$@"
 )
 

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Runs `ecat-cli workbook` on every file of a folder of workbooks (default
 # ../shared/realfiles/workbooks), each sheet in its own process with a time limit, and compares
-# the cells with a second reader where one is at hand: openpyxl for xlsx and xlsm, LibreOffice
-# headless (when installed) for ods and xls. Prints one line per file and a table per format:
+# the cells with a second reader where one is at hand: openpyxl for xlsx and xlsm, xlrd
+# (python3-xlrd, when installed) for xls, Python's csv module for csv, LibreOffice headless (when
+# installed) for ods and for xls without xlrd. Prints one line per file and a table per format:
 # files, read, read identically, refused, crashed, timed out.
 #   scripts/realfiles-workbooks.sh [DIR] [SECONDS_EACH]
 set -euo pipefail
@@ -26,8 +27,13 @@ reference() { # FILE FORMAT FOLDER
   local file=$1 format=$2 folder=$3
   mkdir -p "$folder"
   case $format in
-    xlsx) "$PYTHON" scripts/workbook_reference.py "$file" "$folder" ;;
-    ods|xls)
+    xlsx|csv) "$PYTHON" scripts/workbook_reference.py "$file" "$folder" ;;
+    xls)
+      if "$PYTHON" -c 'import xlrd' 2>/dev/null; then
+        "$PYTHON" scripts/workbook_reference.py "$file" "$folder"
+        return
+      fi ;&
+    ods)
       [[ -n "$SOFFICE" ]] || return 1
       local copy="$folder/in.$format"
       cp "$file" "$copy"
