@@ -25,6 +25,18 @@ struct GsfContainer::Impl {
             g_object_unref(input);
     }
 
+    // Part names of a package compare without regard to case ("xl/SharedStrings.xml").
+    static GsfInput *childIgnoringCase(GsfInfile *dir, const QString &name)
+    {
+        const int n = gsf_infile_num_children(dir);
+        for (int i = 0; i < n; ++i) {
+            const char *candidate = gsf_infile_name_by_index(dir, i);
+            if (candidate && QString::fromUtf8(candidate).compare(name, Qt::CaseInsensitive) == 0)
+                return gsf_infile_child_by_index(dir, i);
+        }
+        return nullptr;
+    }
+
     // The child at a path of "/"-separated names; a new reference or nullptr.
     GsfInput *child(const QString &path) const
     {
@@ -35,6 +47,8 @@ struct GsfContainer::Impl {
         g_object_ref(dir);
         for (qsizetype i = 0; i < names.size(); ++i) {
             GsfInput *next = gsf_infile_child_by_name(dir, names[i].toUtf8().constData());
+            if (!next)
+                next = childIgnoringCase(dir, names[i]);
             g_object_unref(dir);
             if (!next)
                 return nullptr;

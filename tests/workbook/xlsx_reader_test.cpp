@@ -133,7 +133,7 @@ TEST(XlsxReader, SheetsComeInTabOrderThroughRelationshipsAbsoluteOrStrict)
                                  {QStringLiteral("_rels/.rels"), rootRels.toUtf8()},
                                  {QStringLiteral("book/main.xml"), workbook.toUtf8()},
                                  {QStringLiteral("book/_rels/main.xml.rels"), rels.toUtf8()},
-                                 {QStringLiteral("book/sheets/one.xml"), sheet("codes")},
+                                 {QStringLiteral("book/sheets/ONE.xml"), sheet("codes")}, // names compare without case
                                  {QStringLiteral("book/sheets/two.xml"), sheet("prices")}});
     };
     const std::pair<QString, QString> namespaces[] = {
