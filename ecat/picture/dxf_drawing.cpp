@@ -84,10 +84,11 @@ class Walker {
 public:
     Walker(const DxfModel &model, Sink &sink) : m_model(model), m_sink(sink) {}
 
-    void run(const Affine &t) { walk(m_model.modelSpace, t, 7, kDxfContinuous, 0); }
+    void run(const Affine &t) { walk(m_model.modelSpace, t, 7, kDxfContinuous, kDxfWeightDefault, 0); }
 
 private:
-    void walk(const DxfBlock &block, const Affine &t, int byBlock, qint16 byBlockLinetype, int depth)
+    void walk(const DxfBlock &block, const Affine &t, int byBlock, qint16 byBlockLinetype, qint16 byBlockWeight,
+              int depth)
     {
         const DxfEntity *const end = block.entities.data() + block.entities.size();
         // Line type lengths are drawing units: their size on the device follows the transform.
@@ -101,6 +102,8 @@ private:
                 && (e.kind == DxfKind::Line || e.kind == DxfKind::Curve || (e.kind == DxfKind::Polyline && !e.filled));
             m_sink.dash(dashed ? &m_model.linetypes[size_t(linetype)] : nullptr,
                         unit * e.linetypeScale * m_model.linetypeScale);
+            const qint16 weight = e.weight == kDxfWeightByBlock ? byBlockWeight : e.weight;
+            m_sink.weight(weight);
             switch (e.kind) {
             case DxfKind::Line:
                 --m_budget;
@@ -137,7 +140,7 @@ private:
                 break;
             case DxfKind::Insert:
                 --m_budget;
-                insert(m_model.inserts[e.index], t, colour, linetype, depth);
+                insert(m_model.inserts[e.index], t, colour, linetype, weight, depth);
                 break;
             }
         }
@@ -182,7 +185,7 @@ private:
         m_sink.fill(path, colour);
     }
 
-    void insert(const DxfInsert &ins, const Affine &t, int colour, qint16 linetype, int depth)
+    void insert(const DxfInsert &ins, const Affine &t, int colour, qint16 linetype, qint16 weight, int depth)
     {
         if (ins.block < 0 || depth >= kDxfMaxInsertDepth)
             return;
@@ -208,7 +211,7 @@ private:
                 local.f = shift.y();
                 const Affine full = local.then(t);
                 if (full.sane())
-                    walk(block, full, colour, linetype, depth + 1);
+                    walk(block, full, colour, linetype, weight, depth + 1);
             }
         }
     }
@@ -258,6 +261,7 @@ class ExtentsSink {
 public:
     void dash(const DxfLinetype *, double) {}
     void endless(QPointF, QPointF, bool, int) {} // no extent of their own
+    void weight(qint16) {}
     void segment(QPointF a, QPointF b, int) { add(a), add(b); }
     void point(QPointF p, int) { add(p); }
     void polygon(const QPointF *p, int n, int)
@@ -368,6 +372,13 @@ public:
     }
 
     ~PainterSink() { flush(); }
+
+    // The weight of the lines that follow as screen pixels (96 to the inch): thin lines stay one
+    // pixel, heavy ones get up to five.
+    void weight(qint16 hundredths)
+    {
+        m_nextWidth = hundredths <= 0 ? 1 : std::clamp(int(std::lround(hundredths / 100.0 * 96 / 25.4)), 1, 5);
+    }
 
     // The line type of the lines that follow, its lengths times `scale` in device pixels; none
     // for continuous lines. A pattern too fine to see, or too coarse to show, is drawn solid.
@@ -602,7 +613,7 @@ public:
     {
         if (m_lines.isEmpty() && m_points.isEmpty())
             return;
-        m_painter.setPen(pen(shownColour(m_colour)));
+        m_painter.setPen(pen(shownColour(m_colour), m_width));
         if (!m_lines.isEmpty())
             m_painter.drawLines(m_lines);
         if (!m_points.isEmpty())
@@ -614,18 +625,20 @@ public:
 private:
     static constexpr qsizetype kBatch = 8192;
 
-    static QPen pen(const QColor &colour)
+    static QPen pen(const QColor &colour, int width = 1)
     {
-        QPen p(colour, 1);
+        QPen p(colour, width);
         p.setCosmetic(true);
+        p.setCapStyle(Qt::FlatCap);
         return p;
     }
 
     void use(int colour)
     {
-        if (colour != m_colour) {
+        if (colour != m_colour || m_width != m_nextWidth) {
             flush();
             m_colour = colour;
+            m_width = m_nextWidth;
         }
     }
 
@@ -634,6 +647,8 @@ private:
     QList<QLineF> m_lines;
     QList<QPointF> m_points;
     int m_colour = -1;
+    int m_width = 1;
+    int m_nextWidth = 1;
     std::vector<double> m_dashes; // device pixels; empty: continuous
     double m_dashPeriod = 0;
     int m_dashItem = 0;

@@ -32,6 +32,11 @@ inline constexpr qint16 kDxfLinetypeByLayer = -2;
 inline constexpr qint16 kDxfLinetypeByBlock = -3;
 inline constexpr int kDxfMaxDashes = 64; // items of one line type
 
+// Line weights in hundredths of a millimetre, besides these three.
+inline constexpr qint16 kDxfWeightByLayer = -1;
+inline constexpr qint16 kDxfWeightByBlock = -2;
+inline constexpr qint16 kDxfWeightDefault = -3;
+
 enum class DxfKind : quint8 { Line, Polyline, Curve, Point, Solid, Text, Insert };
 
 struct DxfVertex {
@@ -48,6 +53,7 @@ struct DxfEntity {
     qint16 colour = 7;     // ACI 1..255 or kDxfByBlock
     qint16 linetype = kDxfContinuous; // index into DxfModel::linetypes, or one of the kDxf… above
     float linetypeScale = 1;
+    qint16 weight = kDxfWeightByLayer; // hundredths of a millimetre or one of the kDxfWeight… above
     qint32 layer = -1;     // index into DxfModel::layers while reading
     quint32 index = 0;     // first vertex (polyline, solid), text or insert
     quint32 count = 0;     // vertices (polyline, solid)
@@ -94,6 +100,7 @@ struct DxfLayer {
     int colour = 7;        // ACI; negative when the layer is off
     bool frozen = false;
     qint16 linetype = kDxfContinuous;
+    qint16 weight = kDxfWeightDefault;
 };
 
 // A line type: its dashes in drawing units, repeated along a line (> 0 drawn, < 0 a gap, 0 a dot).

@@ -98,7 +98,8 @@ bool isRealCode(int code)
 
 bool isIntCode(int code)
 {
-    return code == 62 || code == 66 || code == 67 || (code >= 70 && code <= 79) || (code >= 90 && code <= 99);
+    return code == 62 || code == 66 || code == 67 || (code >= 70 && code <= 79) || (code >= 90 && code <= 99)
+        || code == 370;
 }
 
 bool isStringCode(int code)
@@ -1100,6 +1101,22 @@ public:
         l.frozen = (data.flags & 1) != 0;
         const qint16 linetype = linetypeOf(attributes.getLinetype());
         l.linetype = linetype < 0 ? kDxfContinuous : linetype;
+        l.weight = weightOf(attributes.getWidth());
+        if (l.weight < 0)
+            l.weight = kDxfWeightDefault;
+    }
+
+    // A line weight as the file gives it: hundredths of a millimetre up to 2.11 mm, or by layer,
+    // by block or the default.
+    static qint16 weightOf(int value)
+    {
+        if (value == -2)
+            return kDxfWeightByBlock;
+        if (value == -3)
+            return kDxfWeightDefault;
+        if (value >= 0 && value <= 211)
+            return qint16(value);
+        return kDxfWeightByLayer;
     }
 
     void addBlock(const DL_BlockData &data) override
@@ -1440,7 +1457,7 @@ private:
         if (it != m_model.layerIndex.constEnd())
             return *it;
         const int index = int(m_model.layers.size());
-        m_model.layers.push_back(DxfLayer{name, 7, false});
+        m_model.layers.push_back(DxfLayer{name, 7, false, kDxfContinuous, kDxfWeightDefault});
         m_model.layerIndex.insert(key, index);
         return index;
     }
@@ -1465,6 +1482,7 @@ private:
         }
         e.layer = m_lastLayer;
         e.linetype = linetypeOf(attributes.getLinetype());
+        e.weight = weightOf(attributes.getWidth());
         const double scale = attributes.getLinetypeScale();
         e.linetypeScale = std::isfinite(scale) && scale > 1e-6 && scale < 1e6 ? float(scale) : 1.0f;
         return true;
@@ -1677,6 +1695,9 @@ void DxfModel::finish()
             } else if (e.colour < 0 || e.colour > 255) {
                 e.colour = 7;
             }
+            if (e.weight == kDxfWeightByLayer)
+                e.weight = inBlock && (!l || l->name == QLatin1String("0")) ? kDxfWeightByBlock
+                                                                              : (l ? l->weight : kDxfWeightDefault);
             if (e.linetype == kDxfLinetypeByLayer)
                 e.linetype = inBlock && (!l || l->name == QLatin1String("0")) ? kDxfLinetypeByBlock
                                                                                 : (l ? l->linetype : kDxfContinuous);

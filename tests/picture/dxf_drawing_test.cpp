@@ -628,6 +628,30 @@ TEST(DxfDrawing, DimensionsWithoutTheirBlockAreDrawnFromTheirPoints)
     EXPECT_EQ(withBlock.model().modelSpace.entities[0].kind, DxfKind::Insert);
 }
 
+TEST(DxfDrawing, LineWeightsWidenTheirLines)
+{
+    // A thin line, a 0.70 mm line and one that takes its weight from its layer (0.50 mm).
+    const QByteArray tables = groups({{0, "TABLE"}, {2, "LAYER"}, {0, "LAYER"}, {2, "HEAVY"}, {70, "0"}, {62, "7"},
+                                      {370, "50"}, {0, "ENDTAB"}});
+    const QByteArray entities = groups({{0, "LINE"}, {10, "0"}, {20, "0"}, {11, "100"}, {21, "0"},
+                                        {0, "LINE"}, {370, "70"}, {10, "0"}, {20, "20"}, {11, "100"}, {21, "20"},
+                                        {0, "LINE"}, {8, "HEAVY"}, {10, "0"}, {20, "40"}, {11, "100"}, {21, "40"},
+                                        {0, "POINT"}, {10, "0"}, {20, "-10"}, {0, "POINT"}, {10, "100"}, {20, "50"}});
+    const DxfDrawing drawing = read(file(entities, {}, tables));
+    const QSize size(200, 120);
+    const QImage image = render(drawing, size);
+    auto thickness = [&](double y) {
+        const QPoint centre = pixelOf(drawing, {50, y}, size);
+        int dark = 0;
+        for (int dy = -6; dy <= 6; ++dy)
+            dark += image.rect().contains(centre + QPoint(0, dy)) && qGray(image.pixel(centre + QPoint(0, dy))) < 128;
+        return dark;
+    };
+    EXPECT_EQ(thickness(0), 1);
+    EXPECT_EQ(thickness(20), 3); // 0.70 mm at 96 dpi
+    EXPECT_EQ(thickness(40), 2); // 0.50 mm from the layer
+}
+
 TEST(DxfDrawing, AciColours)
 {
     const std::pair<int, QColor> cases[] = {
