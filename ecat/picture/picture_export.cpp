@@ -51,19 +51,46 @@ QString suffixOf(const QString &path) { return path.right(3).toLower(); }
 
 } // namespace
 
+QSize renderingSize(const Picture &picture)
+{
+    const QSize natural = picture.naturalSize();
+    const double pixels = double(natural.width()) * natural.height();
+    if (!picture.isVector() || pixels <= double(kLargestRenderingPixels))
+        return natural;
+    const double scale = std::sqrt(double(kLargestRenderingPixels) / pixels);
+    return QSize(qMax(1, int(natural.width() * scale)), qMax(1, int(natural.height() * scale)));
+}
+
 QImage renderWithPositions(const Picture &picture, const QList<BurntPosition> &positions)
 {
-    QImage image = picture.toImage().convertToFormat(QImage::Format_RGB32);
+    const QSize size = renderingSize(picture);
+    QImage image;
+    if (size == picture.naturalSize()) {
+        image = picture.toImage().convertToFormat(QImage::Format_RGB32);
+    } else {
+        image = QImage(size, QImage::Format_RGB32);
+        if (image.isNull())
+            return image;
+        image.fill(Qt::white);
+        QPainter drawing(&image);
+        drawing.setRenderHint(QPainter::Antialiasing);
+        picture.render(drawing, QRectF(QPointF(0, 0), QSizeF(size)));
+    }
     if (image.isNull())
         return image;
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
+    // The positions are in natural pixels; a drawing rendered smaller takes them along.
+    const QSize natural = picture.naturalSize();
+    painter.scale(double(size.width()) / natural.width(), double(size.height()) / natural.height());
     QFont font(QStringLiteral("DejaVu Sans"));
     font.setBold(true);
-    font.setPixelSize(qMax(1, int(std::lround(image.height() / 30.0))));
+    font.setPixelSize(qMax(1, int(std::lround(natural.height() / 30.0))));
     painter.setFont(font);
     const QFontMetrics metrics(font);
-    painter.setPen(QPen(Qt::black, 2));
+    QPen leader(Qt::black, 2);
+    leader.setCosmetic(size != natural); // two pixels of the rendering, whatever its scale
+    painter.setPen(leader);
     for (const BurntPosition &p : positions) {
         const int width = metrics.horizontalAdvance(p.number);
         const int height = metrics.height();

@@ -17,9 +17,17 @@ struct BurntPosition {
     int x1 = 0, y1 = 0, x2 = 0, y2 = 0;
 };
 
-// The picture at its natural size with every position drawn in: the number in bold with font
+// The most pixels a drawing's rendering takes (about 190 MB): a drawing whose natural size is
+// larger (an EMF frame of 12,048 × 15,592 pixels) is rendered at the largest size within it.
+inline constexpr qint64 kLargestRenderingPixels = 48'000'000;
+
+// The size a picture's rendering has: its natural size, or for a larger drawing that size
+// scaled down to kLargestRenderingPixels.
+QSize renderingSize(const Picture &picture);
+
+// The picture at its rendering size with every position drawn in: the number in bold with font
 // height round(natural height / 30) at x2 (or ending there when x1 ≥ x2) and below y2 (or
-// above it when y1 ≥ y2), and a 2-pixel black leader.
+// above it when y1 ≥ y2), and a 2-pixel black leader; a smaller rendering scales them with it.
 QImage renderWithPositions(const Picture &picture, const QList<BurntPosition> &positions);
 
 // The name of a picture's cached rendering: the file name without its extension + "_1.jpg",

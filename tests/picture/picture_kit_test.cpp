@@ -215,6 +215,33 @@ TEST(Metafiles, StrokesOverExtremeHeadersAreRefusedOrClamped)
     EXPECT_EQ(qint16(readU16(points, 6)), 32767);
 }
 
+TEST(PictureRendering, AHugeDrawingIsRenderedWithinTheBoundWithItsPositionsInPlace)
+{
+    // An EMF whose frame is 12,048 × 15,592 pixels would take 750 MB at its natural size.
+    const QSize natural(12048, 15592);
+    EmfWriter writer(natural);
+    writer.rectangle(QRect(QPoint(0, 0), natural - QSize(1, 1)), Qt::black, 20);
+    QString error;
+    const auto picture = readEmf(writer.finish(), &error);
+    ASSERT_TRUE(picture) << error.toStdString();
+    ASSERT_EQ(picture->naturalSize(), natural);
+
+    const QSize size = renderingSize(*picture);
+    EXPECT_LE(qint64(size.width()) * size.height(), kLargestRenderingPixels);
+    EXPECT_NEAR(double(size.width()) / size.height(), double(natural.width()) / natural.height(), 0.001);
+    const QImage image = renderWithPositions(*picture, {{QStringLiteral("7"), 6000, 2000, 6000, 8000}});
+    ASSERT_EQ(image.size(), size);
+    // The leader lands where its natural pixels say, scaled with the rendering.
+    const double k = double(size.width()) / natural.width();
+    EXPECT_LT(qGray(image.pixel(int(6000 * k), int(5000 * k))), 128);
+    EXPECT_EQ(qGray(image.pixel(int(3000 * k), int(5000 * k))), 255);
+
+    // Pictures within the bound keep their natural size.
+    EmfWriter small(QSize(400, 300));
+    small.rectangle(QRect(10, 10, 100, 100));
+    EXPECT_EQ(renderingSize(*readEmf(small.finish(), &error)), QSize(400, 300));
+}
+
 TEST(PictureLoading, HugeHeadersAndGarbageAreRefusedWithoutAllocating)
 {
     // A BMP header claiming 100,000 × 100,000 pixels.
