@@ -243,6 +243,8 @@ private:
             writeHatch();
         else if (m_type == "MULTILEADER" || m_type == "MLEADER")
             writeMultiLeader();
+        else if (m_type == "ACAD_TABLE")
+            writeTable();
         return true;
     }
 
@@ -548,6 +550,21 @@ private:
     {
         const std::string_view *x = find(xCode), *y = find(xCode + 10);
         return QPointF(x ? parseReal(*x).value_or(0) : 0, y ? parseReal(*y).value_or(0) : 0);
+    }
+
+    // A table is drawn through its block of lines and texts, placed at its insertion point.
+    void writeTable()
+    {
+        const std::string_view *block = find(2);
+        if (!block || trimmed(*block).empty() || !allNumbersValid(m_groups))
+            return;
+        put(0, "INSERT");
+        for (const Group &g : commonGroups())
+            putChecked(g.code, g.value);
+        putChecked(2, *block);
+        const QPointF at = pointOf(10);
+        putReal(10, at.x());
+        putReal(20, at.y());
     }
 
     void writeDimension()

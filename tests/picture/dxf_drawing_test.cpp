@@ -620,6 +620,13 @@ TEST(DxfDrawing, DimensionsWithoutTheirBlockAreDrawnFromTheirPoints)
         ASSERT_EQ(drawing.model().texts.size(), 1u);
         EXPECT_EQ(drawing.model().texts[0].text, c.text);
     }
+    // A table is its block, placed at its insertion point.
+    const QByteArray tableBlock = groups({{0, "BLOCK"}, {2, "*T1"}, {10, "0"}, {20, "0"}, {0, "LINE"}, {10, "0"},
+                                          {20, "0"}, {11, "10"}, {21, "-4"}, {0, "ENDBLK"}});
+    const DxfDrawing table = read(file(groups({{0, "ACAD_TABLE"}, {2, "*T1"}, {10, "20"}, {20, "30"}, {11, "1"},
+                                               {21, "0"}, {91, "1"}, {92, "1"}}),
+                                       tableBlock));
+    EXPECT_EQ(table.extents(), QRectF(20, 26, 10, 4));
     // With its block in the file, the block is what is drawn.
     const QByteArray blocks = groups({{0, "BLOCK"}, {2, "*D1"}, {10, "0"}, {20, "0"}, {0, "LINE"}, {10, "0"}, {20, "0"},
                                       {11, "5"}, {21, "5"}, {0, "ENDBLK"}});
