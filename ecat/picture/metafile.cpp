@@ -94,7 +94,8 @@ std::shared_ptr<const Picture> readEmf(const QByteArray &data, QString *error)
         return nullptr;
     }
     generatorOptions options{};
-    options.nameSpace = const_cast<char *>("svg");
+    // A namespace prefix makes the converter write clip paths that no SVG reader takes.
+    options.nameSpace = nullptr;
     options.verbose = false;
     options.emfplus = true;
     options.svgDelimiter = true;
