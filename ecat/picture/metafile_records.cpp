@@ -82,6 +82,11 @@ bool checkEmfStructure(const QByteArray &data, QString *error)
         setError(error, QStringLiteral("not an EMF file"));
         return false;
     }
+    // The header record must hold the header's fields: they are read and, for strokes, rewritten.
+    if (readU32(data, 4) < 88) {
+        setError(error, QStringLiteral("damaged EMF header"));
+        return false;
+    }
     qsizetype at = 0;
     quint32 last = 0;
     while (at < data.size()) {

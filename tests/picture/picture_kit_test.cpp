@@ -174,6 +174,15 @@ TEST(Metafiles, StrokesOverExtremeHeadersAreRefusedOrClamped)
         qToLittleEndian<quint16>(handles, bytes.data() + 56);
         return bytes;
     };
+    // A header record of 12 bytes, then the end record; the bounds and the signature come from the
+    // bytes that follow, so the fields rewritten after appending would land in the new records.
+    QByteArray shortHeader(96, '\0');
+    qToLittleEndian<quint32>(kEmrHeader, shortHeader.data());
+    qToLittleEndian<quint32>(12, shortHeader.data() + 4);
+    qToLittleEndian<quint32>(kEmrEof, shortHeader.data() + 12); // also the top bound: 14
+    qToLittleEndian<quint32>(8, shortHeader.data() + 16);       // also the right bound: 8
+    qToLittleEndian<quint32>(1000, shortHeader.data() + 20);    // the bottom bound
+    qToLittleEndian<quint32>(kEmfSignature, shortHeader.data() + 40);
     const QList<PenStroke> onPicture{{{QPoint(0, 0), QPoint(399, 299)}, Qt::black, 2}};
     const QList<PenStroke> farOff{{{QPoint(0, 0), QPoint(2000000, 10)}, Qt::black, 2}};
     struct Case { const char *what; QByteArray bytes; QList<PenStroke> strokes; bool accepted; };
@@ -183,6 +192,7 @@ TEST(Metafiles, StrokesOverExtremeHeadersAreRefusedOrClamped)
         {"point far off wide bounds", withBounds(0, 2000000000LL), farOff, false},
         {"no free handle", withHandles(0xFFFF), onPicture, false},
         {"no handle count", withHandles(0), onPicture, true},
+        {"header record shorter than the header", shortHeader, onPicture, false},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
