@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Compares the sheets of two folders of N.tsv files (ours, the second reader's) cell by cell.
-Numbers are equal when they are the same double; a date equals any moment of that day.
+Numbers are equal when they agree to 12 significant digits (in practice the same double); a
+date equals any moment of that day.
 Exit status 0 when every sheet has the same cells; otherwise prints the first differences."""
 import os
 import sys
@@ -20,7 +21,9 @@ def same(a, b):
     if a == b:
         return True
     try:
-        return float(a) == float(b)
+        # Exact but for the last bits: openpyxl passes durations through timedelta.
+        x, y = float(a), float(b)
+        return x == y or abs(x - y) <= 1e-12 * max(abs(x), abs(y))
     except ValueError:
         pass
     # A date format shows the day of a moment; openpyxl gives the moment.

@@ -28,7 +28,7 @@ def text(value):
     if isinstance(value, datetime.time):
         return value.replace(microsecond=0).strftime("%H:%M:%S")
     if isinstance(value, datetime.timedelta):
-        return str(value)
+        return repr(value.total_seconds() / 86400)  # a duration is its number of days
     return str(value).replace("\t", " ").replace("\r", " ").replace("\n", " ")
 
 

@@ -33,7 +33,9 @@ FormatClass builtinFormatClass(int id)
         return FormatClass::Date;
     if (id == 22)
         return FormatClass::DateTime;
-    if ((id >= 18 && id <= 21) || (id >= 45 && id <= 47))
+    if (id == 46)
+        return FormatClass::Elapsed; // [h]:mm:ss
+    if ((id >= 18 && id <= 21) || id == 45 || id == 47)
         return FormatClass::Time;
     return FormatClass::Number;
 }
@@ -42,7 +44,7 @@ FormatClass formatCodeClass(const QString &code)
 {
     if (code.compare(QLatin1String("General"), Qt::CaseInsensitive) == 0)
         return FormatClass::Number;
-    bool date = false, time = false, month = false;
+    bool date = false, time = false, month = false, elapsed = false;
     const qsizetype n = code.size();
     for (qsizetype i = 0; i < n; ++i) {
         const QChar c = code[i];
@@ -67,7 +69,7 @@ FormatClass formatCodeClass(const QString &code)
             // Elapsed hours, minutes or seconds ([h]:mm); colours, locales and conditions are not.
             if (!inner.isEmpty() && (inner.count(inner[0]) == inner.size())
                 && (inner[0] == QLatin1Char('h') || inner[0] == QLatin1Char('m') || inner[0] == QLatin1Char('s')))
-                time = true;
+                elapsed = true;
             i = end;
             continue;
         }
@@ -95,6 +97,8 @@ FormatClass formatCodeClass(const QString &code)
             break;
         }
     }
+    if (elapsed)
+        return FormatClass::Elapsed;
     // "m" is a month beside days and years and minutes beside hours and seconds.
     if (month && !time)
         date = true;
@@ -120,12 +124,28 @@ QString numberText(double value)
     return QString::fromLatin1(buffer, result.ptr - buffer);
 }
 
+// A duration as an elapsed format shows it: whole hours (may pass 24), minutes, seconds.
+QString elapsedText(double days)
+{
+    const qint64 seconds = std::llround(std::fabs(days) * 86400.0);
+    return QStringLiteral("%1%2:%3:%4")
+        .arg(days < 0 && seconds > 0 ? QStringLiteral("-") : QString())
+        .arg(seconds / 3600)
+        .arg(seconds / 60 % 60, 2, 10, QLatin1Char('0'))
+        .arg(seconds % 60, 2, 10, QLatin1Char('0'));
+}
+
 Cell numberCell(int row, int column, double value, FormatClass format, bool date1904)
 {
     Cell cell;
     cell.row = row;
     cell.column = column;
     cell.number = value;
+    if (format == FormatClass::Elapsed && std::isfinite(value) && std::fabs(value) < 1e9) {
+        cell.kind = CellKind::Number;
+        cell.text = elapsedText(value);
+        return cell;
+    }
     // Dates outside 0…9999-12-31 are shown as numbers.
     const bool dateLike = format != FormatClass::Number && std::isfinite(value) && value >= 0 && value < 2958466;
     if (!dateLike) {

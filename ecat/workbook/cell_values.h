@@ -6,8 +6,9 @@
 
 namespace ecat::workbook {
 
-// What a number format makes of a number.
-enum class FormatClass { Number, Date, DateTime, Time };
+// What a number format makes of a number. Elapsed formats ([h]:mm:ss) show a duration: the
+// number stays a number, shown as hours, minutes and seconds.
+enum class FormatClass { Number, Date, DateTime, Time, Elapsed };
 
 // The class of a built-in number format (xlsx and xls share the numbering).
 FormatClass builtinFormatClass(int id);

@@ -88,14 +88,14 @@ TEST(XlsxReader, DateFormatsMakeDatesInBothDateSystems)
         "<xf numFmtId=\"166\"/><xf numFmtId=\"167\"/>");
     parts.sheets = {{QStringLiteral("S"), QStringLiteral(
         "<row><c s=\"0\"><v>45000</v></c><c s=\"1\"><v>45000</v></c><c s=\"2\"><v>45000.75</v></c>"
-        "<c s=\"3\"><v>0.5</v></c><c s=\"4\"><v>45000.5</v></c><c s=\"5\"><v>45000</v></c><c s=\"6\"><v>0.25</v></c>"
+        "<c s=\"3\"><v>0.5</v></c><c s=\"4\"><v>45000.5</v></c><c s=\"5\"><v>45000</v></c><c s=\"6\"><v>10.25</v></c>"
         "<c s=\"1\"><v>1</v></c><c t=\"d\"><v>2024-02-29T10:00:00</v></c></row>")}};
     const struct {
         const char *workbookPr;
         const char *expected;
     } cases[] = {
-        {"", "45000|2023-03-15|2023-03-15|12:00:00|2023-03-15 12:00:00|45000|06:00:00|1900-01-01|2024-02-29 10:00:00"},
-        {"date1904=\"1\"", "45000|2027-03-16|2027-03-16|12:00:00|2027-03-16 12:00:00|45000|06:00:00|1904-01-02|2024-02-29 10:00:00"},
+        {"", "45000|2023-03-15|2023-03-15|12:00:00|2023-03-15 12:00:00|45000|10.25|1900-01-01|2024-02-29 10:00:00"},
+        {"date1904=\"1\"", "45000|2027-03-16|2027-03-16|12:00:00|2027-03-16 12:00:00|45000|10.25|1904-01-02|2024-02-29 10:00:00"},
     };
     for (const auto &c : cases) {
         parts.workbookPr = QString::fromLatin1(c.workbookPr);
@@ -104,6 +104,9 @@ TEST(XlsxReader, DateFormatsMakeDatesInBothDateSystems)
         EXPECT_EQ(grid.cell(0, 1)->kind, CellKind::Date);
         EXPECT_EQ(grid.cell(0, 4)->kind, CellKind::DateTime);
         EXPECT_EQ(grid.cell(0, 5)->kind, CellKind::Number);
+        // An elapsed time stays a number of days, shown as hours past 24.
+        EXPECT_EQ(grid.cell(0, 6)->kind, CellKind::Number);
+        EXPECT_EQ(grid.cell(0, 6)->text, QStringLiteral("246:00:00"));
         EXPECT_DOUBLE_EQ(grid.cell(0, 1)->number, 45000);
     }
 }
@@ -203,7 +206,7 @@ TEST(CellValues, NumbersInTheirShortestExactFormAndFormatCodes)
         {"General", FormatClass::Number}, {"0.00", FormatClass::Number}, {"#,##0\\ \"руб.\"", FormatClass::Number},
         {"[Red]-0.00", FormatClass::Number}, {"0.00E+00", FormatClass::Number}, {"@", FormatClass::Number},
         {"dd/mm/yyyy", FormatClass::Date}, {"[$-419]d mmmm yyyy", FormatClass::Date}, {"mmm-yy", FormatClass::Date},
-        {"h:mm AM/PM", FormatClass::Time}, {"[h]:mm:ss", FormatClass::Time}, {"mm:ss", FormatClass::Time},
+        {"h:mm AM/PM", FormatClass::Time}, {"[h]:mm:ss", FormatClass::Elapsed}, {"[mm]:ss", FormatClass::Elapsed}, {"mm:ss", FormatClass::Time},
         {"yyyy-mm-dd hh:mm", FormatClass::DateTime}, {"dd.mm.yyyy;@", FormatClass::Date},
     };
     for (const auto &f : formats)
