@@ -3,6 +3,8 @@
 #include "picture/metafile_records.h"
 
 #include <QPainter>
+#include <QRegularExpression>
+#include <QStringDecoder>
 #include <QSvgRenderer>
 #include <QtEndian>
 #include <cmath>
@@ -48,6 +50,52 @@ bool sane(QSize size)
 {
     return size.isValid() && size.width() > 0 && size.height() > 0 && size.width() <= kLargestMetafileSide
         && size.height() <= kLargestMetafileSide;
+}
+
+// The code page of a WMF's texts, from the character set of the fonts it creates: libwmf
+// copies the bytes of a text into its SVG as they are, in no declared encoding.
+const char *wmfTextCodePage(const QByteArray &wmf)
+{
+    constexpr quint16 kCreateFontIndirect = 0x02FB;
+    const auto *p = reinterpret_cast<const uchar *>(wmf.constData());
+    const qsizetype size = wmf.size();
+    qsizetype at = qFromLittleEndian<quint32>(p) == 0x9AC6CDD7u ? 22 : 0; // after the placeable header
+    if (size - at < 18)
+        return "windows-1252";
+    at += qsizetype(qFromLittleEndian<quint16>(p + at + 2)) * 2; // the header's size in words
+    while (size - at >= 6) {
+        const qint64 words = qFromLittleEndian<quint32>(p + at);
+        const quint16 function = qFromLittleEndian<quint16>(p + at + 4);
+        if (words < 3 || words * 2 > size - at)
+            break;
+        // LOGFONT: five 16-bit fields, italic, underline, strike-out, then the character set.
+        if (function == kCreateFontIndirect && words * 2 >= 6 + 14) {
+            switch (p[at + 6 + 13]) {
+            case 204: return "windows-1251"; // Russian
+            case 238: return "windows-1250"; // Eastern European
+            case 161: return "windows-1253"; // Greek
+            default: break;
+            }
+        }
+        at += qsizetype(words) * 2;
+    }
+    return "windows-1252";
+}
+
+// libwmf's SVG as XML that readers take: its texts made UTF-8 and every lone '&' escaped.
+QByteArray cleanWmfSvg(QByteArray svg, const char *codePage)
+{
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    [[maybe_unused]] const QString decoded = utf8(svg); // only to learn whether the bytes are UTF-8
+    if (utf8.hasError()) {
+        QStringDecoder decode(codePage);
+        if (decode.isValid())
+            svg = QString(decode(svg)).toUtf8();
+    }
+    static const QRegularExpression loneAmpersand(QStringLiteral("&(?!(amp|lt|gt|quot|apos|#[0-9]+|#x[0-9a-fA-F]+);)"));
+    QString text = QString::fromUtf8(svg);
+    text.replace(loneAmpersand, QStringLiteral("&amp;"));
+    return text.toUtf8();
 }
 
 } // namespace
@@ -171,6 +219,7 @@ std::shared_ptr<const Picture> readWmf(const QByteArray &data, QString *error)
     // A WMF polyline is never filled, but SVG fills a polyline unless told not to, and the
     // converter does not say so: a closed outline would come out as a black area.
     svg.replace("<polyline ", "<polyline fill=\"none\" ");
+    svg = cleanWmfSvg(std::move(svg), wmfTextCodePage(data));
     if (!ok || svg.isEmpty()) {
         fail(error, QStringLiteral("the WMF drawing could not be read"));
         return nullptr;

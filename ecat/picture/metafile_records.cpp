@@ -1,5 +1,6 @@
 #include "picture/metafile_records.h"
 
+#include <QStringEncoder>
 #include <QtEndian>
 #include <algorithm>
 #include <cmath>
@@ -372,15 +373,22 @@ void WmfWriter::rectangle(const QRect &box, QColor colour, int width)
 
 void WmfWriter::text(QPoint topLeft, const QString &text, int pixelHeight, bool bold, QColor colour)
 {
+    // WMF texts are bytes in the code page of their font's character set: Latin texts in the
+    // ANSI one, others (Russian above all) in 1251 with the Russian character set.
+    const QString shown = text.left(255);
+    const bool latin = std::all_of(shown.begin(), shown.end(), [](QChar c) { return c.unicode() < 256; });
+    QStringEncoder cp1251("windows-1251");
+    const QByteArray bytes = latin || !cp1251.isValid() ? shown.toLatin1() : QByteArray(cp1251.encode(shown));
+    constexpr quint8 kAnsiCharset = 0, kRussianCharset = 204;
     Bytes f;
     f.i16(qint16(-pixelHeight)).i16(0).i16(0).i16(0).i16(bold ? 700 : 400);
-    f.u8(0).u8(0).u8(0).u8(0).u8(0).u8(0).u8(0).u8(0).raw(faceName(QStringLiteral("Arial"), false));
+    f.u8(0).u8(0).u8(0).u8(latin ? kAnsiCharset : kRussianCharset).u8(0).u8(0).u8(0).u8(0)
+        .raw(faceName(QStringLiteral("Arial"), false));
     record(MetaCreateFontIndirect, f.data());
     const int font = newObject();
     select(font);
     record(MetaSetTextColor, Bytes().u32(colourRef(colour)).data());
     record(MetaSetBkMode, Bytes().u16(1).data());
-    const QByteArray bytes = text.left(255).toLatin1();
     Bytes t;
     t.i16(qint16(bytes.size())).raw(bytes).padTo(2).i16(qint16(topLeft.y())).i16(qint16(topLeft.x()));
     record(MetaTextOut, t.data());

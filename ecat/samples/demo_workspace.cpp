@@ -225,9 +225,7 @@ private:
                 : format == QLatin1String("emf")                       ? SketchFormat::Emf
                 : format == QLatin1String("wmf")                       ? SketchFormat::Wmf
                                                                        : SketchFormat::Pcx;
-            // Metafile and DXF text is Latin in most viewers' fonts: those drawings carry the English title.
-            const VectorDrawing drawing =
-                drawAssemblyAs(sketch, sketch == SketchFormat::Pcx ? name : nameEn, int(children.size()), seed);
+            const VectorDrawing drawing = drawAssemblyAs(sketch, name, int(children.size()), seed);
             picture = writer.addPictureFile(drawing.file, QStringLiteral("R"), format);
             callouts = drawing.callouts;
         }

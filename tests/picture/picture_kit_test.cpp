@@ -64,6 +64,27 @@ TEST(Metafiles, WrittenFilesReadBackAtTheirFrameSizeAndDraw)
     }
 }
 
+TEST(Metafiles, WmfTextsInRussianAndWithAmpersandsAreShown)
+{
+    // Texts of a WMF are bytes of their font's code page, and the converter passes '&' on bare.
+    WmfWriter writer(QSize(400, 120));
+    writer.text(QPoint(10, 10), QStringLiteral("Крышка & болт"), 40);
+    QString error;
+    const auto picture = readWmf(writer.finish(), &error);
+    ASSERT_TRUE(picture) << error.toStdString();
+    QImage image(400, 120, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    {
+        QPainter painter(&image);
+        picture->render(painter, QRectF(0, 0, 400, 120));
+    }
+    int dark = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            dark += qGray(image.pixel(x, y)) < 128;
+    EXPECT_GT(dark, 200) << "the text is drawn";
+}
+
 TEST(Metafiles, DamagedFilesAreRefused)
 {
     const QByteArray emf = sampleMetafile<EmfWriter>();
