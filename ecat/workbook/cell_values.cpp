@@ -1,5 +1,8 @@
 #include "workbook/cell_values.h"
 
+#include "workbook/number_format.h"
+
+#include <QHash>
 #include <charconv>
 #include <cmath>
 
@@ -38,6 +41,23 @@ FormatClass builtinFormatClass(int id)
     if ((id >= 18 && id <= 21) || id == 45 || id == 47)
         return FormatClass::Time;
     return FormatClass::Number;
+}
+
+NumberFormat builtinFormat(int id)
+{
+    // The built-in codes that show numbers; the rest are dates, times, text or General.
+    static const QHash<int, QString> codes = {
+        {1, QStringLiteral("0")}, {2, QStringLiteral("0.00")}, {3, QStringLiteral("#,##0")}, {4, QStringLiteral("#,##0.00")},
+        {9, QStringLiteral("0%")}, {10, QStringLiteral("0.00%")}, {37, QStringLiteral("#,##0 ;(#,##0)")},
+        {38, QStringLiteral("#,##0 ;[Red](#,##0)")}, {39, QStringLiteral("#,##0.00;(#,##0.00)")},
+        {40, QStringLiteral("#,##0.00;[Red](#,##0.00)")},
+    };
+    return {builtinFormatClass(id), codes.value(id)};
+}
+
+NumberFormat customFormat(const QString &code)
+{
+    return {formatCodeClass(code), code};
 }
 
 FormatClass formatCodeClass(const QString &code)
@@ -164,6 +184,16 @@ Cell numberCell(int row, int column, double value, FormatClass format, bool date
             cell.text = shown.time().toString(QStringLiteral("HH:mm:ss"));
         else
             cell.text = shown.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    }
+    return cell;
+}
+
+Cell numberCell(int row, int column, double value, const NumberFormat &format, bool date1904)
+{
+    Cell cell = numberCell(row, column, value, format.kind, date1904);
+    if (format.kind == FormatClass::Number && !format.code.isEmpty()) {
+        if (const std::optional<QString> shown = formatNumber(value, format.code))
+            cell.text = *shown;
     }
     return cell;
 }

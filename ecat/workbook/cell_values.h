@@ -15,11 +15,21 @@ FormatClass builtinFormatClass(int id);
 // The class of a format code such as "dd.mm.yyyy", "h:mm" or "#,##0.00".
 FormatClass formatCodeClass(const QString &code);
 
+// A cell's number format: its class and, for showing numbers, its code.
+struct NumberFormat {
+    FormatClass kind = FormatClass::Number;
+    QString code; // empty for General
+};
+NumberFormat builtinFormat(int id);
+NumberFormat customFormat(const QString &code);
+
 // The shortest text that reads back as the same double.
 QString numberText(double value);
 
 // Cells made from values read from a file.
 Cell numberCell(int row, int column, double value, FormatClass format, bool date1904);
+// The same with the text of a number shown through its format ("00123" under "00000").
+Cell numberCell(int row, int column, double value, const NumberFormat &format, bool date1904);
 Cell textCell(int row, int column, const QString &text);
 Cell booleanCell(int row, int column, bool value);
 Cell errorCell(int row, int column, const QString &text);

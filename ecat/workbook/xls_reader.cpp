@@ -272,7 +272,7 @@ void XlsReader::readGlobals()
                 need(record, 3 + length, "FORMAT");
                 code = byteString(record.data.sliced(3, length));
             }
-            m_customFormats.insert(id, formatCodeClass(code));
+            m_customFormats.insert(id, customFormat(code));
             break;
         }
         case XF:
@@ -331,9 +331,9 @@ SheetGrid XlsReader::readSheet(int index) const
 
     auto formatOf = [&](quint16 xf) {
         if (xf >= m_xfFormats.size())
-            return FormatClass::Number;
+            return NumberFormat();
         const int id = m_xfFormats[xf];
-        return m_customFormats.value(id, builtinFormatClass(id));
+        return m_customFormats.value(id, builtinFormat(id));
     };
     auto number = [&](int row, int column, quint16 xf, double value) {
         grid.add(numberCell(row, column, value, formatOf(xf), m_date1904));

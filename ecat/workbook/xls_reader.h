@@ -35,7 +35,7 @@ private:
     int m_codePage = 1252;
     QStringList m_sharedStrings;
     QList<int> m_xfFormats; // format id by XF index
-    QHash<int, FormatClass> m_customFormats;
+    QHash<int, NumberFormat> m_customFormats;
     QList<SheetRef> m_sheets;
 };
 

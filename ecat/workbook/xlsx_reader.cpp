@@ -171,7 +171,7 @@ XlsxReader::XlsxReader(std::shared_ptr<const GsfContainer> zip) : m_zip(std::mov
 
 void XlsxReader::readStyles(const QString &part)
 {
-    QHash<int, FormatClass> customFormats;
+    QHash<int, NumberFormat> customFormats;
     XmlPart xml(m_zip->read(part, maxPartBytes), part);
     bool inCellXfs = false;
     while (xml.next() != QXmlStreamReader::EndDocument) {
@@ -181,12 +181,12 @@ void XlsxReader::readStyles(const QString &part)
             continue;
         if (xml.name() == QLatin1String("numFmt")) {
             customFormats.insert(xml.attribute(QLatin1StringView("numFmtId")).toInt(),
-                                 formatCodeClass(xml.attribute(QLatin1StringView("formatCode")).toString()));
+                                 customFormat(xml.attribute(QLatin1StringView("formatCode")).toString()));
         } else if (xml.name() == QLatin1String("cellXfs")) {
             inCellXfs = true;
         } else if (inCellXfs && xml.name() == QLatin1String("xf")) {
             const int id = xml.attribute(QLatin1StringView("numFmtId")).toInt();
-            m_styleFormats.append(customFormats.value(id, builtinFormatClass(id)));
+            m_styleFormats.append(customFormats.value(id, builtinFormat(id)));
         }
     }
 }
@@ -321,7 +321,7 @@ SheetGrid XlsxReader::readSheet(int index) const
             const double number = value.trimmed().toDouble(&ok);
             if (!ok)
                 xml.fail(QStringLiteral("cell %1 holds \"%2\", which is not a number").arg(address, value));
-            const FormatClass format = style >= 0 && style < m_styleFormats.size() ? m_styleFormats[style] : FormatClass::Number;
+            const NumberFormat format = style >= 0 && style < m_styleFormats.size() ? m_styleFormats[style] : NumberFormat();
             grid.add(numberCell(row, column, number, format, m_date1904));
         }
     }

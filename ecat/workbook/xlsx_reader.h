@@ -29,7 +29,7 @@ private:
     std::shared_ptr<const GsfContainer> m_zip;
     QList<SheetRef> m_sheets;
     QStringList m_sharedStrings;
-    QList<FormatClass> m_styleFormats; // by cell style index
+    QList<NumberFormat> m_styleFormats; // by cell style index
     bool m_date1904 = false;
 };
 

@@ -1,4 +1,5 @@
 #include "workbook/cell_values.h"
+#include "workbook/number_format.h"
 #include "workbook/workbook.h"
 #include "workbook_fixtures.h"
 
@@ -211,4 +212,53 @@ TEST(CellValues, NumbersInTheirShortestExactFormAndFormatCodes)
     };
     for (const auto &f : formats)
         EXPECT_EQ(formatCodeClass(QString::fromUtf8(f.code)), f.expected) << f.code;
+}
+
+TEST(NumberFormat, NumbersAreShownAsTheirFormatsShowThem)
+{
+    const struct {
+        const char *code;
+        double value;
+        const char *shown; // nullptr: not rendered, the shortest form is shown instead
+    } cases[] = {
+        {"00000", 123, "00123"},
+        {"0", 2.5, "3"},
+        {"0.00", 1250.755, "1250.76"},
+        {"#,##0.00", 1234567.891, "1,234,567.89"},
+        {"#,##0.00", 0.5, "0.50"},
+        {"#,##0", -1234, "-1,234"},
+        {"0.0%", 0.155, "15.5%"},
+        {"#,##0.00\ \р\.", 99.5, "99.50 р."},
+        {"#,##0.00 \"руб.\"", 1250, "1,250.00 руб."},
+        {"[$€-407]#,##0.00;[Red]\\-[$€-407]#,##0.00", -3.5, "-€3.50"},
+        {"0.00_);\\(0.00\\)", -2, "(2.00)"},
+        {"0;-0;\"нет\"", 0, "нет"},
+        {"0.##", 3.1, "3.1"},
+        {"0.##", 3, "3."},
+        {"000\\-00\\-0000", 123456789, "123-45-6789"},
+        {"#", 0, ""},
+        {"0.00E+00", 12345, nullptr},
+        {"# ?/?", 1.5, nullptr},
+        {"[>100]0;0.00", 5, nullptr},
+        {"#,##0,", 12345, nullptr},
+        {"General", 5, nullptr},
+    };
+    for (const auto &c : cases) {
+        const std::optional<QString> shown = formatNumber(c.value, QString::fromUtf8(c.code));
+        if (!c.shown)
+            EXPECT_FALSE(shown.has_value()) << c.code << " gave " << shown->toStdString();
+        else
+            EXPECT_EQ(shown.value_or(QStringLiteral("(none)")), QString::fromUtf8(c.shown)) << c.code;
+    }
+
+    // In a workbook: the text shows the format, the number and the plain text stay the number.
+    XlsxParts parts;
+    parts.numFmts = QStringLiteral("<numFmt numFmtId=\"170\" formatCode=\"00000\"/>");
+    parts.cellXfs = QStringLiteral("<xf numFmtId=\"0\"/><xf numFmtId=\"170\"/><xf numFmtId=\"4\"/>");
+    parts.sheets = {{QStringLiteral("S"), QStringLiteral("<row><c s=\"1\"><v>123</v></c><c s=\"2\"><v>1234.5</v></c></row>")}};
+    const SheetGrid grid = openXlsx(test::xlsxPackage(parts)).sheet(0);
+    EXPECT_EQ(grid.cell(0, 0)->text, QStringLiteral("00123"));
+    EXPECT_EQ(grid.cell(0, 1)->text, QStringLiteral("1,234.50"));
+    EXPECT_EQ(plainText(*grid.cell(0, 0)), QStringLiteral("123"));
+    EXPECT_DOUBLE_EQ(grid.cell(0, 1)->number, 1234.5);
 }
