@@ -182,7 +182,7 @@ private:
             if (e != first)
                 m_budget -= 1 + qint64(e->count);
         }
-        m_sink.fill(path, colour);
+        m_sink.fill(path, first->masks ? -1 : colour);
     }
 
     void insert(const DxfInsert &ins, const Affine &t, int colour, qint16 linetype, qint16 weight, int depth)
@@ -529,7 +529,7 @@ public:
         if (!path.boundingRect().intersects(m_device.adjusted(-1, -1, 1, 1)))
             return;
         flush();
-        m_painter.fillPath(path, shownColour(colour));
+        m_painter.fillPath(path, colour < 0 ? QColor(Qt::white) : shownColour(colour)); // < 0: a wipeout
         m_colour = -1;
     }
 

@@ -49,6 +49,7 @@ struct DxfEntity {
     bool closed = false;   // polyline
     bool filled = false;   // closed polyline: the area of a solid hatch, filled even-odd with
     bool continues = false; // the polylines after it that continue it (its islands and other loops)
+    bool masks = false;    // filled polyline: a wipeout, filled with the ground's white
     quint8 reach = 0;      // line: 0 from a to b; 1 a ray from a along b; 2 a line through a along b
     qint16 colour = 7;     // ACI 1..255 or kDxfByBlock
     qint16 linetype = kDxfContinuous; // index into DxfModel::linetypes, or one of the kDxf… above

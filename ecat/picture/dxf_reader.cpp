@@ -39,6 +39,8 @@ constexpr qint64 kMaxHatchSegments = 2'000'000; // pattern pieces of all hatches
 // from the file never reach dxflib, so only these can carry them.
 constexpr int kHatchFillHandle = 0x7EC00001;     // the first loop of a hatch
 constexpr int kHatchFillMoreHandle = 0x7EC00002; // a further loop of the same hatch
+constexpr int kWipeoutHandle = 0x7EC00003;       // the area a wipeout masks
+constexpr const char *kWipeoutHandleText = "7EC00003";
 constexpr const char *kHatchFillHandleText = "7EC00001";
 constexpr const char *kHatchFillMoreHandleText = "7EC00002";
 
@@ -245,6 +247,8 @@ private:
             writeMultiLeader();
         else if (m_type == "ACAD_TABLE")
             writeTable();
+        else if (m_type == "WIPEOUT")
+            writeWipeout();
         return true;
     }
 
@@ -550,6 +554,36 @@ private:
     {
         const std::string_view *x = find(xCode), *y = find(xCode + 10);
         return QPointF(x ? parseReal(*x).value_or(0) : 0, y ? parseReal(*y).value_or(0) : 0);
+    }
+
+    // A wipeout: the polygon it masks, as a marked closed polyline that the painter fills with
+    // the ground's white. Its clip vertices are pixels of an image whose origin is the top-left
+    // pixel's centre, y down; the image spans u and v from the insertion point.
+    void writeWipeout()
+    {
+        if (!allNumbersValid(m_groups))
+            return;
+        const QPointF origin = pointOf(10), u = pointOf(11), v = pointOf(12), size = pointOf(13);
+        std::vector<QPointF> clip;
+        for (size_t i = 0; i + 1 < m_groups.size() && clip.size() < size_t(kMaxListPoints); ++i)
+            if (m_groups[i].code == 14 && m_groups[i + 1].code == 24)
+                clip.emplace_back(parseReal(m_groups[i].value).value_or(0), parseReal(m_groups[i + 1].value).value_or(0));
+        const double w = size.x() > 0 ? size.x() : 1, h = size.y() > 0 ? size.y() : 1;
+        if (clip.size() == 2) // a rectangle by two corners
+            clip = {clip[0], QPointF(clip[1].x(), clip[0].y()), clip[1], QPointF(clip[0].x(), clip[1].y())};
+        if (clip.size() < 3)
+            clip = {QPointF(-0.5, -0.5), QPointF(w - 0.5, -0.5), QPointF(w - 0.5, h - 0.5), QPointF(-0.5, h - 0.5)};
+        put(0, "LWPOLYLINE");
+        put(5, kWipeoutHandleText);
+        for (const Group &g : commonGroups())
+            putChecked(g.code, g.value);
+        putInt(70, 1);
+        putInt(90, qsizetype(clip.size()));
+        for (QPointF p : clip) {
+            const QPointF world = origin + u * (p.x() + 0.5) + v * (h - 0.5 - p.y());
+            putReal(10, world.x());
+            putReal(20, world.y());
+        }
     }
 
     // A table is drawn through its block of lines and texts, placed at its insertion point.
@@ -1244,6 +1278,7 @@ public:
         m_polyClosed = (data.flags & 1) != 0;
         m_polyFill = attributes.getHandle() == kHatchFillHandle       ? Fill::First
             : attributes.getHandle() == kHatchFillMoreHandle ? Fill::More
+            : attributes.getHandle() == kWipeoutHandle       ? Fill::Mask
                                                               : Fill::None;
         m_polyMirrored = mirroredOcs();
         m_polyWcs = (data.flags & 8) != 0;
@@ -1579,6 +1614,7 @@ private:
         e.closed = m_polyClosed;
         e.filled = m_polyFill != Fill::None && m_polyClosed;
         e.continues = e.filled && m_polyFill == Fill::More;
+        e.masks = e.filled && m_polyFill == Fill::Mask;
         add(e);
     }
 
@@ -1677,7 +1713,7 @@ private:
     DxfEntity m_polyEntity;
     size_t m_polyStart = 0;
     bool m_polyClosed = false;
-    enum class Fill { None, First, More } m_polyFill = Fill::None;
+    enum class Fill { None, First, More, Mask } m_polyFill = Fill::None;
     bool m_polyMirrored = false;
     bool m_polyWcs = false;
     bool m_polySkip = false;

@@ -659,6 +659,23 @@ TEST(DxfDrawing, LineWeightsWidenTheirLines)
     EXPECT_EQ(thickness(40), 2); // 0.50 mm from the layer
 }
 
+TEST(DxfDrawing, WipeoutsMaskWhatWasDrawnBeforeThem)
+{
+    // A cross, a wipeout over its middle (a 1 x 1 image spanning 40 units), then a short line.
+    const QByteArray entities = groups({{0, "LINE"}, {10, "0"}, {20, "50"}, {11, "100"}, {21, "50"},
+                                        {0, "LINE"}, {10, "50"}, {20, "0"}, {11, "50"}, {21, "100"},
+                                        {0, "WIPEOUT"}, {10, "30"}, {20, "30"}, {11, "40"}, {21, "0"}, {12, "0"},
+                                        {22, "40"}, {13, "1"}, {23, "1"}, {71, "1"}, {91, "2"}, {14, "-0.5"},
+                                        {24, "-0.5"}, {14, "0.5"}, {24, "0.5"},
+                                        {0, "LINE"}, {10, "45"}, {20, "40"}, {11, "55"}, {21, "40"}});
+    const DxfDrawing drawing = read(file(entities));
+    const QSize size(100, 100);
+    const QImage image = render(drawing, size);
+    EXPECT_TRUE(blankNear(image, pixelOf(drawing, {50, 50}, size), 1)) << "masked";
+    EXPECT_FALSE(blankNear(image, pixelOf(drawing, {10, 50}, size), 1)) << "outside the wipeout";
+    EXPECT_FALSE(blankNear(image, pixelOf(drawing, {50, 40}, size), 1)) << "drawn after the wipeout";
+}
+
 TEST(DxfDrawing, AciColours)
 {
     const std::pair<int, QColor> cases[] = {
