@@ -60,6 +60,8 @@ void writeXlsxSeeds(const QDir &folder)
         "<workbookPr date1904=\"1\"/><sheets><sheet name=\"S\" r:id=\"rId1\"/></sheets></workbook>");
     save(folder, QStringLiteral("xlsx-parts"), sheet + '\0' + strings + '\0' + styles + '\0' + workbook);
     save(folder, QStringLiteral("xlsx-sheet"), sheet);
+    save(folder, QStringLiteral("xlsx-format"), sheet + '\0' + strings + '\0' + styles + '\0' + workbook + '\0'
+             + QByteArray("[$\xE2\x82\xAC-407]#,##0.00_);[Red]\\(#,##0.00\\);\"zero\";@"));
 }
 
 void writeOdsSeeds(const QDir &folder)
