@@ -40,6 +40,8 @@ constexpr qint64 kMaxHatchSegments = 2'000'000; // pattern pieces of all hatches
 constexpr int kHatchFillHandle = 0x7EC00001;     // the first loop of a hatch
 constexpr int kHatchFillMoreHandle = 0x7EC00002; // a further loop of the same hatch
 constexpr int kWipeoutHandle = 0x7EC00003;       // the area a wipeout masks
+constexpr int kLineBatchHandle = 0x7EC00004;     // a point standing for the next batch of lines
+constexpr const char *kLineBatchHandleText = "7EC00004";
 constexpr const char *kWipeoutHandleText = "7EC00003";
 constexpr const char *kHatchFillHandleText = "7EC00001";
 constexpr const char *kHatchFillMoreHandleText = "7EC00002";
@@ -151,6 +153,8 @@ public:
     // The line types of the file (name as written, dashes) and its $LTSCALE.
     std::vector<std::pair<std::string, DxfLinetype>> &linetypes() { return m_linetypes; }
     double linetypeScale() const { return m_linetypeScale; }
+    // The batches of lines that the marked points stand for, in stream order.
+    std::vector<std::vector<QLineF>> &lineBatches() { return m_lineBatches; }
 
 private:
     enum class Section { None, Header, Tables, Blocks, Entities, Other };
@@ -530,16 +534,22 @@ private:
             }
             return;
         }
-        for (const QLineF &piece : hatchPatternSegments(*hatch, std::min<qint64>(kHatchMostSegments,
-                                                                                 kMaxHatchSegments - m_hatchSegments))) {
-            put(0, "LINE");
-            putCommon();
-            putReal(10, mirror * piece.x1());
-            putReal(20, piece.y1());
-            putReal(11, mirror * piece.x2());
-            putReal(21, piece.y2());
-            ++m_hatchSegments;
-        }
+        // The pieces go to the model directly, not through text: a point marks their place in
+        // the stream (and so their block, layer and colour), the builder takes the batch there.
+        std::vector<QLineF> pieces = hatchPatternSegments(*hatch, std::min<qint64>(kHatchMostSegments,
+                                                                                   kMaxHatchSegments - m_hatchSegments));
+        if (pieces.empty())
+            return;
+        m_hatchSegments += qint64(pieces.size());
+        if (mirror < 0)
+            for (QLineF &piece : pieces)
+                piece = QLineF(-piece.x1(), piece.y1(), -piece.x2(), piece.y2());
+        put(0, "POINT");
+        put(5, kLineBatchHandleText);
+        putCommon();
+        putReal(10, pieces.front().x1());
+        putReal(20, pieces.front().y1());
+        m_lineBatches.push_back(std::move(pieces));
     }
 
     static std::string upper(std::string_view text)
@@ -986,6 +996,7 @@ private:
     std::vector<QPointF> m_meshPoints;
     std::vector<std::pair<int, int>> m_faceEdges;
     qint64 m_hatchSegments = 0;
+    std::vector<std::vector<QLineF>> m_lineBatches;
 };
 
 // Texts: UTF-8 when valid, else the drawing's code page (1251 when it names none).
@@ -1197,11 +1208,28 @@ public:
     void addPoint(const DL_PointData &d) override
     {
         DxfEntity e;
-        if (!begin(e, DxfKind::Point))
+        const bool batch = attributes.getHandle() == kLineBatchHandle;
+        if (batch && m_nextBatch >= m_lineBatches.size())
             return;
-        e.a = point(d.x, d.y);
-        add(e);
+        const std::vector<QLineF> *lines = batch ? &m_lineBatches[m_nextBatch++] : nullptr;
+        if (!begin(e, batch ? DxfKind::Line : DxfKind::Point))
+            return;
+        if (!lines) {
+            e.a = point(d.x, d.y);
+            add(e);
+            return;
+        }
+        for (const QLineF &line : *lines) {
+            if (m_model.entityCount >= kDxfMaxEntities)
+                break;
+            e.a = line.p1();
+            e.b = line.p2();
+            add(e);
+        }
     }
+
+    // The pre-pass's batches of lines, which its marked points stand for.
+    void setLineBatches(std::vector<std::vector<QLineF>> batches) { m_lineBatches = std::move(batches); }
 
     void addLine(const DL_LineData &d) override
     {
@@ -1714,6 +1742,8 @@ private:
     size_t m_polyStart = 0;
     bool m_polyClosed = false;
     enum class Fill { None, First, More, Mask } m_polyFill = Fill::None;
+    std::vector<std::vector<QLineF>> m_lineBatches;
+    size_t m_nextBatch = 0;
     bool m_polyMirrored = false;
     bool m_polyWcs = false;
     bool m_polySkip = false;
@@ -1798,6 +1828,7 @@ std::optional<DxfDrawing> readDxf(const QByteArray &data, QString *error)
         }
     }
     ModelBuilder builder(model, decoder);
+    builder.setLineBatches(std::move(sanitizer.lineBatches()));
     try {
         std::istringstream stream(std::move(sanitizer.output()));
         DL_Dxf dxf;
