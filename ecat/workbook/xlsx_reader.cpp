@@ -216,8 +216,17 @@ SheetGrid XlsxReader::readSheet(int index) const
     int row = -1;
     int column = -1;
     qint64 cells = 0;
+    bool inSheetData = false; // rows and cells count only there, not in extensions elsewhere
     while (xml.next() != QXmlStreamReader::EndDocument) {
+        if (xml.xml().isEndElement() && xml.name() == QLatin1String("sheetData"))
+            inSheetData = false;
         if (!xml.xml().isStartElement())
+            continue;
+        if (xml.name() == QLatin1String("sheetData")) {
+            inSheetData = true;
+            continue;
+        }
+        if (!inSheetData)
             continue;
         if (xml.name() == QLatin1String("row")) {
             const QStringView r = xml.attribute(QLatin1StringView("r"));
