@@ -253,6 +253,8 @@ private:
             writeTable();
         else if (m_type == "WIPEOUT")
             writeWipeout();
+        else if (m_type == "TOLERANCE")
+            writeTolerance();
         return true;
     }
 
@@ -594,6 +596,99 @@ private:
             putReal(10, world.x());
             putReal(20, world.y());
         }
+    }
+
+    // A feature control frame: rows ("^J") of boxes ("%%v"), each with its text, the geometric
+    // symbols of the GDT font ({\Fgdt;j}) written as the Unicode signs they stand for. The texts
+    // keep their bytes: the file's code page decodes them later like every other text.
+    void writeTolerance()
+    {
+        const std::string_view *given = find(1);
+        if (!given || !allNumbersValid(m_groups))
+            return;
+        const std::vector<Group> common = commonGroups();
+        const double h = (m_textSize > 0 ? m_textSize : 0.18) * (m_dimScale > 0 ? m_dimScale : 1);
+        const double rowHeight = 2 * h;
+        const QPointF origin = pointOf(10);
+        QPointF x = pointOf(11);
+        if (x.isNull())
+            x = QPointF(1, 0);
+        x /= std::hypot(x.x(), x.y());
+        const QPointF y(-x.y(), x.x());
+        const double angle = std::atan2(x.y(), x.x()) * 180 / M_PI;
+        const auto line = [&](QPointF a, QPointF b) {
+            put(0, "LINE");
+            for (const Group &g : common)
+                putChecked(g.code, g.value);
+            putReal(10, a.x());
+            putReal(20, a.y());
+            putReal(11, b.x());
+            putReal(21, b.y());
+        };
+        const QByteArray text = QByteArray::fromRawData(given->data(), qsizetype(given->size()));
+        int row = 0;
+        for (const QByteArray &rowText : text.split('^')) {
+            // Rows are "^J" apart: each piece after the first begins with the J.
+            const QByteArray cells = row == 0 ? rowText : rowText.mid(1);
+            double left = 0;
+            const double top = rowHeight / 2 - row * rowHeight; // the insertion point is the first row's middle
+            for (const QByteArray &cell : splitCells(cells)) {
+                int characters = 0;
+                const QByteArray shown = gdtSymbols(cell.trimmed(), &characters);
+                if (shown.isEmpty())
+                    continue;
+                const double width = std::max(rowHeight, characters * h * 0.75 + h);
+                const auto at = [&](double u, double v) { return origin + x * u + y * v; };
+                line(at(left, top), at(left + width, top));
+                line(at(left + width, top), at(left + width, top - rowHeight));
+                line(at(left + width, top - rowHeight), at(left, top - rowHeight));
+                line(at(left, top - rowHeight), at(left, top));
+                const QPointF centre = at(left + width / 2, top - rowHeight / 2);
+                put(0, "MTEXT");
+                for (const Group &g : common)
+                    putChecked(g.code, g.value);
+                putReal(10, centre.x());
+                putReal(20, centre.y());
+                putReal(40, h);
+                putInt(71, 5);
+                putReal(50, angle);
+                putChecked(1, std::string_view(shown.constData(), size_t(shown.size())));
+                left += width;
+            }
+            if (++row >= 8)
+                break;
+        }
+    }
+
+    static QList<QByteArray> splitCells(const QByteArray &row)
+    {
+        QList<QByteArray> cells;
+        qsizetype from = 0;
+        for (qsizetype at; (at = row.indexOf("%%v", from)) >= 0; from = at + 3)
+            cells << row.mid(from, at - from);
+        cells << row.mid(from);
+        return cells;
+    }
+
+    // A cell's text with each {\Fgdt;x} written as \U+XXXX; `characters` counts what shows.
+    static QByteArray gdtSymbols(const QByteArray &cell, int *characters)
+    {
+        static const char *const signs[26] = {
+            "2220", "27C2", "23E5", "2313", "25CB", "2225", "232D", "2197", "232F", "2316", "2312", "24C1", "24C2",
+            "2300", nullptr, "24C5", nullptr, "25CE", "24C8", "2330", "23E4", nullptr, nullptr, nullptr, nullptr, nullptr};
+        QByteArray out;
+        *characters = 0;
+        for (qsizetype i = 0; i < cell.size();) {
+            if (cell.mid(i, 7) == "{\\Fgdt;" && i + 8 < cell.size() && cell[i + 8] == '}' && cell[i + 7] >= 'a'
+                && cell[i + 7] <= 'z' && signs[cell[i + 7] - 'a']) {
+                out += QByteArray("\\U+") + signs[cell[i + 7] - 'a'];
+                i += 9;
+            } else {
+                out += cell[i++];
+            }
+            ++*characters;
+        }
+        return out;
     }
 
     // A table is drawn through its block of lines and texts, placed at its insertion point.

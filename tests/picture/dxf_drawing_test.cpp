@@ -676,6 +676,22 @@ TEST(DxfDrawing, WipeoutsMaskWhatWasDrawnBeforeThem)
     EXPECT_FALSE(blankNear(image, pixelOf(drawing, {50, 40}, size), 1)) << "drawn after the wipeout";
 }
 
+TEST(DxfDrawing, ToleranceFramesAreDrawnAsBoxesWithTheirSymbols)
+{
+    const QByteArray frame = groups({{0, "TOLERANCE"}, {10, "0"}, {20, "0"}, {11, "1"}, {21, "0"},
+                                     {1, "{\\Fgdt;j}%%v{\\Fgdt;n}0.1{\\Fgdt;m}%%vA%%vB"}});
+    const DxfDrawing drawing = read(file(frame));
+    QStringList texts;
+    for (const auto &t : drawing.model().texts)
+        texts << t.text;
+    EXPECT_EQ(texts, (QStringList{QStringLiteral("\u2316"), QStringLiteral("\u23000.1\u24C2"), QStringLiteral("A"),
+                                  QStringLiteral("B")}));
+    int lines = 0;
+    for (const auto &e : drawing.model().modelSpace.entities)
+        lines += e.kind == ecat::picture::DxfKind::Line;
+    EXPECT_EQ(lines, 16); // four boxes
+}
+
 TEST(DxfDrawing, AciColours)
 {
     const std::pair<int, QColor> cases[] = {
