@@ -58,7 +58,12 @@ double radians(double degrees) { return std::fmod(degrees, 360.0) * M_PI / 180; 
 // Points of an elliptic arc c + u·cos t + v·sin t from t0 towards t1, both included.
 void appendArc(std::vector<QPointF> &out, QPointF c, QPointF u, QPointF v, double t0, double t1)
 {
-    const int n = std::max(2, int(std::ceil(std::abs(t1 - t0) / (2 * M_PI) * kArcSegments)));
+    // A degenerate arc (a bulge near zero puts its centre at infinity) adds no points.
+    for (double value : {c.x(), c.y(), u.x(), u.y(), v.x(), v.y(), t0, t1})
+        if (!std::isfinite(value))
+            return;
+    const double turns = std::min(std::abs(t1 - t0) / (2 * M_PI), 1.0);
+    const int n = std::max(2, int(std::ceil(turns * kArcSegments)));
     for (int i = 0; i <= n; ++i) {
         const double t = t0 + (t1 - t0) * i / n;
         out.push_back(c + u * std::cos(t) + v * std::sin(t));
@@ -276,8 +281,11 @@ std::vector<QLineF> hatchPatternSegments(const Hatch &hatch, qsizetype most)
             period += std::abs(dash);
 
         std::vector<double> cuts;
-        for (double k = k0; k <= k1; ++k) {
+        // Counted in whole steps: with numbers this large, k + 1 may equal k.
+        const qint64 lines = qint64(k1 - k0);
+        for (qint64 step = 0; step <= lines; ++step) {
             // The k-th line passes through base + k·offset.
+            const double k = k0 + double(step);
             const QPointF origin = family.base + family.offset * k;
             cuts.clear();
             for (const auto &loop : hatch.loops) {
@@ -306,8 +314,10 @@ std::vector<QLineF> hatchPatternSegments(const Hatch &hatch, qsizetype most)
                     out.emplace_back(origin + d * from, origin + d * to);
                     continue;
                 }
-                for (double t = std::floor(from / period) * period; t < to; t += period) {
-                    double at = t;
+                const double first = std::floor(from / period) * period;
+                const qint64 repeats = qint64(std::ceil((to - first) / period));
+                for (qint64 r = 0; r < repeats; ++r) {
+                    double at = first + double(r) * period;
                     for (double dash : family.dashes) {
                         const double length = std::abs(dash);
                         const double a = std::max(at, from), b = std::min(at + length, to);

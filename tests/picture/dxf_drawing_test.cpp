@@ -436,6 +436,18 @@ TEST(DxfDrawing, HatchPatternLinesAreCutAndDashed)
     EXPECT_EQ(hatchPatternSegments(hatch, 3).size(), 3u);
     hatch.lines[0].offset = {0, 1e-9}; // finer than anything shows
     EXPECT_TRUE(hatchPatternSegments(hatch).empty());
+    // Far from the origin, where adding one step changes no number, every loop still ends.
+    Hatch far;
+    far.loops = {{{1e14, 1e14}, {1e14 + 10, 1e14}, {1e14 + 10, 1e14 + 10}, {1e14, 1e14 + 10}}};
+    far.lines = {HatchPatternLine{0, {0, 0.5}, {0, 1}, {0.01, -0.01}}};
+    EXPECT_LE(hatchPatternSegments(far).size(), size_t(kHatchMostSegments));
+    // A bulge so small that its arc's centre lies at infinity adds no point that is not finite.
+    const auto tiny = parseHatch(std::vector<Group>{{70, "1"}, {91, "1"}, {92, "2"}, {72, "1"}, {73, "1"}, {93, "3"},
+                                                    {10, "0"}, {20, "0"}, {42, "1e-300"}, {10, "10"}, {20, "0"},
+                                                    {10, "5"}, {20, "5"}});
+    ASSERT_TRUE(tiny.has_value());
+    for (QPointF p : tiny->loops[0])
+        EXPECT_TRUE(std::isfinite(p.x()) && std::isfinite(p.y()));
 }
 
 TEST(DxfDrawing, LinetypesDashLinesByTheirTableAndScales)
