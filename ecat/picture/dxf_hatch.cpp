@@ -115,7 +115,8 @@ void readPolylineLoop(GroupReader &in, std::vector<QPointF> &loop)
         const double t0 = std::atan2(a.y() - centre.y(), a.x() - centre.x());
         std::vector<QPointF> arc;
         appendArc(arc, centre, QPointF(radius, 0), QPointF(0, radius), t0, t0 + angle);
-        loop.insert(loop.end(), arc.begin() + 1, arc.end() - 1); // its ends are the vertices
+        if (arc.size() > 2)
+            loop.insert(loop.end(), arc.begin() + 1, arc.end() - 1); // its ends are the vertices
     }
 }
 
