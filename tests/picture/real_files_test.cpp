@@ -69,8 +69,9 @@ TEST(RealFiles, EveryPictureIsReadAndDrawnOrRefusedWithoutACrashOrAHang)
                 continue; // read as far as it is sound, or refused: either way no crash
             EXPECT_EQ(run.code, 0) << name.toStdString() << ": " << run.err.toStdString();
             // This one only selects stock objects: white is its true picture.
-            if (run.code == 0 && name != QLatin1String("emf__test-030.emf"))
+            if (run.code == 0 && name != QLatin1String("emf__test-030.emf")) {
                 EXPECT_FALSE(blank(QImage(rendering))) << name.toStdString() << " is drawn blank";
+            }
         }
     }
     EXPECT_GT(tried, 0);
