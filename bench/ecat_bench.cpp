@@ -228,6 +228,33 @@ void benchMainWindow(const QString &workspace, const QString &configFolder, cons
            QStringLiteral("<= 100 ms median"));
 }
 
+// A drawing written to `file`, then read and shown in a picture view, against reading its bytes.
+void showDrawing(const QString &label, const QString &file, const QByteArray &bytes, int runs, const QString &target)
+{
+    QFile out(file);
+    out.open(QIODevice::WriteOnly);
+    out.write(bytes);
+    out.close();
+    picture::PictureView view;
+    view.resize(1200, 900);
+    view.show();
+    QString error;
+    if (!view.load(file, &error)) {
+        std::fprintf(stderr, "%s: not shown: %s\n", qPrintable(label), qPrintable(error));
+        return;
+    }
+    const QList<double> read = timeRuns(runs, [&] {
+        QFile in(file);
+        in.open(QIODevice::ReadOnly);
+        in.readAll();
+    });
+    const QList<double> show = timeRuns(runs, [&] {
+        view.load(file);
+        view.viewport()->repaint();
+    });
+    report(label, median(show), median(read), QStringLiteral("ms"), target);
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -397,25 +424,9 @@ int main(int argc, char *argv[])
             default: writer.text(a, 12, QStringLiteral("%1").arg(i)); break;
             }
         }
-        const QString file = QDir(temporary.path()).filePath(QStringLiteral("big.dxf"));
-        QFile out(file);
-        out.open(QIODevice::WriteOnly);
-        out.write(writer.toDxf());
-        out.close();
-        picture::PictureView view;
-        view.resize(1200, 900);
-        view.show();
-        const QList<double> bytes = timeRuns(runs, [&] {
-            QFile in(file);
-            in.open(QIODevice::ReadOnly);
-            in.readAll();
-        });
-        const QList<double> show = timeRuns(runs, [&] {
-            view.load(file);
-            view.viewport()->repaint();
-        });
-        report(QStringLiteral("read and show DXF, 50k entities"), median(show), median(bytes), QStringLiteral("ms"),
-               QStringLiteral("<= 1000 ms"));
+        showDrawing(QStringLiteral("read and show DXF, 50k entities"),
+                    QDir(temporary.path()).filePath(QStringLiteral("big.dxf")), writer.toDxf(), runs,
+                    QStringLiteral("<= 1000 ms"));
     }
 
     // Drawings from other programs: a DXF of 50,000 entities with dashed line types and pattern
@@ -454,32 +465,9 @@ int main(int argc, char *argv[])
             {"read and show DXF, 50k dashed and hatched", QStringLiteral("hatched.dxf"), dxf},
             {"read and show EMF of 2 MB", QStringLiteral("big.emf"), emfBytes},
         };
-        for (const auto &d : drawings) {
-            const QString file = QDir(temporary.path()).filePath(d.name);
-            QFile out(file);
-            out.open(QIODevice::WriteOnly);
-            out.write(d.bytes);
-            out.close();
-            picture::PictureView view;
-            view.resize(1200, 900);
-            view.show();
-            QString error;
-            if (!view.load(file, &error)) {
-                std::fprintf(stderr, "%s: not shown: %s\n", d.label, qPrintable(error));
-                continue;
-            }
-            const QList<double> bytes = timeRuns(runs, [&] {
-                QFile in(file);
-                in.open(QIODevice::ReadOnly);
-                in.readAll();
-            });
-            const QList<double> show = timeRuns(runs, [&] {
-                view.load(file);
-                view.viewport()->repaint();
-            });
-            report(QString::fromLatin1(d.label), median(show), median(bytes), QStringLiteral("ms"),
-                   QStringLiteral("<= 300 ms"));
-        }
+        for (const auto &d : drawings)
+            showDrawing(QString::fromLatin1(d.label), QDir(temporary.path()).filePath(d.name), d.bytes, runs,
+                        QStringLiteral("<= 300 ms"));
     }
 
     // A 4000 × 3000 PCX decoded, against the same picture as BMP through Qt.

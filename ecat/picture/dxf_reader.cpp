@@ -24,6 +24,7 @@
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
 namespace ecat::picture {
 
@@ -226,37 +227,29 @@ private:
                 m_blockNames.insert(upper(trimmed(*name)));
         }
         m_blockOpen = (m_blockOpen || m_type == "BLOCK") && m_type != "ENDBLK";
-        if (m_type == "BLOCK" || m_type == "ENDBLK" || m_type == "POINT" || m_type == "LINE"
-            || m_type == "POLYLINE" || m_type == "VERTEX" || m_type == "SEQEND" || m_type == "ARC"
-            || m_type == "CIRCLE" || m_type == "ELLIPSE" || m_type == "INSERT" || m_type == "TEXT"
-            || m_type == "3DFACE" || m_type == "XLINE" || m_type == "RAY")
-            writeFiltered(m_type);
-        else if (m_type == "MTEXT")
-            writeMText();
-        else if (m_type == "ATTRIB")
-            writeAttribute();
-        else if (m_type == "SOLID" || m_type == "TRACE")
-            writeSolid();
-        else if (m_type == "LWPOLYLINE")
-            writeLwPolyline();
-        else if (m_type == "SPLINE")
-            writeSpline();
-        else if (m_type == "LEADER")
-            writeLeader();
-        else if (m_type == "DIMENSION")
-            writeDimension();
-        else if (m_type == "HATCH")
-            writeHatch();
-        else if (m_type == "MULTILEADER" || m_type == "MLEADER")
-            writeMultiLeader();
-        else if (m_type == "ACAD_TABLE")
-            writeTable();
-        else if (m_type == "WIPEOUT")
-            writeWipeout();
-        else if (m_type == "TOLERANCE")
-            writeTolerance();
+        // Each kind of object we draw, and how it is written for dxflib.
+        using Writer = void (Sanitizer::*)();
+        static const std::unordered_map<std::string_view, Writer> writers = {
+            {"BLOCK", &Sanitizer::writeAsIs}, {"ENDBLK", &Sanitizer::writeAsIs}, {"POINT", &Sanitizer::writeAsIs},
+            {"LINE", &Sanitizer::writeAsIs}, {"POLYLINE", &Sanitizer::writeAsIs}, {"VERTEX", &Sanitizer::writeAsIs},
+            {"SEQEND", &Sanitizer::writeAsIs}, {"ARC", &Sanitizer::writeAsIs}, {"CIRCLE", &Sanitizer::writeAsIs},
+            {"ELLIPSE", &Sanitizer::writeAsIs}, {"INSERT", &Sanitizer::writeAsIs}, {"TEXT", &Sanitizer::writeAsIs},
+            {"3DFACE", &Sanitizer::writeAsIs}, {"XLINE", &Sanitizer::writeAsIs}, {"RAY", &Sanitizer::writeAsIs},
+            {"MTEXT", &Sanitizer::writeMText}, {"ATTRIB", &Sanitizer::writeAttribute},
+            {"SOLID", &Sanitizer::writeSolid}, {"TRACE", &Sanitizer::writeSolid},
+            {"LWPOLYLINE", &Sanitizer::writeLwPolyline}, {"SPLINE", &Sanitizer::writeSpline},
+            {"LEADER", &Sanitizer::writeLeader}, {"DIMENSION", &Sanitizer::writeDimension},
+            {"HATCH", &Sanitizer::writeHatch}, {"MULTILEADER", &Sanitizer::writeMultiLeader},
+            {"MLEADER", &Sanitizer::writeMultiLeader}, {"ACAD_TABLE", &Sanitizer::writeTable},
+            {"WIPEOUT", &Sanitizer::writeWipeout}, {"TOLERANCE", &Sanitizer::writeTolerance},
+        };
+        if (const auto it = writers.find(m_type); it != writers.end())
+            (this->*(it->second))();
         return true;
     }
+
+    // An object dxflib reads as it is, its numbers checked.
+    void writeAsIs() { writeFiltered(m_type); }
 
     // A block left open ends with its section, not with the entities that follow.
     void closeBlock()
