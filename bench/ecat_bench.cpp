@@ -17,6 +17,8 @@
 #include "picture/dxf_drawing.h"
 #include "picture/dxf_writer.h"
 #include "picture/metafile_records.h"
+#include "pick_catalog.h"
+#include "timing.h"
 #include "picture/pcx_codec.h"
 #include "picture/picture.h"
 #include "picture/picture_export.h"
@@ -50,25 +52,8 @@ namespace {
 
 QTextStream out(stdout);
 
-double median(QList<double> values)
-{
-    std::sort(values.begin(), values.end());
-    const qsizetype n = values.size();
-    return n == 0 ? 0 : (n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2);
-}
-
-// Milliseconds of each of `runs` calls.
-QList<double> timeRuns(int runs, const std::function<void()> &work)
-{
-    QList<double> times;
-    for (int i = 0; i < runs; ++i) {
-        QElapsedTimer timer;
-        timer.start();
-        work();
-        times << timer.nsecsElapsed() / 1e6;
-    }
-    return times;
-}
+using bench::median;
+using bench::timeRuns;
 
 void report(const QString &name, double value, double baseline, const QString &unit, const QString &target)
 {
@@ -111,18 +96,6 @@ schema::CatalogTables makeLargeDrawingCatalog(store::Store &store, const QString
     return tables;
 }
 
-// The open command picks the catalog of this tree table.
-struct PickCatalog : browser::CatalogDialogs {
-    QString tree;
-    std::optional<browser::CatalogNames> askNames(QWidget *) override { return std::nullopt; }
-    std::optional<app::CatalogEntry> chooseCatalog(QWidget *, store::Store &s, const QString &, app::UiLanguage,
-                                                   bool) override
-    {
-        return app::findCatalog(s, tree);
-    }
-    std::optional<app::CatalogEntry> chooseCatalogToDelete(QWidget *, store::Store &) override { return std::nullopt; }
-    bool confirm(QWidget *, const QString &) override { return false; }
-};
 
 // The real main window driven by events, each timed from the event to the processed repaint.
 void benchMainWindow(const QString &workspace, const QString &configFolder, const QString &treeTable, int runs)
@@ -138,9 +111,7 @@ void benchMainWindow(const QString &workspace, const QString &configFolder, cons
     window.resize(1280, 900);
     window.show();
     QCoreApplication::processEvents();
-    auto pick = std::make_unique<PickCatalog>();
-    pick->tree = treeTable;
-    window.setCatalogDialogs(std::move(pick));
+    window.setCatalogDialogs(std::make_unique<test::PickCatalog>(treeTable));
     window.runCommand(browser::MainCommand::OpenCatalog);
     QCoreApplication::processEvents();
     QTreeView *view = window.tree();
@@ -366,9 +337,7 @@ int main(int argc, char *argv[])
         window.resize(1280, 900);
         window.show();
         QCoreApplication::processEvents();
-        auto pick = std::make_unique<PickCatalog>();
-        pick->tree = big.tree;
-        window.setCatalogDialogs(std::move(pick));
+        window.setCatalogDialogs(std::make_unique<test::PickCatalog>(big.tree));
         window.runCommand(browser::MainCommand::OpenCatalog);
         const browser::TreeData &tree = window.treeModel()->tree();
         QList<int> leaves;

@@ -1,4 +1,5 @@
 #include "workbook_bench.h"
+#include "timing.h"
 
 #include "workbook/gsf_container.h"
 #include "workbook/workbook.h"
@@ -17,24 +18,6 @@ namespace {
 
 constexpr int rows = 10000;
 constexpr int columns = 8;
-
-double medianOf(QList<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values.isEmpty() ? 0 : values[values.size() / 2];
-}
-
-QList<double> timed(int runs, const std::function<void()> &work)
-{
-    QList<double> times;
-    for (int i = 0; i < runs; ++i) {
-        QElapsedTimer timer;
-        timer.start();
-        work();
-        times << timer.nsecsElapsed() / 1e6;
-    }
-    return times;
-}
 
 // The cells of the price list: code, name, price, quantity, date, unit, weight, note.
 QString code(int r) { return QStringLiteral("FNN-%1").arg(r, 6, 10, QLatin1Char('0')); }
@@ -174,12 +157,12 @@ void benchWorkbooks(const QString &folder, int runs,
         };
     };
     const QString target = QStringLiteral("<= 300 ms");
-    report(QStringLiteral("read xlsx, 10,000 x 8"), medianOf(timed(runs, readSheet(xlsx))), medianOf(timed(runs, unpackAndScan(xlsx))),
+    report(QStringLiteral("read xlsx, 10,000 x 8"), ecat::bench::median(ecat::bench::timeRuns(runs, readSheet(xlsx))), ecat::bench::median(ecat::bench::timeRuns(runs, unpackAndScan(xlsx))),
            QStringLiteral("ms"), target);
-    report(QStringLiteral("read xls, 10,000 x 8"), medianOf(timed(runs, readSheet(xls))), medianOf(timed(runs, unpackStream(xls))),
+    report(QStringLiteral("read xls, 10,000 x 8"), ecat::bench::median(ecat::bench::timeRuns(runs, readSheet(xls))), ecat::bench::median(ecat::bench::timeRuns(runs, unpackStream(xls))),
            QStringLiteral("ms"), target);
     const QString written = dir.filePath(QStringLiteral("written.xlsx"));
     const QString csv = dir.filePath(QStringLiteral("written.csv"));
-    report(QStringLiteral("write xlsx, 10,000 x 8"), medianOf(timed(runs, [&] { writeXlsx(written); })),
-           medianOf(timed(runs, [&] { writeCsv(csv); })), QStringLiteral("ms"), target);
+    report(QStringLiteral("write xlsx, 10,000 x 8"), ecat::bench::median(ecat::bench::timeRuns(runs, [&] { writeXlsx(written); })),
+           ecat::bench::median(ecat::bench::timeRuns(runs, [&] { writeCsv(csv); })), QStringLiteral("ms"), target);
 }

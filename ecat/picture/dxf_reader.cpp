@@ -438,10 +438,7 @@ private:
     void beginPolyface()
     {
         m_polyface = true;
-        m_polyfaceCommon.clear();
-        for (int code : {8, 62, 67})
-            if (const std::string_view *value = find(code))
-                m_polyfaceCommon.push_back({code, *value});
+        m_polyfaceCommon = commonGroups();
         m_meshPoints.clear();
         m_faceEdges.clear();
     }
@@ -482,13 +479,7 @@ private:
                 || from == to)
                 continue;
             const QPointF a = m_meshPoints[size_t(from - 1)], b = m_meshPoints[size_t(to - 1)];
-            put(0, "LINE");
-            for (const Group &g : m_polyfaceCommon)
-                putChecked(g.code, g.value);
-            putReal(10, a.x());
-            putReal(20, a.y());
-            putReal(11, b.x());
-            putReal(21, b.y());
+            writeLine(a, b, m_polyfaceCommon);
         }
         m_meshPoints.clear();
         m_faceEdges.clear();
@@ -503,10 +494,7 @@ private:
         const std::optional<Hatch> hatch = parseHatch(m_groups);
         if (!hatch)
             return;
-        std::vector<Group> common; // layer, colour, paper space
-        for (int code : {8, 62, 67})
-            if (const std::string_view *value = find(code))
-                common.push_back({code, *value});
+        const std::vector<Group> common = commonGroups();
         const std::string_view *extrusionZ = find(230);
         const double mirror = extrusionZ && parseReal(*extrusionZ).value_or(1) < 0 ? -1 : 1;
         const auto putCommon = [&] {
@@ -609,15 +597,7 @@ private:
         x /= std::hypot(x.x(), x.y());
         const QPointF y(-x.y(), x.x());
         const double angle = std::atan2(x.y(), x.x()) * 180 / M_PI;
-        const auto line = [&](QPointF a, QPointF b) {
-            put(0, "LINE");
-            for (const Group &g : common)
-                putChecked(g.code, g.value);
-            putReal(10, a.x());
-            putReal(20, a.y());
-            putReal(11, b.x());
-            putReal(21, b.y());
-        };
+        const auto line = [&](QPointF a, QPointF b) { writeLine(a, b, common); };
         const QByteArray text = QByteArray::fromRawData(given->data(), qsizetype(given->size()));
         int row = 0;
         for (const QByteArray &rowText : text.split('^')) {
@@ -726,15 +706,7 @@ private:
         const int type = parseInt(findOr(70, "0")).value_or(0) & 7;
         const double arrow = arrowSize();
         const double textHeight = (m_textSize > 0 ? m_textSize : 0.18) * (m_dimScale > 0 ? m_dimScale : 1);
-        const auto line = [&](QPointF a, QPointF b) {
-            put(0, "LINE");
-            for (const Group &g : common)
-                putChecked(g.code, g.value);
-            putReal(10, a.x());
-            putReal(20, a.y());
-            putReal(11, b.x());
-            putReal(21, b.y());
-        };
+        const auto line = [&](QPointF a, QPointF b) { writeLine(a, b, common); };
         double measured = 0;
         double textAngle = 0;
         std::string prefix; // "R" for a radius, the diameter sign's code for a diameter
@@ -960,6 +932,18 @@ private:
     double arrowSize() const { return (m_arrowSize > 0 ? m_arrowSize : 0.18) * (m_dimScale > 0 ? m_dimScale : 1); }
 
     // A closed filled arrow with its tip on `tip`, pointing away from `from`.
+    // A line drawn for the object being written, on its layer and in its colour.
+    void writeLine(QPointF a, QPointF b, const std::vector<Group> &common)
+    {
+        put(0, "LINE");
+        for (const Group &g : common)
+            putChecked(g.code, g.value);
+        putReal(10, a.x());
+        putReal(20, a.y());
+        putReal(11, b.x());
+        putReal(21, b.y());
+    }
+
     void writeArrow(QPointF tip, QPointF from, double size, const std::vector<Group> &common)
     {
         const QPointF back = from - tip;

@@ -5,6 +5,7 @@
 #include "picture/picture_view.h"
 #include "samples/demo_workspace.h"
 #include "store/store.h"
+#include "pick_catalog.h"
 #include "temp_workspace.h"
 
 #include <QApplication>
@@ -24,22 +25,7 @@ using browser::TfmMain;
 
 namespace {
 
-// Questions answered without dialogs: the open command picks the named catalog.
-class PickCatalog : public browser::CatalogDialogs {
-public:
-    explicit PickCatalog(QString name) : m_name(std::move(name)) {}
-    std::optional<browser::CatalogNames> askNames(QWidget *) override { return std::nullopt; }
-    std::optional<app::CatalogEntry> chooseCatalog(QWidget *, store::Store &store, const QString &, app::UiLanguage,
-                                                   bool) override
-    {
-        return app::findCatalog(store, m_name);
-    }
-    std::optional<app::CatalogEntry> chooseCatalogToDelete(QWidget *, store::Store &) override { return std::nullopt; }
-    bool confirm(QWidget *, const QString &) override { return false; }
-
-private:
-    QString m_name;
-};
+using test::PickCatalog;
 
 // The demo workspace, made once for all cases of this suite (read-only use).
 class BrowseTest : public ::testing::Test {

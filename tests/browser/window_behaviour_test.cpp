@@ -11,6 +11,7 @@
 #include "resources/command_icons.h"
 #include "samples/demo_workspace.h"
 #include "store/store.h"
+#include "pick_catalog.h"
 #include "temp_workspace.h"
 
 #include <QApplication>
@@ -34,21 +35,7 @@ using browser::TfmMain;
 
 namespace {
 
-class PickCatalog : public browser::CatalogDialogs {
-public:
-    explicit PickCatalog(QString name) : m_name(std::move(name)) {}
-    std::optional<browser::CatalogNames> askNames(QWidget *) override { return std::nullopt; }
-    std::optional<app::CatalogEntry> chooseCatalog(QWidget *, store::Store &store, const QString &, app::UiLanguage,
-                                                   bool) override
-    {
-        return app::findCatalog(store, m_name);
-    }
-    std::optional<app::CatalogEntry> chooseCatalogToDelete(QWidget *, store::Store &) override { return std::nullopt; }
-    bool confirm(QWidget *, const QString &) override { return false; }
-
-private:
-    QString m_name;
-};
+using test::PickCatalog;
 
 // The demo catalog open in a shown main window, driven by real key and mouse events.
 class WindowBehaviourTest : public ::testing::Test {
@@ -265,8 +252,9 @@ TEST(SidePictureWindowPlace, FirstPlacesStayInsideTheArea)
         EXPECT_TRUE(c.area.contains(first)) << c.area.width();
         EXPECT_TRUE(c.area.contains(second)) << c.area.width();
         // Both fit side by side when the area has room for two of the least size.
-        if (c.area.height() >= 2 * (204 + 30) + 3 * 8)
+        if (c.area.height() >= 2 * (204 + 30) + 3 * 8) {
             EXPECT_FALSE(first.intersects(second)) << c.area.width();
+        }
     }
 }
 
