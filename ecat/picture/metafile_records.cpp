@@ -26,7 +26,7 @@ enum : quint16 {
     MetaEof = 0x0000, MetaSaveDc = 0x001E, MetaRestoreDc = 0x0127, MetaSelectObject = 0x012D, MetaDeleteObject = 0x01F0,
     MetaCreatePenIndirect = 0x02FA, MetaCreateBrushIndirect = 0x02FC, MetaCreateFontIndirect = 0x02FB,
     MetaPolyline = 0x0325, MetaEllipse = 0x0418, MetaRectangle = 0x041B, MetaTextOut = 0x0521, MetaSetTextColor = 0x0209,
-    MetaSetBkMode = 0x0102, MetaSetWindowOrg = 0x020B, MetaSetWindowExt = 0x020C,
+    MetaSetBkMode = 0x0102, MetaSetWindowOrg = 0x020B, MetaSetWindowExt = 0x020C, MetaSetTextAlign = 0x012E,
 };
 
 class Bytes {
@@ -245,6 +245,12 @@ void EmfWriter::rectangle(const QRect &box, QColor colour, int width)
 
 void EmfWriter::text(QPoint topLeft, const QString &text, int pixelHeight, bool bold, QColor colour)
 {
+    this->text(topLeft, text, pixelHeight, bold, colour, Qt::AlignLeft);
+}
+
+void EmfWriter::text(QPoint anchor, const QString &text, int pixelHeight, bool bold, QColor colour, Qt::Alignment horizontal)
+{
+    const QPoint topLeft = anchor;
     const quint32 font = m_nextHandle++;
     m_handles = qMax(m_handles, m_nextHandle);
     Bytes f;
@@ -254,13 +260,16 @@ void EmfWriter::text(QPoint topLeft, const QString &text, int pixelHeight, bool 
     select(font);
     record(EmrSetTextColor, Bytes().u32(colourRef(colour)).data());
     record(EmrSetBkMode, Bytes().u32(1 /* TRANSPARENT */).data());
-    record(EmrSetTextAlign, Bytes().u32(0 /* TA_TOP | TA_LEFT */).data());
+    const quint32 align = horizontal & Qt::AlignHCenter ? 6 /* TA_CENTER */ : horizontal & Qt::AlignRight ? 2 /* TA_RIGHT */ : 0;
+    record(EmrSetTextAlign, Bytes().u32(align /* with TA_TOP */).data());
     const QString shown = text.left(255);
     const quint32 chars = quint32(shown.size());
     const quint32 stringOffset = 76;
     const quint32 stringBytes = (chars * 2 + 3) / 4 * 4;
+    const int boundsWidth = pixelHeight * int(chars);
+    const int boundsLeft = topLeft.x() - (align == 6 ? boundsWidth / 2 : align == 2 ? boundsWidth : 0);
     Bytes t;
-    t.i32(topLeft.x()).i32(topLeft.y()).i32(topLeft.x() + pixelHeight * int(chars)).i32(topLeft.y() + pixelHeight);
+    t.i32(boundsLeft).i32(topLeft.y()).i32(boundsLeft + boundsWidth).i32(topLeft.y() + pixelHeight);
     t.u32(1 /* GM_COMPATIBLE */).f32(0).f32(0);
     t.i32(topLeft.x()).i32(topLeft.y()).u32(chars).u32(stringOffset).u32(0);
     t.i32(0).i32(0).i32(-1).i32(-1).u32(stringOffset + stringBytes);
@@ -373,6 +382,12 @@ void WmfWriter::rectangle(const QRect &box, QColor colour, int width)
 
 void WmfWriter::text(QPoint topLeft, const QString &text, int pixelHeight, bool bold, QColor colour)
 {
+    this->text(topLeft, text, pixelHeight, bold, colour, Qt::AlignLeft);
+}
+
+void WmfWriter::text(QPoint anchor, const QString &text, int pixelHeight, bool bold, QColor colour, Qt::Alignment horizontal)
+{
+    const QPoint topLeft = anchor;
     // WMF texts are bytes in the code page of their font's character set: Latin texts in the
     // ANSI one, others (Russian above all) in 1251 with the Russian character set.
     const QString shown = text.left(255);
@@ -389,9 +404,14 @@ void WmfWriter::text(QPoint topLeft, const QString &text, int pixelHeight, bool 
     select(font);
     record(MetaSetTextColor, Bytes().u32(colourRef(colour)).data());
     record(MetaSetBkMode, Bytes().u16(1).data());
+    const quint16 align = horizontal & Qt::AlignHCenter ? 6 /* TA_CENTER */ : horizontal & Qt::AlignRight ? 2 /* TA_RIGHT */ : 0;
+    if (align)
+        record(MetaSetTextAlign, Bytes().u16(align).data());
     Bytes t;
     t.i16(qint16(bytes.size())).raw(bytes).padTo(2).i16(qint16(topLeft.y())).i16(qint16(topLeft.x()));
     record(MetaTextOut, t.data());
+    if (align)
+        record(MetaSetTextAlign, Bytes().u16(0).data());
     remove(font);
 }
 

@@ -46,6 +46,8 @@ public:
     void ellipse(const QRect &box, QColor colour = Qt::black, int width = 1);
     void rectangle(const QRect &box, QColor colour = Qt::black, int width = 1);
     void text(QPoint topLeft, const QString &text, int pixelHeight, bool bold = false, QColor colour = Qt::black);
+    // Text hanging from `anchor`, which is its left end, centre or right end by `horizontal`.
+    void text(QPoint anchor, const QString &text, int pixelHeight, bool bold, QColor colour, Qt::Alignment horizontal);
     QByteArray finish();
 
 private:
@@ -68,6 +70,8 @@ public:
     void ellipse(const QRect &box, QColor colour = Qt::black, int width = 1);
     void rectangle(const QRect &box, QColor colour = Qt::black, int width = 1);
     void text(QPoint topLeft, const QString &text, int pixelHeight, bool bold = false, QColor colour = Qt::black);
+    // Text hanging from `anchor`, which is its left end, centre or right end by `horizontal`.
+    void text(QPoint anchor, const QString &text, int pixelHeight, bool bold, QColor colour, Qt::Alignment horizontal);
     QByteArray finish();
 
 private:

@@ -1,0 +1,73 @@
+#include "report/report_painter.h"
+
+#include "report/report_text.h"
+
+#include <QPainter>
+
+namespace ecat::report {
+
+namespace {
+
+QRectF fitted(const QRectF &box, QSizeF size)
+{
+    if (size.isEmpty())
+        return {};
+    size.scale(box.size(), Qt::KeepAspectRatio);
+    return QRectF(box.center() - QPointF(size.width() / 2, size.height() / 2), size);
+}
+
+void paintText(QPainter &painter, const PlacedText &text)
+{
+    WrappedText wrapped{text.lines, text.lineHeight};
+    if (wrapped.lineHeight <= 0)
+        wrapped = wrapText(text.text, text.style, text.box.width());
+    const Qt::Alignment align = text.style.alignment;
+    double top = text.box.top();
+    if (align & Qt::AlignBottom)
+        top = text.box.bottom() - wrapped.height();
+    else if (align & Qt::AlignVCenter)
+        top = text.box.top() + (text.box.height() - wrapped.height()) / 2;
+    const Qt::Alignment horizontal = align & (Qt::AlignLeft | Qt::AlignRight | Qt::AlignHCenter | Qt::AlignJustify);
+    const int flags = int(horizontal ? horizontal : Qt::AlignLeft) | Qt::AlignTop | Qt::TextSingleLine | Qt::TextDontClip;
+    painter.save();
+    // A little room at the sides: a device may draw a glyph a fraction wider than measured.
+    painter.setClipRect(text.box.adjusted(-2, 0, 2, 0), Qt::IntersectClip);
+    painter.setFont(reportFont(text.style, painter.device()));
+    painter.setPen(text.style.colour);
+    for (int i = 0; i < wrapped.lines.size(); ++i) {
+        const QRectF line(text.box.left(), top + i * wrapped.lineHeight, text.box.width(), wrapped.lineHeight);
+        if (line.top() >= text.box.bottom())
+            break;
+        painter.drawText(line, flags, wrapped.lines[i]);
+    }
+    painter.restore();
+}
+
+} // namespace
+
+void paintPage(QPainter &painter, const Page &page)
+{
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.fillRect(QRectF(0, 0, page.setup.pageWidth(), page.setup.pageHeight()), Qt::white);
+    for (const PlacedBand &band : page.bands) {
+        for (const PictureItem &picture : band.pictures) {
+            const QRectF target = fitted(picture.box, picture.image.size());
+            if (!target.isEmpty())
+                painter.drawImage(target, picture.image);
+        }
+        for (const LineItem &line : band.lines) {
+            QPen pen(line.colour, line.width);
+            pen.setCapStyle(Qt::FlatCap);
+            painter.setPen(pen);
+            painter.drawLine(line.line);
+        }
+        for (const PlacedText &text : band.texts)
+            paintText(painter, text);
+    }
+    painter.restore();
+}
+
+} // namespace ecat::report
