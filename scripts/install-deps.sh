@@ -4,21 +4,19 @@
 set -euo pipefail
 
 # Packages come without their recommendations, so everything a library only recommends but this
-# program needs is named here: libwmf draws text with the URW fonts, Qt's own dialog texts come
+# program needs is named here: Qt's own dialog texts come
 # from its translations, SQL needs the SQLite driver, pictures and windows need Qt's plugins.
 PACKAGES=(
   # build
   build-essential cmake ninja-build ccache pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev libgl-dev
-  libemf2svg-dev libwmf-dev libdxflib-dev
+  libuemf-dev libdxflib-dev
   # workbooks: libgsf opens the zip and OLE2 containers, libxlsxwriter writes xlsx
   libgsf-1-dev libxlsxwriter-dev
-  # libwmf's pkg-config file links expat and libjpeg, which libwmf-dev does not pull in
-  libexpat1-dev libjpeg-dev
   libgtest-dev googletest
   # run time: Qt plugins (platforms, SQLite, image formats, SVG) and Qt's Russian texts
   libqt6sql6-sqlite qt6-qpa-plugins qt6-image-formats-plugins libqt6svg6 qt6-translations-l10n
-  # run time: fonts of the program's drawings and of the WMF renderer
+  # run time: fonts of the program's drawings
   fonts-dejavu-core fonts-dejavu-extra fonts-urw-base35
   # run time: the desktop icons of the commands (drawn icons stand in without a theme)
   adwaita-icon-theme

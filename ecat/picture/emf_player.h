@@ -1,0 +1,18 @@
+#pragma once
+
+#include "picture/metafile_dc.h"
+
+#include <QByteArray>
+#include <QPainter>
+#include <QRectF>
+#include <QSize>
+
+namespace ecat::picture::metafile {
+
+// Draws an EMF's records with QPainter: the header's frame, `natural` pixels large, lands on
+// `target`. The file must have passed checkEmfStructure. A record that fails its own checks is
+// skipped; EMF+ records in comments are ignored, the EMF records they come with are drawn.
+// Returns the texts drawn.
+QList<TextRun> playEmf(const QByteArray &emf, QSize natural, QPainter &painter, const QRectF &target);
+
+} // namespace ecat::picture::metafile

@@ -1,0 +1,640 @@
+#include "picture/metafile_dc.h"
+
+#include <QFontMetricsF>
+#include <QPaintEngine>
+#include <QStringDecoder>
+#include <QtMath>
+#include <algorithm>
+#include <cmath>
+
+namespace ecat::picture::metafile {
+
+namespace {
+
+// A file may claim up to 65,535 objects; nothing valid needs more, and the table stays small.
+constexpr size_t kMaxObjects = 65536;
+// Saved states share their data with the live one, so this only bounds a hostile file.
+constexpr size_t kMaxSaves = 4096;
+// Fonts beyond this many target pixels are not drawn: no real drawing needs them and Qt
+// would render each glyph as a huge path.
+constexpr double kLargestGlyph = 8000;
+
+const QRectF kEverywhere(-1e8, -1e8, 2e8, 2e8);
+
+double scaleX(const QTransform &t) { return std::hypot(t.m11(), t.m12()); }
+double scaleY(const QTransform &t) { return std::hypot(t.m21(), t.m22()); }
+
+bool finite(const QTransform &t)
+{
+    return std::isfinite(t.m11()) && std::isfinite(t.m12()) && std::isfinite(t.m21()) && std::isfinite(t.m22())
+        && std::isfinite(t.dx()) && std::isfinite(t.dy());
+}
+
+QPainter::CompositionMode penMode(int rop2)
+{
+    switch (rop2) {
+    case 6: return QPainter::RasterOp_NotDestination;        // R2_NOT
+    case 7: return QPainter::RasterOp_SourceXorDestination;  // R2_XORPEN
+    case 9: return QPainter::RasterOp_SourceAndDestination;  // R2_MASKPEN
+    case 15: return QPainter::RasterOp_SourceOrDestination;  // R2_MERGEPEN
+    default: return QPainter::CompositionMode_SourceOver;
+    }
+}
+
+} // namespace
+
+const char *codePageOfCharset(int charset)
+{
+    switch (charset) {
+    case 77: return "macintosh";
+    case 128: return "Shift_JIS";
+    case 129: return "windows-949";
+    case 134: return "GBK";
+    case 136: return "Big5";
+    case 161: return "windows-1253";
+    case 162: return "windows-1254";
+    case 163: return "windows-1258";
+    case 177: return "windows-1255";
+    case 178: return "windows-1256";
+    case 186: return "windows-1257";
+    case 204: return "windows-1251";
+    case 222: return "windows-874";
+    case 238: return "windows-1250";
+    case 255: return "IBM437";
+    default: return "windows-1252";
+    }
+}
+
+QString decodeText(const QByteArray &bytes, int charset)
+{
+    if (charset == 2) // symbol fonts: the bytes are glyph numbers
+        return QString::fromLatin1(bytes);
+    QStringDecoder decoder(codePageOfCharset(charset));
+    if (!decoder.isValid())
+        return QString::fromLatin1(bytes);
+    return decoder.decode(bytes);
+}
+
+MetafileDc::MetafileDc(QPainter &painter, const QTransform &deviceToTarget, QSizeF pixelsPerMm, size_t objectSlots)
+    : m_painter(painter), m_base(painter.worldTransform()), m_deviceToTarget(deviceToTarget), m_pixelsPerMm(pixelsPerMm)
+{
+    m_painter.save();
+    m_baseClipping = painter.hasClipping();
+    if (m_baseClipping)
+        m_baseClip = painter.clipPath();
+    m_objects.resize(std::min(objectSlots, kMaxObjects));
+    m_painter.setRenderHint(QPainter::Antialiasing);
+}
+
+MetafileDc::~MetafileDc() { m_painter.restore(); }
+
+void MetafileDc::setMapMode(int mode)
+{
+    if (mode < MmText || mode > MmAnisotropic)
+        return;
+    m_state.mapMode = mode;
+}
+
+void MetafileDc::setWindowExt(QSizeF s)
+{
+    if (s.width() != 0 && s.height() != 0)
+        m_state.windowExt = s;
+}
+
+void MetafileDc::setViewportExt(QSizeF s)
+{
+    if (s.width() != 0 && s.height() != 0) {
+        m_state.viewportExt = s;
+        m_viewportExtSet = true;
+    }
+}
+
+void MetafileDc::scaleWindowExt(double xNum, double xDen, double yNum, double yDen)
+{
+    if (xDen != 0 && yDen != 0)
+        setWindowExt(QSizeF(m_state.windowExt.width() * xNum / xDen, m_state.windowExt.height() * yNum / yDen));
+}
+
+void MetafileDc::scaleViewportExt(double xNum, double xDen, double yNum, double yDen)
+{
+    if (xDen != 0 && yDen != 0)
+        setViewportExt(QSizeF(m_state.viewportExt.width() * xNum / xDen, m_state.viewportExt.height() * yNum / yDen));
+}
+
+QTransform MetafileDc::pageTransform() const
+{
+    const DcState &s = m_state;
+    double sx = 1, sy = 1;
+    switch (s.mapMode) {
+    case MmLoMetric: sx = m_pixelsPerMm.width() * 0.1; sy = -m_pixelsPerMm.height() * 0.1; break;
+    case MmHiMetric: sx = m_pixelsPerMm.width() * 0.01; sy = -m_pixelsPerMm.height() * 0.01; break;
+    case MmLoEnglish: sx = m_pixelsPerMm.width() * 0.254; sy = -m_pixelsPerMm.height() * 0.254; break;
+    case MmHiEnglish: sx = m_pixelsPerMm.width() * 0.0254; sy = -m_pixelsPerMm.height() * 0.0254; break;
+    case MmTwips: sx = m_pixelsPerMm.width() * 25.4 / 1440; sy = -m_pixelsPerMm.height() * 25.4 / 1440; break;
+    case MmIsotropic:
+    case MmAnisotropic:
+        sx = s.viewportExt.width() / s.windowExt.width();
+        sy = s.viewportExt.height() / s.windowExt.height();
+        if (s.mapMode == MmIsotropic) {
+            const double m = std::min(std::abs(sx), std::abs(sy));
+            sx = std::copysign(m, sx);
+            sy = std::copysign(m, sy);
+        }
+        break;
+    default: break;
+    }
+    return QTransform(sx, 0, 0, sy, s.viewportOrg.x() - s.windowOrg.x() * sx, s.viewportOrg.y() - s.windowOrg.y() * sy);
+}
+
+void MetafileDc::save()
+{
+    if (m_stack.size() < kMaxSaves)
+        m_stack.push_back(m_state);
+}
+
+void MetafileDc::restore(int relative)
+{
+    const qint64 size = qint64(m_stack.size());
+    qint64 keep;
+    if (relative < 0)
+        keep = size + relative;
+    else
+        keep = qint64(relative) - 1;
+    if (keep < 0 || keep >= size)
+        return;
+    m_state = m_stack[size_t(keep)];
+    m_stack.resize(size_t(keep));
+    m_clipDirty = true;
+}
+
+bool MetafileDc::putObject(size_t index, GdiObject object)
+{
+    if (index >= kMaxObjects)
+        return false;
+    if (index >= m_objects.size())
+        m_objects.resize(index + 1);
+    m_objects[index] = std::move(object);
+    return true;
+}
+
+size_t MetafileDc::firstFreeSlot() const
+{
+    for (size_t i = 0; i < m_objects.size(); ++i)
+        if (std::holds_alternative<std::monostate>(m_objects[i]))
+            return i;
+    return m_objects.size();
+}
+
+void MetafileDc::deleteObject(size_t index)
+{
+    if (index < m_objects.size())
+        m_objects[index] = std::monostate{};
+}
+
+const GdiObject *MetafileDc::object(size_t index) const
+{
+    return index < m_objects.size() ? &m_objects[index] : nullptr;
+}
+
+void MetafileDc::selectObject(size_t index)
+{
+    const GdiObject *o = object(index);
+    if (!o)
+        return;
+    if (const auto *pen = std::get_if<PenSpec>(o))
+        m_state.pen = *pen;
+    else if (const auto *brush = std::get_if<BrushSpec>(o))
+        m_state.brush = *brush;
+    else if (const auto *font = std::get_if<FontSpec>(o))
+        m_state.font = *font;
+    else if (const auto *region = std::get_if<Region>(o)) {
+        const QPainterPath device = toDevice(region->path);
+        setClipRegion(&device, 5);
+    }
+}
+
+void MetafileDc::selectStockObject(quint32 index)
+{
+    auto brush = [this](int style, QColor colour) {
+        m_state.brush = BrushSpec{};
+        m_state.brush.style = style;
+        m_state.brush.colour = colour;
+    };
+    auto pen = [this](int style, QColor colour) {
+        m_state.pen = PenSpec{};
+        m_state.pen.style = style;
+        m_state.pen.colour = colour;
+    };
+    switch (index) {
+    case 0: brush(BsSolid, Qt::white); break;
+    case 1: brush(BsSolid, QColor(192, 192, 192)); break;
+    case 2: brush(BsSolid, QColor(128, 128, 128)); break;
+    case 3: brush(BsSolid, QColor(64, 64, 64)); break;
+    case 4: brush(BsSolid, Qt::black); break;
+    case 5: brush(BsNull, Qt::black); break;
+    case 6: pen(PsSolid, Qt::white); break;
+    case 7: pen(PsSolid, Qt::black); break;
+    case 8: pen(PsNull, Qt::black); break;
+    case 10: case 11: case 16:
+        m_state.font = FontSpec{};
+        m_state.font.face = QStringLiteral("Courier New");
+        break;
+    case 12: case 13: case 14: case 17: m_state.font = FontSpec{}; break;
+    default: break;
+    }
+}
+
+void MetafileDc::setPainterTransform(const QTransform &toTarget) { m_painter.setWorldTransform(toTarget * m_base); }
+
+void MetafileDc::applyClip()
+{
+    if (!m_clipDirty)
+        return;
+    m_clipDirty = false;
+    m_painter.setWorldTransform(m_base);
+    if (m_baseClipping)
+        m_painter.setClipPath(m_baseClip);
+    else
+        m_painter.setClipping(false);
+    if (m_state.clip) {
+        m_painter.setWorldTransform(m_deviceToTarget * m_base);
+        m_painter.setClipPath(*m_state.clip, m_baseClipping ? Qt::IntersectClip : Qt::ReplaceClip);
+    }
+}
+
+QPen MetafileDc::makePen(const QTransform &toTarget) const
+{
+    const PenSpec &p = m_state.pen;
+    if (p.style == PsNull)
+        return Qt::NoPen;
+    QColor colour = p.colour;
+    if (m_state.rop2 == 1)
+        colour = Qt::black;
+    else if (m_state.rop2 == 16)
+        colour = Qt::white;
+    QPen pen(colour);
+    const double scale = std::sqrt(std::abs(toTarget.determinant()));
+    const bool hairline = p.cosmetic || p.width <= 0 || p.width * scale < 1;
+    pen.setWidthF(hairline ? 0 : p.width);
+    pen.setCapStyle(p.cap);
+    pen.setJoinStyle(p.join);
+    // Dash lengths in pen widths; a hairline's in device pixels as a printer's driver draws them.
+    switch (p.style) {
+    case PsDash: pen.setDashPattern(hairline ? QList<qreal>{18, 6} : QList<qreal>{3, 1}); break;
+    case PsDot: pen.setDashPattern(hairline ? QList<qreal>{3, 3} : QList<qreal>{1, 1}); break;
+    case PsDashDot: pen.setDashPattern(hairline ? QList<qreal>{9, 6, 3, 6} : QList<qreal>{3, 1, 1, 1}); break;
+    case PsDashDotDot: pen.setDashPattern(hairline ? QList<qreal>{9, 3, 3, 3, 3, 3} : QList<qreal>{3, 1, 1, 1, 1, 1}); break;
+    case PsAlternate: pen.setDashPattern({1, 1}); break;
+    case PsUserStyle: {
+        QList<qreal> dashes;
+        const double unit = hairline ? 1.0 : std::max(p.width, 1e-9);
+        for (qreal d : p.dashes)
+            dashes << std::clamp(d / unit, 0.1, 1000.0);
+        if (dashes.size() % 2)
+            dashes << dashes.last();
+        if (!dashes.isEmpty())
+            pen.setDashPattern(dashes);
+        break;
+    }
+    default: break;
+    }
+    if (pen.style() != Qt::SolidLine)
+        pen.setCapStyle(Qt::FlatCap);
+    return pen;
+}
+
+QBrush MetafileDc::makeBrush(const BrushSpec &b) const
+{
+    switch (b.style) {
+    case BsNull: return Qt::NoBrush;
+    case BsHatched: {
+        static const Qt::BrushStyle hatches[] = {Qt::HorPattern, Qt::VerPattern, Qt::FDiagPattern,
+                                                 Qt::BDiagPattern, Qt::CrossPattern, Qt::DiagCrossPattern};
+        return QBrush(b.colour, b.hatch >= 0 && b.hatch < 6 ? hatches[b.hatch] : Qt::SolidPattern);
+    }
+    case BsPattern:
+    case BsDibPattern:
+    case BsDibPatternPt:
+        if (!b.pattern.isNull())
+            return QBrush(b.pattern);
+        return QBrush(b.colour);
+    default: return QBrush(b.colour);
+    }
+}
+
+void MetafileDc::drawShape(const QPainterPath &shapePath, bool fill, bool stroke)
+{
+    if (m_stopped || m_state.rop2 == 11) // R2_NOP
+        return;
+    const QTransform t = logicalToTarget();
+    if (!finite(t))
+        return;
+    applyClip();
+    setPainterTransform(t);
+    QPainterPath path = shapePath;
+    path.setFillRule(m_state.winding ? Qt::WindingFill : Qt::OddEvenFill);
+    const bool rasterOps = m_state.rop2 != 13 && m_painter.paintEngine()
+        && m_painter.paintEngine()->hasFeature(QPaintEngine::RasterOpModes);
+    if (rasterOps)
+        m_painter.setCompositionMode(penMode(m_state.rop2));
+    if (fill && m_state.brush.style != BsNull) {
+        // Hatches show the background colour between their lines in opaque mode.
+        m_painter.setBackgroundMode(m_state.opaque ? Qt::OpaqueMode : Qt::TransparentMode);
+        m_painter.setBackground(m_state.bkColour);
+        m_painter.fillPath(path, makeBrush(m_state.brush));
+    }
+    if (stroke && m_state.pen.style != PsNull)
+        m_painter.strokePath(path, makePen(t));
+    if (rasterOps)
+        m_painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+}
+
+void MetafileDc::fillWith(const QPainterPath &path, const BrushSpec &brush)
+{
+    const BrushSpec kept = m_state.brush;
+    m_state.brush = brush;
+    drawShape(path, true, false);
+    m_state.brush = kept;
+}
+
+void MetafileDc::fillRectDevice(const QRectF &logical, const QColor &colour)
+{
+    const QTransform t = logicalToTarget();
+    if (m_stopped || !finite(t))
+        return;
+    applyClip();
+    setPainterTransform(t);
+    m_painter.fillRect(logical.normalized(), colour);
+}
+
+void MetafileDc::setPixel(QPointF p, QColor colour)
+{
+    const QTransform t = logicalToTarget();
+    if (m_stopped || !finite(t))
+        return;
+    applyClip();
+    const QPointF at = t.map(p);
+    const double size = std::max(1.0, std::sqrt(std::abs(m_deviceToTarget.determinant())));
+    setPainterTransform(QTransform());
+    m_painter.fillRect(QRectF(at, QSizeF(size, size)), colour);
+}
+
+void MetafileDc::drawText(QPointF reference, const QString &text, const QList<double> &dx, quint32 options,
+                          const std::optional<QRectF> &rect)
+{
+    const QTransform t = logicalToTarget();
+    if (m_stopped || !finite(t))
+        return;
+    constexpr quint32 kEtoOpaque = 0x2, kEtoClipped = 0x4;
+    applyClip();
+    if (rect && (options & kEtoOpaque)) {
+        setPainterTransform(t);
+        m_painter.fillRect(rect->normalized(), m_state.bkColour);
+    }
+    const bool updateCp = m_state.textAlign & TaUpdateCp;
+    const QPointF origin = updateCp ? m_state.current : reference;
+    const QPointF at = t.map(origin);
+    m_textRuns.append({text, at});
+    if (text.isEmpty())
+        return;
+    const FontSpec &f = m_state.font;
+    const double sx = scaleX(t), sy = scaleY(t);
+    const double logicalHeight = f.height == 0 ? 16.0 : std::abs(double(f.height));
+    double pixels = logicalHeight * sy;
+    if (!(pixels >= 0.5 && pixels <= kLargestGlyph))
+        return;
+    QFont font(f.face.isEmpty() ? QStringLiteral("Arial") : f.face);
+    font.setPixelSize(std::max(1, int(std::lround(pixels))));
+    if (f.height > 0) {
+        // A positive height is the cell's: ascent and descent together.
+        const QFontMetricsF cell(font);
+        const double h = cell.ascent() + cell.descent();
+        if (h > 0)
+            font.setPixelSize(std::max(1, int(std::lround(pixels * pixels / h))));
+    }
+    font.setWeight(QFont::Weight(std::clamp(f.weight == 0 ? 400 : f.weight, 1, 1000)));
+    font.setItalic(f.italic);
+    font.setUnderline(f.underline);
+    font.setStrikeOut(f.strikeOut);
+    if (f.width != 0) {
+        const QFontMetricsF plain(font);
+        const double wanted = std::abs(double(f.width)) * sx;
+        if (plain.averageCharWidth() > 0)
+            font.setStretch(std::clamp(int(std::lround(100 * wanted / plain.averageCharWidth())), 1, 4000));
+    }
+    const QFontMetricsF metrics(font);
+    double advance = 0;
+    bool spaced = dx.size() >= text.size();
+    QList<double> offsets;
+    if (spaced) {
+        double x = 0;
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            offsets << x;
+            x += dx[i] * sx;
+        }
+        advance = x;
+    } else {
+        advance = metrics.horizontalAdvance(text);
+    }
+    const quint32 horizontal = m_state.textAlign & 6;
+    const quint32 vertical = m_state.textAlign & 24;
+    double x0 = horizontal == TaCenter ? -advance / 2 : horizontal == TaRight ? -advance : 0;
+    double baseline = vertical == TaBaseline ? 0 : vertical == TaBottom ? -metrics.descent() : metrics.ascent();
+    // Text stays upright whichever way the mapping turns the axes; only the escapement turns it.
+    QTransform local;
+    local.translate(at.x(), at.y());
+    local.rotate(-f.escapement / 10.0);
+    m_painter.setWorldTransform(local * m_base);
+    if (rect && (options & kEtoClipped)) {
+        m_painter.save();
+        m_painter.setWorldTransform(t * m_base);
+        m_painter.setClipRect(rect->normalized(), Qt::IntersectClip);
+        m_painter.setWorldTransform(local * m_base);
+    }
+    if (m_state.opaque)
+        m_painter.fillRect(QRectF(x0, baseline - metrics.ascent(), advance, metrics.ascent() + metrics.descent()),
+                           m_state.bkColour);
+    m_painter.setFont(font);
+    m_painter.setPen(m_state.textColour);
+    // Per-character spacing is followed only where it differs from the font's own.
+    if (spaced && std::abs(advance - metrics.horizontalAdvance(text)) > std::max(2.0, advance * 0.05)) {
+        for (qsizetype i = 0; i < text.size(); ++i)
+            m_painter.drawText(QPointF(x0 + offsets[i], baseline), QString(text[i]));
+    } else {
+        m_painter.drawText(QPointF(x0, baseline), text);
+    }
+    if (rect && (options & kEtoClipped))
+        m_painter.restore();
+    if (updateCp && sx > 0)
+        m_state.current.rx() += advance / sx * (t.m11() < 0 ? -1 : 1);
+}
+
+void MetafileDc::drawImage(const QRectF &dest, const QImage &image, const QRectF &source, quint32 rop)
+{
+    const QTransform t = logicalToTarget();
+    if (m_stopped || image.isNull() || !finite(t) || source.width() <= 0 || source.height() <= 0)
+        return;
+    applyClip();
+    const double sx = dest.width() / source.width();
+    const double sy = dest.height() / source.height();
+    const QTransform place(sx, 0, 0, sy, dest.x() - source.x() * sx, dest.y() - source.y() * sy);
+    setPainterTransform(place * t);
+    const bool rasterOps = m_painter.paintEngine() && m_painter.paintEngine()->hasFeature(QPaintEngine::RasterOpModes);
+    QPainter::CompositionMode mode = QPainter::CompositionMode_SourceOver;
+    switch (rop) {
+    case 0x008800C6: mode = rasterOps ? QPainter::RasterOp_SourceAndDestination : QPainter::CompositionMode_Multiply; break;
+    case 0x00EE0086: mode = rasterOps ? QPainter::RasterOp_SourceOrDestination : QPainter::CompositionMode_Lighten; break;
+    case 0x00660046: mode = rasterOps ? QPainter::RasterOp_SourceXorDestination : QPainter::CompositionMode_SourceOver; break;
+    default: break;
+    }
+    m_painter.setCompositionMode(mode);
+    m_painter.drawImage(source, image, source);
+    m_painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+}
+
+void MetafileDc::intersectClipRect(const QRectF &logical)
+{
+    QPainterPath r;
+    r.addRect(logical.normalized());
+    const QPainterPath device = toDevice(r);
+    setClipRegion(&device, 1);
+}
+
+void MetafileDc::excludeClipRect(const QRectF &logical)
+{
+    QPainterPath r;
+    r.addRect(logical.normalized());
+    const QPainterPath device = toDevice(r);
+    setClipRegion(&device, 4);
+}
+
+void MetafileDc::setClipRegion(const QPainterPath *device, int mode)
+{
+    m_clipDirty = true;
+    if (!device) {
+        if (mode == 5)
+            m_state.clip.reset();
+        return;
+    }
+    QPainterPath everywhere;
+    everywhere.addRect(kEverywhere);
+    const QPainterPath current = m_state.clip ? *m_state.clip : everywhere;
+    switch (mode) {
+    case 1: m_state.clip = current.intersected(*device); break;                  // RGN_AND
+    case 2: m_state.clip = m_state.clip ? current.united(*device) : everywhere; break; // RGN_OR
+    case 3: m_state.clip = current.subtracted(*device).united(device->subtracted(current)); break; // RGN_XOR
+    case 4: m_state.clip = current.subtracted(*device); break;                   // RGN_DIFF
+    case 5: m_state.clip = *device; break;                                       // RGN_COPY
+    default: break;
+    }
+}
+
+void MetafileDc::offsetClip(QPointF logicalOffset)
+{
+    if (!m_state.clip)
+        return;
+    const QTransform d = logicalToDevice();
+    const QPointF offset = d.map(logicalOffset) - d.map(QPointF(0, 0));
+    m_state.clip->translate(offset);
+    m_clipDirty = true;
+}
+
+void MetafileDc::beginPath()
+{
+    m_path = QPainterPath();
+    m_pathOpen = true;
+}
+
+void MetafileDc::abortPath()
+{
+    m_path = QPainterPath();
+    m_pathOpen = false;
+}
+
+void MetafileDc::closeFigure()
+{
+    if (m_pathOpen)
+        m_path.closeSubpath();
+}
+
+void MetafileDc::usePath(bool fill, bool stroke)
+{
+    m_pathOpen = false;
+    drawShape(m_path, fill, stroke);
+    m_path = QPainterPath();
+}
+
+void MetafileDc::selectClipPath(int mode)
+{
+    m_pathOpen = false;
+    const QPainterPath device = toDevice(m_path);
+    setClipRegion(&device, mode);
+    m_path = QPainterPath();
+}
+
+void MetafileDc::shape(const QPainterPath &path, bool fill, bool stroke)
+{
+    if (m_pathOpen)
+        m_path.addPath(path);
+    else
+        drawShape(path, fill, stroke);
+}
+
+void MetafileDc::moveTo(QPointF p)
+{
+    m_state.current = p;
+    if (m_pathOpen)
+        m_path.moveTo(p);
+}
+
+void MetafileDc::lineTo(QPointF p)
+{
+    if (m_pathOpen) {
+        if (m_path.elementCount() == 0)
+            m_path.moveTo(m_state.current);
+        m_path.lineTo(p);
+    } else {
+        QPainterPath line(m_state.current);
+        line.lineTo(p);
+        drawShape(line, false, true);
+    }
+    m_state.current = p;
+}
+
+QPainterPath MetafileDc::arcPath(const QRectF &box, QPointF start, QPointF end, int kind) const
+{
+    const QRectF r = box.normalized();
+    QPainterPath path;
+    if (r.width() <= 0 || r.height() <= 0)
+        return path;
+    const QPointF c = r.center();
+    auto angle = [&](QPointF p) {
+        return qRadiansToDegrees(std::atan2(-(p.y() - c.y()) / r.height(), (p.x() - c.x()) / r.width()));
+    };
+    const double a0 = angle(start);
+    double sweep = angle(end) - a0;
+    // Directions are the device's: a mapping that flips an axis turns them in logical units.
+    bool clockwise = m_state.clockwise;
+    if (logicalToDevice().determinant() < 0)
+        clockwise = !clockwise;
+    if (!clockwise) {
+        while (sweep <= 0)
+            sweep += 360;
+    } else {
+        while (sweep >= 0)
+            sweep -= 360;
+    }
+    if (kind == 2) {
+        path.moveTo(c);
+        path.arcTo(r, a0, sweep);
+        path.closeSubpath();
+    } else {
+        path.arcMoveTo(r, a0);
+        path.arcTo(r, a0, sweep);
+        if (kind == 1)
+            path.closeSubpath();
+    }
+    return path;
+}
+
+} // namespace ecat::picture::metafile
