@@ -248,7 +248,8 @@ void EmfWriter::text(QPoint topLeft, const QString &text, int pixelHeight, bool 
     this->text(topLeft, text, pixelHeight, bold, colour, Qt::AlignLeft);
 }
 
-void EmfWriter::text(QPoint anchor, const QString &text, int pixelHeight, bool bold, QColor colour, Qt::Alignment horizontal)
+void EmfWriter::text(QPoint anchor, const QString &text, int pixelHeight, bool bold, QColor colour, Qt::Alignment horizontal,
+                     const QList<int> &advances)
 {
     const QPoint topLeft = anchor;
     const quint32 font = m_nextHandle++;
@@ -266,7 +267,13 @@ void EmfWriter::text(QPoint anchor, const QString &text, int pixelHeight, bool b
     const quint32 chars = quint32(shown.size());
     const quint32 stringOffset = 76;
     const quint32 stringBytes = (chars * 2 + 3) / 4 * 4;
-    const int boundsWidth = pixelHeight * int(chars);
+    const bool measured = advances.size() >= qsizetype(chars);
+    int boundsWidth = pixelHeight * int(chars);
+    if (measured) {
+        boundsWidth = 0;
+        for (quint32 i = 0; i < chars; ++i)
+            boundsWidth += advances[i];
+    }
     const int boundsLeft = topLeft.x() - (align == 6 ? boundsWidth / 2 : align == 2 ? boundsWidth : 0);
     Bytes t;
     t.i32(boundsLeft).i32(topLeft.y()).i32(boundsLeft + boundsWidth).i32(topLeft.y() + pixelHeight);
@@ -277,7 +284,7 @@ void EmfWriter::text(QPoint anchor, const QString &text, int pixelHeight, bool b
         t.u16(c.unicode());
     t.padTo(4);
     for (quint32 i = 0; i < chars; ++i)
-        t.u32(quint32(pixelHeight * 6 / 10));
+        t.u32(quint32(measured ? qMax(0, advances[i]) : pixelHeight * 6 / 10));
     record(EmrExtTextOutW, t.data());
     select(kStockBlackPen);
     remove(font);

@@ -46,8 +46,10 @@ public:
     void ellipse(const QRect &box, QColor colour = Qt::black, int width = 1);
     void rectangle(const QRect &box, QColor colour = Qt::black, int width = 1);
     void text(QPoint topLeft, const QString &text, int pixelHeight, bool bold = false, QColor colour = Qt::black);
-    // Text hanging from `anchor`, which is its left end, centre or right end by `horizontal`.
-    void text(QPoint anchor, const QString &text, int pixelHeight, bool bold, QColor colour, Qt::Alignment horizontal);
+    // Text hanging from `anchor`, which is its left end, centre or right end by `horizontal`;
+    // `advances` (pixels, one per character) place the characters, else an average width does.
+    void text(QPoint anchor, const QString &text, int pixelHeight, bool bold, QColor colour, Qt::Alignment horizontal,
+              const QList<int> &advances = {});
     QByteArray finish();
 
 private:

@@ -1,10 +1,13 @@
 #include "report/export_writers.h"
 #include "report/report_export.h"
 #include "report/report_file.h"
+#include "report/report_text.h"
 
 #include "picture/metafile_records.h"
 
+#include <QFontMetricsF>
 #include <cmath>
+#include <type_traits>
 
 namespace ecat::report {
 
@@ -15,6 +18,26 @@ constexpr double kScale = 96.0 / kUnitsPerInch;
 
 int px(double units) { return int(std::lround(units * kScale)); }
 QPoint px(QPointF p) { return QPoint(px(p.x()), px(p.y())); }
+
+// Where each character of an EMF text goes: the widths of the report font at the text's pixel
+// size, rounded so that their sum stays true to the whole line.
+QList<int> advancesOf(const QString &line, int pixelHeight, bool bold)
+{
+    QFont font(reportFontFamily());
+    font.setPixelSize(pixelHeight);
+    font.setBold(bold);
+    font.setHintingPreference(QFont::PreferNoHinting);
+    const QFontMetricsF metrics(font);
+    QList<int> advances;
+    double sum = 0;
+    long placed = 0;
+    for (const QChar c : line) {
+        sum += metrics.horizontalAdvance(c);
+        advances << int(std::lround(sum) - placed);
+        placed = std::lround(sum);
+    }
+    return advances;
+}
 
 template <typename Writer>
 QByteArray pageMetafile(const Page &page)
@@ -35,8 +58,12 @@ QByteArray pageMetafile(const Page &page)
                 const double top = text.box.top() + i * text.lineHeight;
                 if (text.lines[i].isEmpty() || top >= text.box.bottom())
                     continue;
-                writer.text(px(QPointF(x, top)), text.lines[i], pixelHeight, text.style.bold, text.style.colour,
-                            align & (Qt::AlignLeft | Qt::AlignHCenter | Qt::AlignRight));
+                const Qt::Alignment horizontal = align & (Qt::AlignLeft | Qt::AlignHCenter | Qt::AlignRight);
+                if constexpr (std::is_same_v<Writer, picture::EmfWriter>)
+                    writer.text(px(QPointF(x, top)), text.lines[i], pixelHeight, text.style.bold, text.style.colour, horizontal,
+                                advancesOf(text.lines[i], pixelHeight, text.style.bold));
+                else
+                    writer.text(px(QPointF(x, top)), text.lines[i], pixelHeight, text.style.bold, text.style.colour, horizontal);
             }
         }
     }
