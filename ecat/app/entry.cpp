@@ -4,6 +4,7 @@
 #include "app/windows/application.h"
 #include "app/windows/interface_language.h"
 #include "browser/windows/main.h"
+#include "orders/windows/order_marking.h"
 #include "store/store.h"
 
 #include <QDir>
@@ -34,6 +35,7 @@ int main(int argc, char *argv[])
     windowOptions.viewerMode = options->viewerMode;
     windowOptions.language = options->language;
     ecat::browser::TfmMain window(store, windowOptions);
+    new ecat::orders::OrderMarking(window); // owned by the window
     window.showMaximized();
     return application.exec();
 }

@@ -1,5 +1,8 @@
 #include "browser/catalog_tree_model.h"
 
+#include <QLocale>
+#include <cmath>
+
 namespace ecat::browser {
 
 namespace {
@@ -53,6 +56,27 @@ void CatalogTreeModel::setHeaders(const QStringList &headers)
 {
     m_headers = headers;
     Q_EMIT headerDataChanged(Qt::Horizontal, 0, ColumnCount - 1);
+}
+
+void CatalogTreeModel::setOrder(int rowIndex, bool marked, const QVariant &quantity)
+{
+    if (rowIndex < 0 || rowIndex >= m_tree.rows().size())
+        return;
+    m_tree.setOrder(rowIndex, marked, quantity);
+    const int child = m_tree.rows()[rowIndex].child;
+    const QModelIndex first = indexOfChild(child, NameColumn);
+    if (first.isValid())
+        Q_EMIT dataChanged(first, indexOfChild(child, ColumnCount - 1));
+}
+
+void CatalogTreeModel::clearOrders()
+{
+    for (int row = 0; row < m_tree.rows().size(); ++row) {
+        const TreeRow &r = m_tree.rows()[row];
+        if (r.gzak || (!r.kzak.isNull() && r.kzak.toDouble() != 0))
+            m_tree.setOrder(row, false, 0.0);
+    }
+    refreshAll();
 }
 
 void CatalogTreeModel::refreshAll()
@@ -141,8 +165,10 @@ QVariant CatalogTreeModel::data(const QModelIndex &index, int role) const
         if (index.column() == NameColumn)
             return nameText(row);
         if (index.column() == QuantityColumn)
-            return row.kzak.isNull() ? QVariant() : QVariant(row.kzak.toDouble());
+            return quantityText(row);
         return {};
+    case Qt::EditRole:
+        return index.column() == QuantityColumn ? QVariant(quantityText(row)) : QVariant();
     case Qt::ToolTipRole:
         return index.column() == NameColumn ? QVariant(nameText(row)) : QVariant();
     case Qt::CheckStateRole:
@@ -158,6 +184,33 @@ QVariant CatalogTreeModel::data(const QModelIndex &index, int role) const
     case MarkedRole: return row.gzak;
     default: return {};
     }
+}
+
+QString CatalogTreeModel::quantityText(const TreeRow &row) const
+{
+    const double value = row.kzak.toDouble();
+    if (row.kzak.isNull() || value == 0 || !std::isfinite(value))
+        return {};
+    QString text = QString::number(value, 'f', QLocale::FloatingPointShortest);
+    if (m_language == app::UiLanguage::Russian)
+        text.replace(QLatin1Char('.'), QLatin1Char(','));
+    return text;
+}
+
+bool CatalogTreeModel::setData(const QModelIndex &index, const QVariant &value, int role)
+{
+    const int rowIndex = rowOf(index);
+    if (rowIndex < 0 || index.column() != QuantityColumn || role != Qt::EditRole || !m_quantityEdit)
+        return false;
+    return m_quantityEdit(rowIndex, value.toString());
+}
+
+Qt::ItemFlags CatalogTreeModel::flags(const QModelIndex &index) const
+{
+    Qt::ItemFlags flags = QAbstractItemModel::flags(index);
+    if (index.isValid() && index.column() == QuantityColumn && m_quantityEdit)
+        flags |= Qt::ItemIsEditable;
+    return flags;
 }
 
 QVariant CatalogTreeModel::headerData(int section, Qt::Orientation orientation, int role) const

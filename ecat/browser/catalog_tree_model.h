@@ -5,6 +5,7 @@
 
 #include <QAbstractItemModel>
 #include <QColor>
+#include <functional>
 
 namespace ecat::browser {
 
@@ -28,6 +29,15 @@ public:
     void setLknHighlight(bool on);  // rows with an LKN code in their own colour
     void setHeaders(const QStringList &headers);
 
+    // Shows a row's new order mark and quantity once the store has them; nothing is reloaded.
+    void setOrder(int rowIndex, bool marked, const QVariant &quantity);
+    // Shows every row without a mark or a quantity.
+    void clearOrders();
+    // Who stores a quantity typed into the quantity column; true when it was taken. Without
+    // one the column cannot be edited.
+    using QuantityEdit = std::function<bool(int rowIndex, const QString &text)>;
+    void setQuantityEdit(QuantityEdit edit) { m_quantityEdit = std::move(edit); }
+
     QModelIndex indexOfChild(int child, int column = NameColumn) const;
     int childAt(const QModelIndex &index) const;
     int rowIndexAt(const QModelIndex &index) const; // into tree().rows(), -1 for none
@@ -38,10 +48,15 @@ public:
     int columnCount(const QModelIndex &parent = {}) const override;
     bool hasChildren(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role) const override;
+    bool setData(const QModelIndex &index, const QVariant &value, int role) override;
+    Qt::ItemFlags flags(const QModelIndex &index) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 
     // The text of the name column for a row, as the painting rules make it.
     QString nameText(const TreeRow &row) const;
+    // The quantity column's text: the shortest decimal, with a comma in the Russian interface;
+    // empty for 0 and for none.
+    QString quantityText(const TreeRow &row) const;
 
 private:
     void refreshAll();
@@ -51,6 +66,7 @@ private:
     bool m_nomenclator = false;
     bool m_lkn = false;
     QStringList m_headers;
+    QuantityEdit m_quantityEdit;
 };
 
 // The status line path of a row: names from the root down, each name of a node with children

@@ -9,6 +9,8 @@
 #include "cli/cli_support.h"
 #include "store/store.h"
 
+#include <QLocale>
+
 namespace ecat::cli {
 
 namespace {
@@ -103,7 +105,8 @@ int commandTree(CliContext &context)
                     {QString::number(visit.depth), QString::number(row.child), QString::number(row.parent),
                      english ? row.nameSysEn : row.nameSys, english ? row.oboznEn : row.obozn, row.kol,
                      row.gzak ? QStringLiteral("1") : QStringLiteral("0"),
-                     row.kzak.isNull() ? QString() : QString::number(row.kzak.toDouble())});
+                     row.kzak.isNull() ? QString()
+                                       : QString::number(row.kzak.toDouble(), 'f', QLocale::FloatingPointShortest)});
     }
     return 0;
 }

@@ -3,6 +3,7 @@
 #include "cli/cli_context.h"
 #include "app/catalog_lifecycle.h"
 #include "cli/catalog_commands.h"
+#include "cli/order_commands.h"
 #include "cli/picture_command.h"
 #include "cli/synth_command.h"
 #include "cli/workbook_command.h"
@@ -36,6 +37,10 @@ const QList<Command> &commands()
         {"synth", commandSynth},
         {"picture", commandPicture},
         {"workbook", commandWorkbook},
+        {"mark", commandMark},
+        {"unmark", commandUnmark},
+        {"clear-order", commandClearOrder},
+        {"marked", commandMarked},
     };
     return list;
 }
@@ -76,6 +81,11 @@ QString usageText()
         "  workbook FILE [--sheet N]   a sheet of an xlsx, ods, xls or csv file (N from 1, or its\n"
         "                              name) from A1 to its last used cell: one line a row,\n"
         "                              cells separated by tabs, dates as ISO dates\n"
+        "  mark CATALOG CHILD [QTY]    mark a row for the order; a quantity other than 0 is\n"
+        "                              rounded to three decimals (\"1,5\" and \"1.5\" both read)\n"
+        "  unmark CATALOG CHILD        remove a row's mark; its quantity becomes 0\n"
+        "  clear-order CATALOG         remove every mark and quantity of the catalog\n"
+        "  marked CATALOG              the number of marked rows\n"
         "\n"
         "CATALOG is a catalog's Russian name or its tree table name (Tree001).\n"
         );

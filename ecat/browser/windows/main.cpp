@@ -29,6 +29,7 @@
 #include <QImageReader>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -367,29 +368,37 @@ void TfmMain::buildTreeSide()
 
     m_markedPanel = new QWidget(bottom);
     m_markedPanel->setObjectName(QStringLiteral("PnlNavigPoChekam"));
-    auto *marked = new QHBoxLayout(m_markedPanel);
-    marked->setContentsMargins(1, 2, 1, 2);
-    auto *indik = new QToolButton(m_markedPanel);
+    auto *outer = new QHBoxLayout(m_markedPanel);
+    outer->setContentsMargins(1, 2, 1, 2);
+    // The inner panel PnlNaCheckax keeps its own width and stays centred as the column resizes.
+    auto *inner = new QWidget(m_markedPanel);
+    inner->setObjectName(QStringLiteral("PnlNaCheckax"));
+    auto *marked = new QHBoxLayout(inner);
+    marked->setContentsMargins(0, 0, 0, 0);
+    outer->addStretch(1);
+    outer->addWidget(inner);
+    outer->addStretch(1);
+    auto *indik = new QToolButton(inner);
     indik->setObjectName(QStringLiteral("BtnIndik"));
     indik->setIcon(resources::commandIcon(I::OpenPicture));
     indik->setToolTip(UiText(52, m_state.language));
     m_buttons.insert(QStringLiteral("BtnIndik"), indik);
     m_buttonCommands.insert(QStringLiteral("BtnIndik"), C::OpenPicture);
     connect(indik, &QToolButton::clicked, this, [this] { runCommand(MainCommand::OpenPicture); });
-    auto *label = new QLabel(UiText(13, m_state.language), m_markedPanel);
+    auto *label = new QLabel(UiText(13, m_state.language), inner);
     label->setObjectName(QStringLiteral("LblOtmech"));
-    m_markedCount = new QLabel(QStringLiteral("0"), m_markedPanel);
+    m_markedCount = new QLabel(QStringLiteral("0"), inner);
     m_markedCount->setObjectName(QStringLiteral("LblSummCheck"));
     marked->addWidget(indik);
     marked->addSpacing(5);
     marked->addWidget(label);
     marked->addSpacing(3);
     marked->addWidget(m_markedCount);
-    marked->addStretch(1);
+    marked->addSpacing(5);
     for (const auto &[name, command, icon, textId] :
          {std::tuple{"BtnPredCheck", C::PreviousMarked, I::PreviousMarked, 53},
           std::tuple{"BtnSledCheck", C::NextMarked, I::NextMarked, 54}}) {
-        auto *step = new QToolButton(m_markedPanel);
+        auto *step = new QToolButton(inner);
         step->setObjectName(QLatin1String(name));
         step->setIcon(resources::commandIcon(icon));
         step->setToolTip(UiText(textId, m_state.language));
@@ -566,6 +575,9 @@ bool TfmMain::eventFilter(QObject *watched, QEvent *event)
         return QMainWindow::eventFilter(watched, event);
     auto *key = static_cast<QKeyEvent *>(event);
     if (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
+        return false;
+    // Letters typed into a field (the tree's quantity editor) are text, not commands.
+    if (qobject_cast<QLineEdit *>(widget))
         return false;
     const QString text = key->text();
     if (text.size() != 1)
