@@ -18,6 +18,7 @@
 #include "picture/dxf_writer.h"
 #include "picture/metafile_records.h"
 #include "pick_catalog.h"
+#include "report_bench.h"
 #include "timing.h"
 #include "picture/pcx_codec.h"
 #include "picture/picture.h"
@@ -245,11 +246,14 @@ int main(int argc, char *argv[])
     const QStringList args = application.arguments();
     bool windowOnly = false;
     bool workbooksOnly = false;
+    bool reportsOnly = false;
     for (int i = 1; i < args.size(); ++i) {
         if (args[i] == QLatin1String("--window-only"))
             windowOnly = true;
         else if (args[i] == QLatin1String("--workbooks-only"))
             workbooksOnly = true;
+        else if (args[i] == QLatin1String("--reports-only"))
+            reportsOnly = true;
         else if (i + 1 >= args.size())
             break;
         else if (args[i] == QLatin1String("--rows"))
@@ -261,9 +265,15 @@ int main(int argc, char *argv[])
     }
 
     QTemporaryDir temporary;
+    // Reports: at most three runs, each writes hundreds of pages.
+    if (reportsOnly) {
+        benchReports(temporary.path(), qMin(runs, 3), report);
+        return 0;
+    }
     benchWorkbooks(temporary.path(), runs, report);
     if (workbooksOnly)
         return 0;
+    benchReports(temporary.path(), qMin(runs, 3), report);
     const QString workspace = keep.isEmpty() ? temporary.path() + QStringLiteral("/ws") : keep;
     const app::WorkspacePaths paths(workspace);
     if (!QFile::exists(paths.workspaceDatabase()))
