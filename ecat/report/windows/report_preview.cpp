@@ -15,6 +15,7 @@
 #include <QShortcut>
 #include <QStyle>
 #include <QToolBar>
+#include <QToolButton>
 #include <QVBoxLayout>
 #include <cmath>
 
@@ -76,7 +77,8 @@ TfrmReportPreview::TfrmReportPreview(const Document &document, bool english, QWi
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     auto *bar = new QToolBar(this);
-    bar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    // Page buttons show their arrows only (their names are in the tips); the rest their names.
+    bar->setToolButtonStyle(Qt::ToolButtonIconOnly);
     layout->addWidget(bar);
 
     QStyle *s = style();
@@ -101,17 +103,28 @@ TfrmReportPreview::TfrmReportPreview(const Document &document, bool english, QWi
     m_caption->setContentsMargins(8, 0, 8, 0);
     bar->addWidget(m_caption);
     bar->addSeparator();
-    m_zoomIn = bar->addAction(text(english, "Крупнее", "Zoom in"), this, [this] { setZoom(m_zoom * kZoomStep); });
-    m_zoomOut = bar->addAction(text(english, "Мельче", "Zoom out"), this, [this] { setZoom(m_zoom / kZoomStep); });
-    bar->addAction(text(english, "По ширине", "Fit width"), this, [this] { fitWidth(); });
+    m_zoomIn = bar->addAction(QIcon::fromTheme(QStringLiteral("zoom-in")), text(english, "Крупнее", "Zoom in"), this,
+                              [this] { setZoom(m_zoom * kZoomStep); });
+    m_zoomOut = bar->addAction(QIcon::fromTheme(QStringLiteral("zoom-out")), text(english, "Мельче", "Zoom out"), this,
+                               [this] { setZoom(m_zoom / kZoomStep); });
+    QAction *fit = bar->addAction(QIcon::fromTheme(QStringLiteral("zoom-fit-best")), text(english, "По ширине", "Fit width"),
+                                  this, [this] { fitWidth(); });
+    m_zoomIn->setToolTip(text(english, "Крупнее (Ctrl++)", "Zoom in (Ctrl++)"));
+    m_zoomOut->setToolTip(text(english, "Мельче (Ctrl+-)", "Zoom out (Ctrl+-)"));
+    fit->setToolTip(text(english, "По ширине окна", "Fit to the window's width"));
     m_zoomIn->setShortcut(QKeySequence::ZoomIn);
     m_zoomOut->setShortcut(QKeySequence::ZoomOut);
     bar->addSeparator();
-    QAction *printAction = bar->addAction(text(english, "Печать…", "Print…"), this, [this] { print(); });
+    QAction *printAction = bar->addAction(QIcon::fromTheme(QStringLiteral("document-print")), text(english, "Печать…", "Print…"),
+                                          this, [this] { print(); });
     printAction->setShortcut(QKeySequence::Print);
     printAction->setToolTip(text(english, "Печать (Ctrl+P)", "Print (Ctrl+P)"));
-    QAction *closeAction = bar->addAction(text(english, "Закрыть", "Close"), this, &QDialog::reject);
+    QAction *closeAction = bar->addAction(QIcon::fromTheme(QStringLiteral("window-close")), text(english, "Закрыть", "Close"),
+                                          this, &QDialog::reject);
     closeAction->setToolTip(text(english, "Закрыть (Esc)", "Close (Esc)"));
+    for (QAction *action : {printAction, closeAction})
+        if (auto *button = qobject_cast<QToolButton *>(bar->widgetForAction(action)))
+            button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     for (QAction *action : {m_first, m_previous, m_next, m_last, m_zoomIn, m_zoomOut, printAction})
         action->setShortcutContext(Qt::WindowShortcut);
 
