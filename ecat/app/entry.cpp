@@ -4,6 +4,7 @@
 #include "app/windows/application.h"
 #include "app/windows/interface_language.h"
 #include "browser/windows/main.h"
+#include "orders/windows/order_forming_command.h"
 #include "orders/windows/order_marking.h"
 #include "store/store.h"
 
@@ -36,6 +37,7 @@ int main(int argc, char *argv[])
     windowOptions.language = options->language;
     ecat::browser::TfmMain window(store, windowOptions);
     new ecat::orders::OrderMarking(window); // owned by the window
+    new ecat::orders::OrderForming(window); // owned by the window
     window.showMaximized();
     return application.exec();
 }

@@ -4,6 +4,7 @@
 #include "app/catalog_lifecycle.h"
 #include "cli/catalog_commands.h"
 #include "cli/order_commands.h"
+#include "cli/order_document_command.h"
 #include "cli/picture_command.h"
 #include "cli/synth_command.h"
 #include "cli/workbook_command.h"
@@ -41,6 +42,7 @@ const QList<Command> &commands()
         {"unmark", commandUnmark},
         {"clear-order", commandClearOrder},
         {"marked", commandMarked},
+        {"order", commandOrder},
     };
     return list;
 }
@@ -86,6 +88,11 @@ QString usageText()
         "  unmark CATALOG CHILD        remove a row's mark; its quantity becomes 0\n"
         "  clear-order CATALOG         remove every mark and quantity of the catalog\n"
         "  marked CATALOG              the number of marked rows\n"
+        "  order CATALOG --out FILE [--format F] [--standard] [--columns NAME,...] [--title TEXT]\n"
+        "        [--header] [--yes]    form the order of the marked items and write it; F is pdf,\n"
+        "                              rtf, htm, xhtml, txt, xlsx, gif, jpg, bmp, emf or wmf (default:\n"
+        "                              from the extension); --header prints the header lines marked\n"
+        "                              for printing; --yes answers Yes to the order's questions\n"
         "\n"
         "CATALOG is a catalog's Russian name or its tree table name (Tree001).\n"
         );
