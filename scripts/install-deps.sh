@@ -18,10 +18,14 @@ PACKAGES=(
   libqt6sql6-sqlite qt6-qpa-plugins qt6-image-formats-plugins libqt6svg6 qt6-translations-l10n
   # run time: fonts of the program's drawings
   fonts-dejavu-core fonts-dejavu-extra fonts-urw-base35
+  # run time: the reports' font (Liberation Sans: Cyrillic, the widths of the designs' system font)
+  fonts-liberation2
   # run time: the desktop icons of the commands (drawn icons stand in without a theme)
   adwaita-icon-theme
   # tests and tools
   sqlite3 poppler-utils xauth xvfb
+  # report tests: XHTML is checked by xmllint, RTF opened by LibreOffice (headless, no Java needed)
+  libxml2-utils libreoffice-writer-nogui
   # second readers of scripts/realfiles-workbooks.sh (xlsx, xls)
   python3-openpyxl python3-xlrd
   "$@"
