@@ -20,11 +20,14 @@ using namespace ecat::report;
 
 namespace {
 
+// A title with the characters that each markup has to escape.
+const QString kTitle = QStringLiteral("Заявка № 7 — «Ёлка» & <Ко> {1\\2}");
+
 // Two reports: a portrait one of two pages and a landscape one of one page.
 Document sampleDocument()
 {
     Report first = test::orderLikeReport(45);
-    first.title = test::textBand({QStringLiteral("Заявка № 7 — «Ёлка»")}, 24, 0, 575, Qt::AlignHCenter);
+    first.title = test::textBand({kTitle}, 24, 0, 575, Qt::AlignHCenter);
     Report second = test::orderLikeReport(2, Orientation::Landscape);
     second.numbering = Numbering::ContinuePrevious;
     return layoutReport({{first, second}});
@@ -53,8 +56,9 @@ TEST(ReportExport, PdfHoldsSearchableTextAndEachPageInItsOrientation)
     bool ok = false;
     const QString text = test::runProgram(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")}, &ok);
     ASSERT_TRUE(ok);
-    for (const char *expected : {"Заявка № 7 — «Ёлка»", "Наименование", "Строка 1", "Строка 45", "ОБ-45", "Страница"})
-        EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected;
+    for (const QString &expected : {kTitle, QStringLiteral("Наименование"), QStringLiteral("Строка 1"), QStringLiteral("Строка 45"),
+                                    QStringLiteral("ОБ-45"), QStringLiteral("Страница")})
+        EXPECT_TRUE(text.contains(expected)) << expected.toStdString();
     EXPECT_EQ(text.count(QLatin1Char('\f')), 3);
     EXPECT_EQ(test::pdfPageSizes(pdf), (QStringList{QStringLiteral("595x842"), QStringLiteral("595x842"), QStringLiteral("842x595")}));
     EXPECT_EQ(filesIn(folder.path()), QStringList{QStringLiteral("заказ.pdf")});
@@ -73,7 +77,7 @@ TEST(ReportExport, HtmlAndXhtmlHoldTheTexts)
     EXPECT_TRUE(ok) << "xmllint refuses the XHTML";
     for (const QString &path : {xhtml, html}) {
         const QString text = readUtf8(path);
-        EXPECT_TRUE(text.contains(QStringLiteral("Заявка № 7 — «Ёлка»"))) << path.toStdString();
+        EXPECT_TRUE(text.contains(QStringLiteral("Заявка № 7 — «Ёлка» &amp; &lt;Ко&gt; {1\\2}"))) << path.toStdString();
         EXPECT_TRUE(text.contains(QStringLiteral(">Строка 45<")));
         EXPECT_EQ(text.count(QStringLiteral("<div class=\"page\">")), 3);
     }
@@ -98,8 +102,9 @@ TEST(ReportExport, RtfOpensInLibreOffice)
     ASSERT_TRUE(ok);
     const QString text = readUtf8(folder.file(QStringLiteral("out/order.txt")));
     const QStringList lines = text.split(QLatin1Char('\n'));
-    for (const char *expected : {"Заявка № 7 — «Ёлка»", "Наименование", "Строка 1", "ОБ-1", "Строка 45", "Страница"})
-        EXPECT_TRUE(lines.contains(QString::fromUtf8(expected)) || text.contains(QString::fromUtf8(expected))) << expected;
+    for (const QString &expected : {kTitle, QStringLiteral("Наименование"), QStringLiteral("Строка 1"), QStringLiteral("ОБ-1"),
+                                    QStringLiteral("Строка 45"), QStringLiteral("Страница")})
+        EXPECT_TRUE(lines.contains(expected)) << expected.toStdString();
     EXPECT_LT(text.indexOf(QStringLiteral("Строка 1\n")), text.indexOf(QStringLiteral("Строка 2\n")));
     EXPECT_LT(text.indexOf(QStringLiteral("Строка 44\n")), text.indexOf(QStringLiteral("Строка 45\n")));
 }
