@@ -270,3 +270,21 @@ TEST(ReportExport, GifEncoderRoundTrips)
         }
     }
 }
+
+// A picture of more than 256 colours is brought down to a palette, its colours kept close.
+TEST(ReportExport, GifEncoderReducesManyColours)
+{
+    QImage image(256, 128, QImage::Format_RGB32);
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            image.setPixel(x, y, qRgb(x, y * 2, (x + y) % 256));
+    const QImage decoded = QImage::fromData(encodeGif(image), "GIF").convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(decoded.size(), image.size());
+    double difference = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb a = image.pixel(x, y), b = decoded.pixel(x, y);
+            difference += std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) + std::abs(qBlue(a) - qBlue(b));
+        }
+    EXPECT_LT(difference / (3.0 * image.width() * image.height()), 40);
+}
