@@ -62,9 +62,10 @@ protected:
         QDir::setCurrent(previous);
     }
 
-    void openWindow(app::UiLanguage language = app::UiLanguage::Russian)
+    void openWindow(app::UiLanguage language = app::UiLanguage::Russian, bool viewerMode = true)
     {
         TfmMain::Options options;
+        options.viewerMode = viewerMode;
         options.programFolder = QDir::currentPath();
         options.formStorageFolder = config.path();
         options.language = language;
@@ -230,6 +231,17 @@ TEST_F(OrderEditorWindowTest, EnglishEditor)
     EXPECT_EQ(forming->editor()->windowTitle(), QStringLiteral("Order"));
     EXPECT_EQ(forming->editor()->selectAllBox()->text(), QStringLiteral("Select all"));
     EXPECT_EQ(questions.first(), QStringLiteral("Organize the standard form?"));
+}
+
+TEST_F(OrderEditorWindowTest, AuthorsFormOrdersInRussianWhateverTheLanguage)
+{
+    openWindow(app::UiLanguage::English, false);
+    orders::enterQuantity(store, tree(), 2, 2);
+    answers = {QMessageBox::No};
+    window->runCommand(MainCommand::FormOrder);
+    ASSERT_NE(forming->editor(), nullptr);
+    EXPECT_EQ(forming->editor()->windowTitle(), QStringLiteral("Заказ"));
+    EXPECT_EQ(questions.first(), QStringLiteral("Сформировать стандартный бланк заявки?"));
 }
 
 } // namespace

@@ -20,9 +20,11 @@ OrderForming::OrderForming(browser::TfmMain &window) : QObject(&window), m_windo
     window.setHandler(browser::MainCommand::FormOrder, [this] { mnuZakFormirClick(); });
 }
 
+// The order's questions, editor and documents take their English form only in the English UI
+// with viewer mode on; an author works in Russian.
 bool OrderForming::english() const
 {
-    return m_window.state().language == app::UiLanguage::English;
+    return m_window.state().language == app::UiLanguage::English && m_window.state().viewerMode;
 }
 
 TfrmZakMain *OrderForming::createEditor()
