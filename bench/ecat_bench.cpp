@@ -14,6 +14,7 @@
 #include "browser/tree_data.h"
 #include "browser/windows/hotspot_layer.h"
 #include "browser/windows/main.h"
+#include "orders/windows/order_marking.h"
 #include "picture/dxf_drawing.h"
 #include "picture/dxf_writer.h"
 #include "picture/metafile_records.h"
@@ -109,6 +110,7 @@ void benchMainWindow(const QString &workspace, const QString &configFolder, cons
     browser::TfmMain window(windowStore, options);
     // A message box would wait for a click that never comes.
     window.setMessageSink([](const QString &text) { out << "message: " << text << '\n'; });
+    new orders::OrderMarking(window);
     window.resize(1280, 900);
     window.show();
     QCoreApplication::processEvents();
@@ -198,6 +200,23 @@ void benchMainWindow(const QString &workspace, const QString &configFolder, cons
            QStringLiteral("<= 100 ms median"));
     report(QStringLiteral("window: collapse all"), median(collapseAll), median(idle), QStringLiteral("ms"),
            QStringLiteral("<= 100 ms median"));
+
+    // A click on a row's check cell: the mark written, that row repainted and the marks recounted.
+    view->expandRecursively(model->index(0, 0));
+    view->setCurrentIndex(model->index(0, 0));
+    settle();
+    QList<QModelIndex> checkCells;
+    for (QModelIndex index = model->index(0, 0); index.isValid() && checkCells.size() < 10; index = view->indexBelow(index))
+        checkCells << index.siblingAtColumn(browser::CatalogTreeModel::MarkColumn);
+    int toggled = 0;
+    const QList<double> toggles = timeRuns(qMax(runs, 20), [&] {
+        const QModelIndex cell = checkCells[toggled++ % checkCells.size()];
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(cell).center());
+        settle();
+    });
+    report(QStringLiteral("window: click to toggle a mark"), median(toggles), median(idle), QStringLiteral("ms"),
+           QStringLiteral("<= 50 ms median"));
+    window.runCommand(browser::MainCommand::ClearOrder);
 }
 
 // A drawing written to `file`, then read and shown in a picture view, against reading its bytes.

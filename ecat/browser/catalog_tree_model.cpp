@@ -169,6 +169,8 @@ QVariant CatalogTreeModel::data(const QModelIndex &index, int role) const
         return {};
     case Qt::EditRole:
         return index.column() == QuantityColumn ? QVariant(quantityText(row)) : QVariant();
+    case Qt::TextAlignmentRole:
+        return index.column() == QuantityColumn ? QVariant(Qt::AlignRight | Qt::AlignVCenter) : QVariant();
     case Qt::ToolTipRole:
         return index.column() == NameColumn ? QVariant(nameText(row)) : QVariant();
     case Qt::CheckStateRole:
