@@ -40,8 +40,8 @@ OrderMark enterQuantity(store::Store &store, const QString &treeTable, int child
 void clearOrder(store::Store &store, const QString &treeTable);
 
 // Three decimals, a tie going to the even digit. The tie is judged on the shortest decimal that
-// reads back as the same double (what the user typed), so 2.0005 gives 2.0 and 0.0025 gives
-// 0.002, though the nearest doubles lie a hair above those ties.
+// reads back as the same double (what the user typed), not on the double itself, which lies a
+// hair to one side: 2.0005 gives 2.0, 2.0015 gives 2.002 and 0.0025 gives 0.002.
 double roundQuantity(double quantity);
 
 // A quantity as typed: digits with "." or "," before the decimals, blanks around it allowed;
