@@ -287,12 +287,14 @@ int main(int argc, char *argv[])
     // Reports: at most three runs, each writes hundreds of pages.
     if (reportsOnly) {
         benchReports(temporary.path(), qMin(runs, 3), report);
+        benchOrders(temporary.path(), qMin(runs, 3), report);
         return 0;
     }
     benchWorkbooks(temporary.path(), runs, report);
     if (workbooksOnly)
         return 0;
     benchReports(temporary.path(), qMin(runs, 3), report);
+    benchOrders(temporary.path(), qMin(runs, 3), report);
     const QString workspace = keep.isEmpty() ? temporary.path() + QStringLiteral("/ws") : keep;
     const app::WorkspacePaths paths(workspace);
     if (!QFile::exists(paths.workspaceDatabase()))

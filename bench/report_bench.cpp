@@ -1,8 +1,13 @@
 #include "report_bench.h"
 #include "timing.h"
 
+#include "app/catalog_lifecycle.h"
+#include "app/workspace.h"
+#include "app/workspace_init.h"
+#include "orders/order_forming.h"
 #include "report/report_export.h"
 #include "report/report_layout.h"
+#include "store/store.h"
 
 #include <QDir>
 
@@ -55,7 +60,73 @@ CompositeReport orderReport(int lines)
     return {{report}};
 }
 
+// A catalog with `lines` marked items, each with values of eight characteristics.
+QString orderCatalog(store::Store &store, int lines)
+{
+    const QString tree = app::createCatalog(store, QStringLiteral("Заказ %1").arg(lines), QStringLiteral("Order")).tree;
+    store::Transaction transaction(store);
+    for (int code = 2; code <= 8; ++code)
+        store.exec(QStringLiteral("INSERT OR IGNORE INTO Har (HHar, NameHar, NameHarEn) VALUES (:code, :name, :name)"),
+                   {{QStringLiteral("code"), code}, {QStringLiteral("name"), QStringLiteral("Хар. %1").arg(code)}});
+    for (int r = 0; r < lines; ++r) {
+        const QString name = QStringLiteral("Кронштейн крепления переднего амортизатора № %1").arg(r);
+        const QString designation = QStringLiteral("5320-2905%1").arg(r);
+        const QString key = name + QLatin1Char('#') + designation;
+        store.exec(QStringLiteral("INSERT INTO %1 (Child, Parent, NameSys, Obozn, FNN, GZak, KZak) "
+                                  "VALUES (:child, -1, :name, :designation, :key, 1, :quantity)").arg(tree),
+                   {{QStringLiteral("child"), r}, {QStringLiteral("name"), name}, {QStringLiteral("designation"), designation},
+                    {QStringLiteral("key"), key}, {QStringLiteral("quantity"), r % 9 + 1}});
+        for (int code = 1; code <= 8; ++code)
+            store.exec(QStringLiteral("INSERT INTO Parts (FNNP, Har, Znach) VALUES (:key, :code, :value)"),
+                       {{QStringLiteral("key"), key}, {QStringLiteral("code"), code},
+                        {QStringLiteral("value"), code == 1 ? QStringLiteral("%1,50").arg(100 + r % 900)
+                                                            : QStringLiteral("знач %1").arg(code)}});
+    }
+    transaction.commit();
+    return tree;
+}
+
+// The whole order path: marked rows read, the order table and document built, laid out, written.
+double timeOrder(store::Store &store, const QString &tree, int runs, int format, const QString &file)
+{
+    orders::OrderRequest request;
+    request.treeTable = tree;
+    request.items = orders::markedOrderItems(store, tree);
+    request.characteristicCodes = {1, 2, 3, 4, 5, 6, 7, 8};
+    request.titleChecked = true;
+    request.titleText = QStringLiteral("Заявка");
+    auto yes = [](const QString &) { return true; };
+    auto ignore = [](const QString &) {};
+    return bench::median(bench::timeRuns(runs, [&] {
+        request.items = orders::markedOrderItems(store, tree);
+        ExportReport(layoutReport(*orders::prepareOrderDocument(store, request, yes, ignore)), format, file);
+    }));
+}
+
 } // namespace
+
+void benchOrders(const QString &folder, int runs,
+                 const std::function<void(const QString &, double, double, const QString &, const QString &)> &report)
+{
+    const QString programFolder = QDir(folder).filePath(QStringLiteral("orders"));
+    QDir().mkpath(programFolder);
+    app::initWorkspace(programFolder);
+    store::Store store;
+    store.connect(app::WorkspacePaths(programFolder).defaultDataFolder());
+    const QString thousand = orderCatalog(store, 1000);
+    const QString twoThousand = orderCatalog(store, 2000);
+    const QString pdf = QDir(folder).filePath(QStringLiteral("order-lines.pdf"));
+    const QString jpeg = QDir(folder).filePath(QStringLiteral("order-lines.jpg"));
+    const double toPdf = timeOrder(store, thousand, runs, 0, pdf);
+    report(QStringLiteral("order of 1,000 lines x 8 columns to PDF"), toPdf, 0, QStringLiteral("ms"), QStringLiteral("<= 3000 ms"));
+    report(QStringLiteral("order of 2,000 lines to PDF, beside 2 x 1,000"), timeOrder(store, twoThousand, runs, 0, pdf),
+           2 * toPdf, QStringLiteral("ms"), QStringLiteral("about the baseline"));
+    const double toJpeg = timeOrder(store, thousand, runs, 7, jpeg);
+    report(QStringLiteral("order of 1,000 lines to JPEG pages, beside PDF"), toJpeg, toPdf, QStringLiteral("ms"),
+           QStringLiteral("<= 3000 ms"));
+    report(QStringLiteral("order of 2,000 lines to JPEG pages, beside 2 x 1,000"), timeOrder(store, twoThousand, runs, 7, jpeg),
+           2 * toJpeg, QStringLiteral("ms"), QStringLiteral("about the baseline"));
+}
 
 void benchReports(const QString &folder, int runs,
                   const std::function<void(const QString &, double, double, const QString &, const QString &)> &report)

@@ -9,3 +9,9 @@
 // `report(name, value, baseline, unit, target)` prints one line.
 void benchReports(const QString &folder, int runs,
                   const std::function<void(const QString &, double, double, const QString &, const QString &)> &report);
+
+// Times the whole order path on catalogs of 1,000 and 2,000 marked items with eight
+// characteristic values each: the order table built from the store, the document laid out and
+// written to PDF and to JPEG pages.
+void benchOrders(const QString &folder, int runs,
+                 const std::function<void(const QString &, double, double, const QString &, const QString &)> &report);
