@@ -87,6 +87,98 @@ void CatalogTreeModel::refreshAll()
         Q_EMIT dataChanged(index(0, 0), index(roots - 1, ColumnCount - 1));
 }
 
+QModelIndex CatalogTreeModel::insertTreeRow(const TreeRow &row)
+{
+    if (m_tree.indexOf(row.child) >= 0 || (row.parent != -1 && m_tree.indexOf(row.parent) < 0))
+        return {};
+    const QModelIndex parentIndex = row.parent == -1 ? QModelIndex() : indexOfChild(row.parent);
+    const int position = m_tree.insertPosition(row);
+    beginInsertRows(parentIndex, position, position);
+    m_tree.insertRow(row);
+    endInsertRows();
+    return indexOfChild(row.child);
+}
+
+void CatalogTreeModel::removeTreeRows(const QVector<int> &children)
+{
+    for (int child : children) {
+        const int row = m_tree.indexOf(child);
+        if (row < 0)
+            continue;
+        const int parentChild = m_tree.rows()[row].parent;
+        const QModelIndex parentIndex = parentChild == -1 ? QModelIndex() : indexOfChild(parentChild);
+        const int position = m_tree.positionAmongSiblings(row);
+        beginRemoveRows(parentIndex, position, position);
+        m_tree.removeSubtree(child);
+        endRemoveRows();
+    }
+}
+
+void CatalogTreeModel::updateTreeRows(const QVector<TreeRow> &rows)
+{
+    QVector<int> resort;
+    for (const TreeRow &row : rows) {
+        const int index = m_tree.indexOf(row.child);
+        if (index < 0)
+            continue;
+        if (m_tree.updateRow(row) && !resort.contains(m_tree.rows()[index].parent))
+            resort.append(m_tree.rows()[index].parent);
+        Q_EMIT dataChanged(indexOfChild(row.child, NameColumn), indexOfChild(row.child, ColumnCount - 1));
+    }
+    for (int parentChild : resort)
+        reorderSiblings(parentChild, m_tree.sortedChildren(parentChild));
+}
+
+void CatalogTreeModel::setSiblingOrder(int parentChild, const QVector<int> &childrenInOrder)
+{
+    if (parentChild != -1 && m_tree.indexOf(parentChild) < 0)
+        return;
+    QVector<int> rows;
+    rows.reserve(childrenInOrder.size());
+    for (int child : childrenInOrder)
+        if (const int row = m_tree.indexOf(child); row >= 0)
+            rows.append(row);
+    reorderSiblings(parentChild, rows);
+    const QVector<int> &ordered = m_tree.childrenOf(parentChild);
+    for (int i = 0; i < ordered.size(); ++i)
+        m_tree.setSortPoz(ordered[i], i);
+    if (!ordered.isEmpty()) {
+        const QModelIndex parentIndex = parentChild == -1 ? QModelIndex() : indexOfChild(parentChild);
+        Q_EMIT dataChanged(index(0, 0, parentIndex), index(int(ordered.size()) - 1, ColumnCount - 1, parentIndex));
+    }
+}
+
+bool CatalogTreeModel::isLinked(int row) const
+{
+    return row >= 0 && row < m_tree.rows().size() && m_tree.indexOf(m_tree.rows()[row].child) == row;
+}
+
+void CatalogTreeModel::reorderSiblings(int parentChild, const QVector<int> &rowsInOrder)
+{
+    // Only the siblings' row numbers change; their internal ids (row indexes) and everything
+    // under them stay, so only persistent indexes on the siblings themselves are moved.
+    const QModelIndex parentIndex = parentChild == -1 ? QModelIndex() : indexOfChild(parentChild);
+    QList<QPersistentModelIndex> parents;
+    if (parentIndex.isValid())
+        parents.append(QPersistentModelIndex(parentIndex));
+    Q_EMIT layoutAboutToBeChanged(parents, QAbstractItemModel::VerticalSortHint);
+    QModelIndexList from;
+    for (const QModelIndex &index : persistentIndexList()) {
+        const int row = rowOf(index);
+        if (isLinked(row) && m_tree.rows()[row].parent == parentChild)
+            from.append(index);
+    }
+    m_tree.setChildOrder(parentChild, rowsInOrder);
+    QModelIndexList to;
+    to.reserve(from.size());
+    for (const QModelIndex &index : from) {
+        const int row = rowOf(index);
+        to.append(createIndex(m_tree.positionAmongSiblings(row), index.column(), idOf(row)));
+    }
+    changePersistentIndexList(from, to);
+    Q_EMIT layoutChanged(parents, QAbstractItemModel::VerticalSortHint);
+}
+
 QModelIndex CatalogTreeModel::indexOfChild(int child, int column) const
 {
     const int row = m_tree.indexOf(child);
@@ -106,6 +198,8 @@ int CatalogTreeModel::rowIndexAt(const QModelIndex &index) const { return rowOf(
 QModelIndex CatalogTreeModel::index(int row, int column, const QModelIndex &parent) const
 {
     if (column < 0 || column >= ColumnCount || row < 0)
+        return {};
+    if (parent.isValid() && !isLinked(rowOf(parent)))
         return {};
     const int parentChild = parent.isValid() ? m_tree.rows()[rowOf(parent)].child : -1;
     const QVector<int> &children = m_tree.childrenOf(parentChild);
@@ -132,7 +226,7 @@ int CatalogTreeModel::rowCount(const QModelIndex &parent) const
     if (!parent.isValid())
         return int(m_tree.childrenOf(-1).size());
     const int row = rowOf(parent);
-    return m_tree.hasChildren(row) ? int(m_tree.childrenOf(m_tree.rows()[row].child).size()) : 0;
+    return isLinked(row) && m_tree.hasChildren(row) ? int(m_tree.childrenOf(m_tree.rows()[row].child).size()) : 0;
 }
 
 int CatalogTreeModel::columnCount(const QModelIndex &) const { return ColumnCount; }
@@ -141,7 +235,7 @@ bool CatalogTreeModel::hasChildren(const QModelIndex &parent) const
 {
     if (!parent.isValid())
         return !m_tree.childrenOf(-1).isEmpty();
-    return parent.column() == 0 && m_tree.hasChildren(rowOf(parent));
+    return parent.column() == 0 && isLinked(rowOf(parent)) && m_tree.hasChildren(rowOf(parent));
 }
 
 QString CatalogTreeModel::nameText(const TreeRow &row) const

@@ -38,6 +38,20 @@ public:
     using QuantityEdit = std::function<bool(int rowIndex, const QString &text)>;
     void setQuantityEdit(QuantityEdit edit) { m_quantityEdit = std::move(edit); }
 
+    // Edits shown in place once the store has them: rows inserted, removed, changed or put in a
+    // new order, never a reset, so that views keep their expanded rows and current row.
+    // A new row under its parent (a linked row, or -1) at its place among the siblings.
+    QModelIndex insertTreeRow(const TreeRow &row);
+    // These rows with their subtrees; numbers that are not shown (or are already gone with an
+    // ancestor) are passed over.
+    void removeTreeRows(const QVector<int> &children);
+    // New values for shown rows, found by Child (Parent stays); siblings re-sorted when a
+    // SortPoz changed.
+    void updateTreeRows(const QVector<TreeRow> &rows);
+    // The parent's children (-1: the roots) in this order, taking SortPoz 0, 1, 2… as a
+    // reorder stores them; children not listed follow in their order.
+    void setSiblingOrder(int parentChild, const QVector<int> &childrenInOrder);
+
     QModelIndex indexOfChild(int child, int column = NameColumn) const;
     int childAt(const QModelIndex &index) const;
     int rowIndexAt(const QModelIndex &index) const; // into tree().rows(), -1 for none
@@ -60,6 +74,10 @@ public:
 
 private:
     void refreshAll();
+    // Moves the parent's children into a new order, keeping persistent indexes on their rows.
+    void reorderSiblings(int parentChild, const QVector<int> &rowsInOrder);
+    // A removed row keeps its index into rows() but no longer has a place in the tree.
+    bool isLinked(int row) const;
 
     TreeData m_tree;
     app::UiLanguage m_language = app::UiLanguage::Russian;

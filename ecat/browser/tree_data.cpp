@@ -26,6 +26,22 @@ std::optional<int> wholeNumber(const QVariant &value)
     return int(number);
 }
 
+// Display order of siblings: rows without SortPoz first, then by SortPoz, then by Child.
+bool displaysBefore(const TreeRow &a, const TreeRow &b)
+{
+    const bool aNull = a.sortPoz.isNull();
+    const bool bNull = b.sortPoz.isNull();
+    if (aNull != bNull)
+        return aNull;
+    if (!aNull) {
+        const int sa = a.sortPoz.toInt();
+        const int sb = b.sortPoz.toInt();
+        if (sa != sb)
+            return sa < sb;
+    }
+    return a.child < b.child;
+}
+
 } // namespace
 
 TreeData TreeData::load(store::Store &store, const QString &treeTable)
@@ -98,19 +114,7 @@ TreeData TreeData::fromRows(QVector<TreeRow> rows)
 
     const auto &r = data.m_rows;
     for (auto it = data.m_children.begin(); it != data.m_children.end(); ++it) {
-        std::sort(it->begin(), it->end(), [&r](int a, int b) {
-            const bool aNull = r[a].sortPoz.isNull();
-            const bool bNull = r[b].sortPoz.isNull();
-            if (aNull != bNull)
-                return aNull;
-            if (!aNull) {
-                const int sa = r[a].sortPoz.toInt();
-                const int sb = r[b].sortPoz.toInt();
-                if (sa != sb)
-                    return sa < sb;
-            }
-            return r[a].child < r[b].child;
-        });
+        std::sort(it->begin(), it->end(), [&r](int a, int b) { return displaysBefore(r[a], r[b]); });
     }
     data.m_siblingPosition.resize(all.size());
     for (auto it = data.m_children.cbegin(); it != data.m_children.cend(); ++it)
@@ -123,6 +127,108 @@ void TreeData::setOrder(int row, bool marked, const QVariant &quantity)
 {
     m_rows[row].gzak = marked;
     m_rows[row].kzak = quantity;
+}
+
+int TreeData::insertPosition(const TreeRow &row) const
+{
+    const QVector<int> &siblings = childrenOf(row.parent);
+    const auto at = std::upper_bound(siblings.cbegin(), siblings.cend(), row,
+                                     [this](const TreeRow &r, int sibling) { return displaysBefore(r, m_rows[sibling]); });
+    return int(at - siblings.cbegin());
+}
+
+int TreeData::insertRow(TreeRow row)
+{
+    const int position = insertPosition(row);
+    const int index = int(m_rows.size());
+    const int parentChild = row.parent;
+    m_indexByChild.insert(row.child, index);
+    m_rows.append(std::move(row));
+    m_siblingPosition.append(position);
+    m_children[parentChild].insert(position, index);
+    renumberSiblings(parentChild, position + 1);
+    return index;
+}
+
+QVector<int> TreeData::removeSubtree(int child)
+{
+    QVector<int> removed;
+    const int top = indexOf(child);
+    if (top < 0)
+        return removed;
+    const int parentChild = m_rows[top].parent;
+    const int position = m_siblingPosition[top];
+    auto siblings = m_children.find(parentChild);
+    siblings->removeAt(position);
+    if (siblings->isEmpty())
+        m_children.erase(siblings);
+    else
+        renumberSiblings(parentChild, position);
+
+    // Breadth first over the linked children; every row is linked once, so this ends.
+    removed.append(child);
+    for (qsizetype at = 0; at < removed.size(); ++at) {
+        const int number = removed[at];
+        m_indexByChild.remove(number);
+        const auto kids = m_children.constFind(number);
+        if (kids == m_children.cend())
+            continue;
+        for (int row : *kids)
+            removed.append(m_rows[row].child);
+        m_children.erase(kids);
+    }
+    return removed;
+}
+
+bool TreeData::updateRow(const TreeRow &row)
+{
+    const int index = indexOf(row.child);
+    if (index < 0)
+        return false;
+    TreeRow &target = m_rows[index];
+    const bool moved = target.sortPoz != row.sortPoz;
+    const int parentChild = target.parent;
+    target = row;
+    target.parent = parentChild;
+    return moved;
+}
+
+QVector<int> TreeData::sortedChildren(int parentChild) const
+{
+    QVector<int> rows = childrenOf(parentChild);
+    std::stable_sort(rows.begin(), rows.end(), [this](int a, int b) { return displaysBefore(m_rows[a], m_rows[b]); });
+    return rows;
+}
+
+void TreeData::setChildOrder(int parentChild, const QVector<int> &rowsInOrder)
+{
+    const auto it = m_children.find(parentChild);
+    if (it == m_children.end())
+        return;
+    QVector<int> order;
+    order.reserve(it->size());
+    QVector<bool> taken(it->size(), false);
+    for (int row : rowsInOrder) {
+        if (row < 0 || row >= m_rows.size() || indexOf(m_rows[row].child) != row || m_rows[row].parent != parentChild)
+            continue;
+        const int position = m_siblingPosition[row];
+        if (taken[position])
+            continue;
+        taken[position] = true;
+        order.append(row);
+    }
+    for (int position = 0; position < it->size(); ++position)
+        if (!taken[position])
+            order.append((*it)[position]);
+    *it = std::move(order);
+    renumberSiblings(parentChild);
+}
+
+void TreeData::renumberSiblings(int parentChild, int from)
+{
+    const QVector<int> &siblings = childrenOf(parentChild);
+    for (int i = from; i < siblings.size(); ++i)
+        m_siblingPosition[siblings[i]] = i;
 }
 
 const QVector<int> &TreeData::childrenOf(int parentChild) const

@@ -53,6 +53,28 @@ public:
     // Changes one row's order mark and quantity in memory (after the store has been updated).
     void setOrder(int row, bool marked, const QVariant &quantity);
 
+    // Edits after the store has them. Row indexes stay valid for the life of the data: a removed
+    // row keeps its slot in rows() but is no longer linked (indexOf gives -1), so model indexes,
+    // which carry the row index, never come to name another row.
+
+    // Where a new row would go among its parent's children.
+    int insertPosition(const TreeRow &row) const;
+    // Links a new row under its parent (which must be linked, or -1) at insertPosition; its
+    // Child must not be linked yet. Returns its index into rows().
+    int insertRow(TreeRow row);
+    // Unlinks a linked row with its whole subtree; returns the Child numbers unlinked.
+    QVector<int> removeSubtree(int child);
+    // New values for a linked row; its Child and Parent stay. True when the sibling order may
+    // have changed (SortPoz differs), so that the caller re-sorts the siblings.
+    bool updateRow(const TreeRow &row);
+    // The parent's children in the order of their SortPoz (the loading order).
+    QVector<int> sortedChildren(int parentChild) const;
+    // Puts the parent's children in this order: the listed rows first (rows that are not its
+    // children are ignored), the rest after them as they were.
+    void setChildOrder(int parentChild, const QVector<int> &rowsInOrder);
+    // Gives a row a new SortPoz in memory without moving it.
+    void setSortPoz(int row, const QVariant &sortPoz) { m_rows[row].sortPoz = sortPoz; }
+
     // Rows left out because no chain of parents leads from them to the top level.
     int unreachableRows() const { return m_unreachable; }
     // Rows left out because their Child or Parent is empty or not a whole number.
@@ -63,6 +85,8 @@ public:
     QVector<Visit> displayOrder() const;
 
 private:
+    void renumberSiblings(int parentChild, int from = 0);
+
     QVector<TreeRow> m_rows;
     QHash<int, int> m_indexByChild;
     QHash<int, QVector<int>> m_children;
