@@ -54,6 +54,8 @@ public:
 
     const MainWindowState &state() const { return m_state; }
     store::Store &store() { return m_store; }
+    // Where windows keep their places (empty: the user's configuration folder).
+    QString formStorageFolder() const { return m_options.formStorageFolder; }
 
     // Where messages for the user go; a modal box unless replaced (tests record them).
     void setMessageSink(std::function<void(const QString &)> sink) { m_messageSink = std::move(sink); }
