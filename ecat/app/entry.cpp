@@ -6,6 +6,8 @@
 #include "browser/windows/main.h"
 #include "orders/windows/order_forming_command.h"
 #include "orders/windows/order_marking.h"
+#include "prices/windows/price_menu.h"
+#include "search/windows/search_command.h"
 #include "store/store.h"
 
 #include <QDir>
@@ -38,6 +40,8 @@ int main(int argc, char *argv[])
     ecat::browser::TfmMain window(store, windowOptions);
     new ecat::orders::OrderMarking(window); // owned by the window
     new ecat::orders::OrderForming(window); // owned by the window
+    ecat::prices::installPriceCommands(window);
+    new ecat::search::SearchCommand(window); // owned by the window
     window.showMaximized();
     return application.exec();
 }

@@ -3,9 +3,12 @@
 #include "cli/cli_context.h"
 #include "app/catalog_lifecycle.h"
 #include "cli/catalog_commands.h"
+#include "cli/exchange_commands.h"
 #include "cli/order_commands.h"
 #include "cli/order_document_command.h"
 #include "cli/picture_command.h"
+#include "cli/price_commands.h"
+#include "cli/search_command.h"
 #include "cli/synth_command.h"
 #include "cli/workbook_command.h"
 #include "cli/workspace_commands.h"
@@ -42,7 +45,17 @@ const QList<Command> &commands()
         {"unmark", commandUnmark},
         {"clear-order", commandClearOrder},
         {"marked", commandMarked},
+        {"search", commandSearch},
         {"order", commandOrder},
+        {"fnn-import", commandFnnImport},
+        {"fnn-export", commandFnnExport},
+        {"lkn-import", commandLknImport},
+        {"lkn-export", commandLknExport},
+        {"price-type", commandPriceType},
+        {"price-types", commandPriceTypes},
+        {"price-import", commandPriceImport},
+        {"price-export", commandPriceExport},
+        {"price-paste", commandPricePaste},
     };
     return list;
 }
@@ -88,11 +101,32 @@ QString usageText()
         "  unmark CATALOG CHILD        remove a row's mark; its quantity becomes 0\n"
         "  clear-order CATALOG         remove every mark and quantity of the catalog\n"
         "  marked CATALOG              the number of marked rows\n"
+        "  search CATALOG [--unmark] [--keep] CRITERION...\n"
+        "                              CRITERION is \"parameter|operator|value\" with the search\n"
+        "                              window's texts; marks every row of the found items (other\n"
+        "                              marks removed first unless --keep) and prints the found rows\n"
+        "                              (Child, name, designation) and their number; --unmark\n"
+        "                              removes every mark instead, keeping the quantities\n"
         "  order CATALOG --out FILE [--format F] [--standard] [--columns NAME,...] [--title TEXT]\n"
         "        [--header] [--yes]    form the order of the marked items and write it; F is pdf,\n"
         "                              rtf, htm, xhtml, txt, xlsx, gif, jpg, bmp, emf or wmf (default:\n"
         "                              from the extension); --header prints the header lines marked\n"
         "                              for printing; --yes answers Yes to the order's questions\n"
+        "  fnn-import CATALOG WORKBOOK, lkn-import CATALOG WORKBOOK\n"
+        "                              read FNN or LKN values (name, designation, value from row 2);\n"
+        "                              the journal ImportFNN.txt or ImportLKN.txt is written beside\n"
+        "                              the workbook\n"
+        "  fnn-export CATALOG WORKBOOK [--new-log], lkn-export CATALOG WORKBOOK [--new-log]\n"
+        "                              write the FNN or LKN values to an xlsx workbook, with the\n"
+        "                              journal ExportFNN.txt or ExportLKN.txt beside it\n"
+        "  price-type add CATALOG NAME, price-type delete CATALOG NAME\n"
+        "                              add a price type (prints its columns) or delete one\n"
+        "  price-types CATALOG         the price types: name, price column, date column\n"
+        "  price-import CATALOG TYPE WORKBOOK  read a type's prices and dates (journal ImportPrc.txt)\n"
+        "  price-export CATALOG TYPE WORKBOOK [--new-log]  write a type's prices to an xlsx\n"
+        "                              workbook (journal ExportPrc.txt)\n"
+        "  price-paste CATALOG TYPE [--english]  copy a type's prices, rounded, into the current\n"
+        "                              prices (English values with --english)\n"
         "\n"
         "CATALOG is a catalog's Russian name or its tree table name (Tree001).\n"
         );

@@ -91,7 +91,9 @@ TableDef treeTable(const QString &name)
                   boolean(QStringLiteral("GZak")), text(QStringLiteral("PozT"), 100), real(QStringLiteral("KZak")),
                   text(QStringLiteral("PozTEn"), 100), text(QStringLiteral("NameSysEn")),
                   text(QStringLiteral("OboznEn"))},
-                 {primaryOn(QStringLiteral("Child")), secondaryOn(QStringLiteral("Indx_Parent"), QStringLiteral("Parent"))}};
+                 {primaryOn(QStringLiteral("Child")), secondaryOn(QStringLiteral("Indx_Parent"), QStringLiteral("Parent")),
+                  // The search marks every row of a found item by its key.
+                  lookupOn(QStringLiteral("Idx_FNN"), QStringLiteral("FNN"))}};
     def.fields += treeUpgradeFields();
     return def;
 }
@@ -171,7 +173,9 @@ QList<SharedTable> sharedTables()
         {{QStringLiteral("Parts"),
           {text(QStringLiteral("FNNP"), 255, true), integer(QStringLiteral("Har")), text(QStringLiteral("Znach")),
            text(QStringLiteral("ZnachEn"))},
-          {lookupOn(QStringLiteral("Idx_FNNP"), QStringLiteral("FNNP"))}},
+          {lookupOn(QStringLiteral("Idx_FNNP"), QStringLiteral("FNNP")),
+           // The search reads the values of one characteristic and the keys that have them.
+           {QStringLiteral("Idx_HarZnach"), {QStringLiteral("Har"), QStringLiteral("Znach"), QStringLiteral("FNNP")}, false, false}}},
          {}},
         {{QStringLiteral("Har"),
           {integer(QStringLiteral("HHar"), true), text(QStringLiteral("NameHar")), integer(QStringLiteral("IndxEdIzm")),
@@ -212,7 +216,8 @@ void createMissingSharedTables(store::Store &store)
 
 void ensureLookupIndexes(store::Store &store, const CatalogTables &tables)
 {
-    const std::pair<QString, TableDef> owners[] = {{QStringLiteral("Parts"), sharedTableDef(QStringLiteral("Parts"))},
+    const std::pair<QString, TableDef> owners[] = {{tables.tree, treeTable(tables.tree)},
+                                                   {QStringLiteral("Parts"), sharedTableDef(QStringLiteral("Parts"))},
                                                    {tables.pictureLinks, pictureLinkTable(tables.pictureLinks)},
                                                    {tables.positions, positionListTable(tables.positions)}};
     for (const auto &[table, def] : owners) {
@@ -221,9 +226,12 @@ void ensureLookupIndexes(store::Store &store, const CatalogTables &tables)
         for (const IndexDef &index : def.indexes) {
             if (index.primary || index.caseInsensitive)
                 continue;
+            QStringList columns;
+            for (const QString &field : index.fields)
+                columns << store::quoteIdentifier(field);
             store.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 (%3)")
                            .arg(store::quoteIdentifier(store::physicalIndexName(table, index.name)),
-                                store::quoteIdentifier(table), store::quoteIdentifier(index.fields.first())));
+                                store::quoteIdentifier(table), columns.join(QStringLiteral(", "))));
         }
     }
 }

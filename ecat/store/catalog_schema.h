@@ -68,8 +68,9 @@ TableDef sharedTableDef(const QString &name);
 // Creates each shared table that is missing, with its seed rows.
 void createMissingSharedTables(store::Store &store);
 
-// Adds the lookup indexes that catalogs made by older editions lack (Parts by item key, picture
-// links by row, positions by illustration). Nothing else changes.
+// Adds the lookup indexes that catalogs made by older editions lack (tree rows and Parts by item
+// key, Parts by characteristic and value, picture links by row, positions by illustration).
+// Nothing else changes.
 void ensureLookupIndexes(store::Store &store, const CatalogTables &tables);
 
 // Work tables that belong to single commands; none of them outlives its command.

@@ -1,0 +1,137 @@
+#include "search/search_statement.h"
+
+namespace ecat::search {
+
+namespace {
+
+QString likePattern(const QString &value)
+{
+    QString escaped = value;
+    escaped.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
+    escaped.replace(QLatin1Char('%'), QStringLiteral("\\%"));
+    escaped.replace(QLatin1Char('_'), QStringLiteral("\\_"));
+    return QLatin1Char('%') + escaped + QLatin1Char('%');
+}
+
+// True in SQL when the column reads as readNumber() reads a typed value. GLOB and CAST are
+// SQLite's; this is the one place that spells them.
+QString readsAsNumberSql(const QString &column)
+{
+    const QString trimmed = QStringLiteral("TRIM(%1)").arg(column);
+    const QString body = QStringLiteral("(CASE WHEN %1 GLOB '-*' THEN SUBSTR(%1, 2) ELSE %1 END)").arg(trimmed);
+    return QStringLiteral("(%1 <> '' AND %1 NOT GLOB '*[^0-9.,]*' AND %1 GLOB '*[0-9]*' AND %1 NOT GLOB '*[.,]*[.,]*')")
+        .arg(body);
+}
+
+QString numberSql(const QString &column)
+{
+    return QStringLiteral("CAST(REPLACE(TRIM(%1), ',', '.') AS REAL)").arg(column);
+}
+
+// One comparison of a column with a criterion's value; its parameters are named after `n`.
+QString comparison(const QString &column, const Criterion &criterion, int n, store::Params &params)
+{
+    const QString value = QStringLiteral("v%1").arg(n);
+    switch (SearchOperator(criterion.operatorIndex)) {
+    case SearchOperator::NotEqual:
+        params.insert(value, criterion.value);
+        return QStringLiteral("%1 <> :%2").arg(column, value);
+    case SearchOperator::Larger:
+    case SearchOperator::Smaller: {
+        const QString sign = SearchOperator(criterion.operatorIndex) == SearchOperator::Larger ? QStringLiteral(">")
+                                                                                               : QStringLiteral("<");
+        params.insert(value, criterion.value);
+        const std::optional<double> number = readNumber(criterion.value);
+        if (!number)
+            return QStringLiteral("%1 %2 :%3").arg(column, sign, value);
+        const QString numeric = QStringLiteral("n%1").arg(n);
+        params.insert(numeric, *number);
+        return QStringLiteral("(CASE WHEN %1 THEN %2 %3 :%4 ELSE %5 %3 :%6 END)")
+            .arg(readsAsNumberSql(column), numberSql(column), sign, numeric, column, value);
+    }
+    case SearchOperator::Contains:
+    case SearchOperator::NotContains:
+        params.insert(value, likePattern(criterion.value));
+        return QStringLiteral("%1 %2 :%3 ESCAPE '\\'")
+            .arg(column,
+                 SearchOperator(criterion.operatorIndex) == SearchOperator::Contains ? QStringLiteral("LIKE")
+                                                                                     : QStringLiteral("NOT LIKE"),
+                 value);
+    case SearchOperator::Equal:
+    default:
+        params.insert(value, criterion.value);
+        return QStringLiteral("%1 = :%2").arg(column, value);
+    }
+}
+
+QString treeColumn(SearchField field)
+{
+    switch (field) {
+    case SearchField::Designation: return QStringLiteral("t.Obozn");
+    case SearchField::NameEn: return QStringLiteral("t.NameSysEn");
+    case SearchField::DesignationEn: return QStringLiteral("t.OboznEn");
+    case SearchField::Name:
+    case SearchField::Characteristic:
+    default: return QStringLiteral("t.NameSys");
+    }
+}
+
+} // namespace
+
+std::optional<double> readNumber(const QString &text)
+{
+    QStringView body(text);
+    while (!body.isEmpty() && body.front() == QLatin1Char(' '))
+        body = body.mid(1);
+    while (!body.isEmpty() && body.back() == QLatin1Char(' '))
+        body.chop(1);
+    const bool negative = body.startsWith(QLatin1Char('-'));
+    if (negative)
+        body = body.mid(1);
+    int digits = 0;
+    int separators = 0;
+    QString plain;
+    for (const QChar c : body) {
+        if (c >= QLatin1Char('0') && c <= QLatin1Char('9')) {
+            ++digits;
+            plain += c;
+        } else if (c == QLatin1Char('.') || c == QLatin1Char(',')) {
+            ++separators;
+            plain += QLatin1Char('.');
+        } else {
+            return std::nullopt;
+        }
+    }
+    if (digits == 0 || separators > 1)
+        return std::nullopt;
+    if (plain.startsWith(QLatin1Char('.')))
+        plain.prepend(QLatin1Char('0'));
+    if (plain.endsWith(QLatin1Char('.')))
+        plain.append(QLatin1Char('0'));
+    bool ok = false;
+    const double value = plain.toDouble(&ok);
+    if (!ok)
+        return std::nullopt;
+    return negative ? -value : value;
+}
+
+SearchConditions searchConditions(const QList<Criterion> &criteria)
+{
+    SearchConditions result;
+    QStringList terms;
+    for (int n = 0; n < criteria.size(); ++n) {
+        const Criterion &c = criteria[n];
+        if (c.field == SearchField::Characteristic) {
+            const QString har = QStringLiteral("h%1").arg(n);
+            result.params.insert(har, c.characteristic.value_or(-1));
+            terms << QStringLiteral("t.FNN IN (SELECT p.FNNP FROM Parts p WHERE p.Har = :%1 AND %2)")
+                         .arg(har, comparison(QStringLiteral("p.Znach"), c, n, result.params));
+        } else {
+            terms << comparison(treeColumn(c.field), c, n, result.params);
+        }
+    }
+    result.sql = terms.join(QStringLiteral(" AND "));
+    return result;
+}
+
+} // namespace ecat::search
