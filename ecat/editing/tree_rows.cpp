@@ -1,0 +1,83 @@
+#include "editing/tree_rows.h"
+
+#include "store/catalog_schema.h"
+#include "store/store.h"
+#include "store/store_error.h"
+
+#include <QSqlQuery>
+#include <limits>
+
+namespace ecat::editing {
+
+namespace {
+
+QString checkedTable(const QString &treeTable)
+{
+    return store::quoteIdentifier(schema::checkedCatalogTableName(treeTable));
+}
+
+} // namespace
+
+int newChildKey(store::Store &store, const QString &treeTable)
+{
+    // Rows whose Child is not a whole number are no rows of the tree and take no part.
+    const QVariant largest =
+        store.scalar(QStringLiteral("SELECT MAX(Child) FROM %1 WHERE typeof(Child) = 'integer'").arg(checkedTable(treeTable)));
+    if (largest.isNull())
+        return 0;
+    const qlonglong value = largest.toLongLong();
+    if (value >= std::numeric_limits<int>::max())
+        throw store::StoreError(QStringLiteral("%1: no Child number is left after %2").arg(treeTable).arg(value));
+    return value < 0 ? 0 : int(value + 1);
+}
+
+browser::TreeRow readTreeRow(store::Store &store, const QString &treeTable, int child)
+{
+    QSqlQuery q = store.exec(QStringLiteral("SELECT Child, Parent, NameSys, Obozn, FNN, Kol, GZak, KZak, PozT, PozTEn, "
+                                            "NameSysEn, OboznEn, SortPoz, LKN FROM %1 WHERE Child = :child")
+                                 .arg(checkedTable(treeTable)),
+                             {{QStringLiteral("child"), child}});
+    if (!q.next())
+        throw store::StoreError(QStringLiteral("no row %1 in %2").arg(child).arg(treeTable));
+    browser::TreeRow r;
+    r.child = q.value(0).toInt();
+    r.parent = q.value(1).isNull() ? -1 : q.value(1).toInt();
+    r.nameSys = q.value(2).toString();
+    r.obozn = q.value(3).toString();
+    r.fnn = q.value(4).toString();
+    r.kol = q.value(5).toString();
+    r.gzak = q.value(6).toBool();
+    r.kzak = q.value(7);
+    r.pozT = q.value(8).toString();
+    r.pozTEn = q.value(9).toString();
+    r.nameSysEn = q.value(10).toString();
+    r.oboznEn = q.value(11).toString();
+    r.sortPoz = q.value(12);
+    r.lkn = q.value(13).toString();
+    return r;
+}
+
+std::optional<int> parentForNewRow(const std::optional<browser::TreeRow> &current, AddPlace place)
+{
+    if (place == AddPlace::UnderCurrent)
+        return current ? std::optional<int>(current->child) : std::nullopt;
+    return current ? current->parent : -1;
+}
+
+QString addNeedsFirstLevelText() { return QStringLiteral("Необходимо создать ветвь первого уровня."); }
+
+browser::TreeRow addTreeRow(store::Store &store, const QString &treeTable, int parent)
+{
+    const QString table = checkedTable(treeTable);
+    store::Transaction transaction(store);
+    if (parent != -1)
+        readTreeRow(store, treeTable, parent); // refuses a parent that is gone before anything is written
+    const int child = newChildKey(store, treeTable);
+    store.exec(QStringLiteral("INSERT INTO %1 (Child, Parent) VALUES (:child, :parent)").arg(table),
+               {{QStringLiteral("child"), child}, {QStringLiteral("parent"), parent}});
+    browser::TreeRow row = readTreeRow(store, treeTable, child);
+    transaction.commit();
+    return row;
+}
+
+} // namespace ecat::editing
