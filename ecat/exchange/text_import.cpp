@@ -1,0 +1,160 @@
+#include "exchange/text_import.h"
+
+#include "app/pending_pictures.h"
+#include "picture/picture_export.h"
+#include "store/store.h"
+#include "store/store_error.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSqlError>
+#include <QSqlQuery>
+
+namespace ecat::exchange {
+
+using store::quoteIdentifier;
+using store::StoreError;
+
+namespace {
+
+QSqlQuery prepared(store::Store &store, const QString &sql)
+{
+    QSqlQuery query(store.database());
+    if (!query.prepare(sql))
+        throw StoreError(query.lastError().text());
+    return query;
+}
+
+void run(QSqlQuery &query, const QVariantList &values)
+{
+    for (int i = 0; i < values.size(); ++i)
+        query.bindValue(i, values[i]);
+    if (!query.exec())
+        throw StoreError(query.lastError().text());
+}
+
+// A picture step: a part line whose picture number differs from the one before.
+struct PictureStep {
+    qsizetype record;
+    QString file; // empty: none chosen
+};
+
+QList<PictureStep> pictureSteps(const Listing &listing, const TextImportOptions &options)
+{
+    QList<PictureStep> steps;
+    QString last;
+    for (qsizetype i = 0; i < listing.records.size(); ++i) {
+        const ListingRecord &record = listing.records[i];
+        if (record.isGroup() || record.pictureNumber.isEmpty() || record.quantity.isEmpty()
+            || record.pictureNumber == last)
+            continue;
+        QString file;
+        if (options.importPictures && options.choosePicture)
+            file = options.choosePicture(record.pictureNumber);
+        steps << PictureStep{i, file};
+        last = record.pictureNumber;
+    }
+    return steps;
+}
+
+} // namespace
+
+QString pictureStem(const QString &fileName)
+{
+    const QString name = QFileInfo(fileName).fileName();
+    const QString suffix = QFileInfo(name).suffix();
+    if (suffix.isEmpty())
+        return name;
+    return name.left(name.indexOf(QLatin1Char('.') + suffix));
+}
+
+TextImportResult importListing(store::Store &store, const TextImportTarget &target, const Listing &listing,
+                               const TextImportOptions &options, int currentGroup)
+{
+    const schema::CatalogTables tables = schema::checkedCatalogTables(target.tables);
+    const QList<PictureStep> steps = pictureSteps(listing, options);
+    const bool storesPictures = std::any_of(steps.begin(), steps.end(), [](const PictureStep &s) { return !s.file.isEmpty(); });
+    if (storesPictures && !QDir().mkpath(target.pictureFolder))
+        throw StoreError(QStringLiteral("Не удалось создать папку рисунков %1").arg(target.pictureFolder));
+
+    // Files stay only with a committed import.
+    app::PendingPictures pending(target.pictureFolder);
+    store::Transaction transaction(store);
+    if (storesPictures)
+        app::removeAbandonedPictures(store, target.pictureFolder);
+
+    const QString tree = quoteIdentifier(tables.tree);
+    const QVariant largest = store.scalar(QStringLiteral("SELECT MAX(Child) FROM %1").arg(tree));
+    const bool emptyTree = largest.isNull();
+    int nextChild = emptyTree ? 0 : largest.toInt() + 1;
+    int startParent = -1;
+    if (!emptyTree) {
+        if (!target.startChild)
+            throw StoreError(QStringLiteral("Не выбран узел, под который импортируется структура."));
+        if (!store.scalar(QStringLiteral("SELECT 1 FROM %1 WHERE Child = :c").arg(tree), {{QStringLiteral("c"), *target.startChild}})
+                 .isValid())
+            throw StoreError(QStringLiteral("Узла %1 больше нет в дереве.").arg(*target.startChild));
+        startParent = *target.startChild;
+    }
+    int nextPicture = store.scalar(QStringLiteral("SELECT COALESCE(MAX(NmRis), 0) + 1 FROM RisLink")).toInt();
+
+    QSqlQuery insertRow = prepared(store, QStringLiteral("INSERT INTO %1 (Child, Parent, NameSys, NameSysEn, Obozn, FNN, Kol) "
+                                                         "VALUES (?, ?, ?, ?, ?, ?, ?)").arg(tree));
+    QSqlQuery insertLink = prepared(store, QStringLiteral("INSERT INTO %1 (ChildD, FNNRDL, NameRis, NmRis) VALUES (?, ?, ?, ?)")
+                                               .arg(quoteIdentifier(tables.pictureLinks)));
+    QSqlQuery insertRis = prepared(store, QStringLiteral("INSERT INTO RisLink (NmRis, PathRis) VALUES (?, ?)"));
+
+    TextImportResult result;
+    result.rows.reserve(listing.records.size());
+    QString groupName;
+    qsizetype nextStep = 0;
+    for (qsizetype i = 0; i < listing.records.size(); ++i) {
+        const ListingRecord &record = listing.records[i];
+        browser::TreeRow row;
+        row.child = nextChild++;
+        // The first row of an empty tree stands at the top level whatever its kind.
+        if (emptyTree && result.rows.isEmpty())
+            row.parent = -1;
+        else
+            row.parent = record.isGroup() ? startParent : currentGroup;
+        row.nameSys = record.name;
+        row.nameSysEn = record.nameEn;
+        row.obozn = record.designation;
+        row.fnn = schema::itemKey(record.name, record.designation);
+        row.kol = record.quantity;
+        run(insertRow, {row.child, row.parent, row.nameSys, row.nameSysEn, row.obozn, row.fnn, row.kol});
+        result.rows << row;
+        if (record.isGroup()) {
+            currentGroup = row.child;
+            groupName = record.name;
+            continue;
+        }
+        if (nextStep >= steps.size() || steps[nextStep].record != i)
+            continue;
+        const QString file = steps[nextStep++].file;
+        QString shownFile = kNoPictureText;
+        if (!file.isEmpty()) {
+            const QFileInfo chosen(file);
+            const QString extension = chosen.suffix().isEmpty() ? QString() : QLatin1Char('.') + chosen.suffix();
+            const int number = nextPicture++;
+            const QString stored = QStringLiteral("R%1%2").arg(number).arg(extension);
+            if (QFileInfo::exists(QDir(target.pictureFolder).filePath(stored)))
+                throw StoreError(QStringLiteral("В папке рисунков уже есть файл %1, не записанный в RisLink.").arg(stored));
+            run(insertLink, {currentGroup, schema::itemKey(groupName, QString()), pictureStem(chosen.fileName()), number});
+            run(insertRis, {number, QStringLiteral("..\\Ris\\") + stored});
+            const QString path = pending.note(stored);
+            QString error;
+            if (!picture::storePictureAs(file, path, &error))
+                throw StoreError(QStringLiteral("Рисунок %1 не записан: %2").arg(file, error));
+            ++result.picturesStored;
+            shownFile = chosen.fileName();
+        }
+        result.reportLines << groupName + QStringLiteral("  рис.") + record.pictureNumber + QStringLiteral(",  файл - ") + shownFile;
+    }
+    transaction.commit();
+    pending.committed();
+    result.currentGroup = currentGroup;
+    return result;
+}
+
+} // namespace ecat::exchange

@@ -1,0 +1,122 @@
+#include "exchange/windows/identifier_menu.h"
+
+#include "browser/windows/main.h"
+#include "exchange/exchange_error.h"
+#include "prices/price_exchange.h"
+#include "store/store_error.h"
+
+#include <QApplication>
+#include <QProgressDialog>
+
+namespace ecat::exchange {
+
+using browser::MainCommand;
+
+IdentifierMenu::IdentifierMenu(browser::TfmMain &window)
+    : QObject(&window), m_window(window), m_dialogs(prices::modalExchangeDialogs())
+{
+    window.setHandler(MainCommand::ImportFnn, [this] { importValues(Identifier::Fnn); });
+    window.setHandler(MainCommand::ExportFnn, [this] { exportValues(Identifier::Fnn); });
+    window.setHandler(MainCommand::ImportLkn, [this] { importValues(Identifier::Lkn); });
+    window.setHandler(MainCommand::ExportLkn, [this] { exportValues(Identifier::Lkn); });
+}
+
+bool IdentifierMenu::catalogOpen() const
+{
+    return m_window.state().catalogOpen && !m_window.state().tables.tree.isEmpty();
+}
+
+namespace {
+
+// The hourglass and a progress box for one run, both gone in every outcome.
+class RunIndication {
+public:
+    RunIndication(QWidget *parent, const QString &label) : m_box(label, QString(), 0, 0, parent)
+    {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        m_box.setWindowModality(Qt::WindowModal);
+        m_box.setMinimumDuration(500);
+    }
+    ~RunIndication() { QApplication::restoreOverrideCursor(); }
+    Progress progress()
+    {
+        return [this](int done, int total) {
+            m_box.setMaximum(total);
+            m_box.setValue(done);
+        };
+    }
+
+private:
+    QProgressDialog m_box;
+};
+
+} // namespace
+
+void IdentifierMenu::importValues(Identifier kind)
+{
+    if (!catalogOpen())
+        return;
+    QWidget *parent = &m_window;
+    try {
+        // Without the characteristic nothing could be matched: say so before asking for a file.
+        if (kind == Identifier::Fnn && !fnnCharacteristic(m_window.store())) {
+            m_dialogs.error(parent, noFnnCharacteristicText());
+            return;
+        }
+        const QString file = m_dialogs.openWorkbook(parent);
+        if (file.isEmpty())
+            return;
+        {
+            RunIndication indication(parent, kind == Identifier::Fnn ? QStringLiteral("Импорт ФНН") : QStringLiteral("Импорт ЛКН"));
+            IdentifierImport request;
+            request.kind = kind;
+            request.treeTable = m_window.state().tables.tree;
+            request.catalogName = m_window.state().openCatalogRussianName;
+            request.workbookPath = file;
+            request.progress = indication.progress();
+            importIdentifiers(m_window.store(), request);
+        }
+        if (kind == Identifier::Lkn)
+            m_window.RefreshItemDetails();
+        m_dialogs.information(parent, prices::importFinishedText());
+    } catch (const ExchangeError &failure) {
+        m_dialogs.error(parent, failure.message());
+    } catch (const store::StoreError &failure) {
+        m_dialogs.error(parent, failure.message());
+    }
+}
+
+void IdentifierMenu::exportValues(Identifier kind)
+{
+    if (!catalogOpen())
+        return;
+    QWidget *parent = &m_window;
+    try {
+        if (kind == Identifier::Fnn && !fnnCharacteristic(m_window.store())) {
+            m_dialogs.error(parent, noFnnCharacteristicText());
+            return;
+        }
+        const QString file = m_dialogs.saveWorkbook(parent, kind == Identifier::Fnn ? QStringLiteral("FNN.xlsx") : QStringLiteral("LKN.xlsx"));
+        if (file.isEmpty())
+            return;
+        const bool newLog = m_dialogs.askYesNo(parent, prices::newJournalQuestion());
+        {
+            RunIndication indication(parent, kind == Identifier::Fnn ? QStringLiteral("Экспорт ФНН") : QStringLiteral("Экспорт ЛКН"));
+            IdentifierExport request;
+            request.kind = kind;
+            request.treeTable = m_window.state().tables.tree;
+            request.workbookPath = file;
+            request.newLog = newLog;
+            request.tell = [this, parent](const QString &text) { m_dialogs.error(parent, text); };
+            request.progress = indication.progress();
+            exportIdentifiers(m_window.store(), request);
+        }
+        m_dialogs.information(parent, prices::exportFinishedText());
+    } catch (const ExchangeError &failure) {
+        m_dialogs.error(parent, failure.message());
+    } catch (const store::StoreError &failure) {
+        m_dialogs.error(parent, failure.message());
+    }
+}
+
+} // namespace ecat::exchange

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "exchange/identifier_exchange.h"
+#include "prices/windows/price_dialogs.h"
+
+#include <QObject>
+
+namespace ecat::browser {
+class TfmMain;
+}
+
+namespace ecat::exchange {
+
+// "Импорт ФНН", "Экспорт ФНН", "Импорт ЛКН", "Экспорт ЛКН" of the main window: file dialogs,
+// the new-journal question, a progress box on long runs and the closing messages.
+class IdentifierMenu : public QObject {
+    Q_OBJECT
+public:
+    // Installs the four handlers on the window, which owns the object.
+    explicit IdentifierMenu(browser::TfmMain &window);
+
+    void setDialogs(prices::ExchangeDialogs dialogs) { m_dialogs = std::move(dialogs); }
+    void importValues(Identifier kind);
+    void exportValues(Identifier kind);
+
+private:
+    bool catalogOpen() const;
+
+    browser::TfmMain &m_window;
+    prices::ExchangeDialogs m_dialogs;
+};
+
+} // namespace ecat::exchange

@@ -1,0 +1,64 @@
+#include "prices/windows/price_dialogs.h"
+
+#include "prices/windows/fdel_name_price.h"
+#include "prices/windows/fnew_price.h"
+
+#include <QFileDialog>
+#include <QMessageBox>
+
+namespace ecat::prices {
+
+QString openWorkbookFilter()
+{
+    return QStringLiteral("MSExcel (*.xlsx *.xls *.ods);;MSExcel 2007 (*.xlsx);;MSExcel 97-2003 (*.xls);;OpenDocument (*.ods)");
+}
+
+QString saveWorkbookFilter()
+{
+    return QStringLiteral("Microsoft Excel (*.xlsx)");
+}
+
+ExchangeDialogs modalExchangeDialogs()
+{
+    ExchangeDialogs dialogs;
+    dialogs.confirm = [](QWidget *parent, const QString &caption, const QString &text) {
+        return QMessageBox::question(parent, caption, text, QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Ok)
+            == QMessageBox::Ok;
+    };
+    dialogs.askYesNo = [](QWidget *parent, const QString &text) {
+        return QMessageBox::question(parent, QString(), text, QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes)
+            == QMessageBox::Yes;
+    };
+    dialogs.information = [](QWidget *parent, const QString &text) { QMessageBox::information(parent, QString(), text); };
+    dialogs.error = [](QWidget *parent, const QString &text) { QMessageBox::critical(parent, QString(), text); };
+    dialogs.openWorkbook = [](QWidget *parent) {
+        return QFileDialog::getOpenFileName(parent, QString(), QString(), openWorkbookFilter());
+    };
+    dialogs.saveWorkbook = [](QWidget *parent, const QString &defaultName) {
+        QFileDialog dialog(parent, QStringLiteral("Сохранить файл"), defaultName, saveWorkbookFilter());
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.setDefaultSuffix(QStringLiteral("xlsx"));
+        dialog.selectFile(defaultName);
+        return dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty() ? dialog.selectedFiles().first() : QString();
+    };
+    dialogs.askTypeName = [](QWidget *parent) -> std::optional<QString> {
+        TfrmNewPrice prompt(TfrmNewPrice::Mode::PriceTypeName, parent);
+        prompt.setWindowTitle(QStringLiteral("Введите название цены"));
+        if (prompt.exec() != QDialog::Accepted)
+            return std::nullopt;
+        return prompt.priceName();
+    };
+    // The export choice runs the save dialog from its own OK, so it needs the other dialogs.
+    dialogs.chooseTypes = [save = dialogs.saveWorkbook, error = dialogs.error](
+                              QWidget *parent, ChoiceMode mode, const QStringList &names) -> std::optional<TypeChoice> {
+        TfrmDelNamePrice choice(mode, names, parent);
+        choice.setSaveDialog([save, &choice] { return save(&choice, QStringLiteral("Price.xlsx")); });
+        choice.setErrorSink([error, &choice](const QString &text) { error(&choice, text); });
+        if (choice.exec() != QDialog::Accepted)
+            return std::nullopt;
+        return choice.choice();
+    };
+    return dialogs;
+}
+
+} // namespace ecat::prices

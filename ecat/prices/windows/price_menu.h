@@ -1,0 +1,31 @@
+#pragma once
+
+#include "prices/windows/price_dialogs.h"
+
+#include <QObject>
+
+namespace ecat::browser {
+class TfmMain;
+}
+
+namespace ecat::prices {
+
+// "Цена" of the main window: the price window on the open catalog.
+class PriceMenu : public QObject {
+    Q_OBJECT
+public:
+    // Installs the handler on the window, which owns the object.
+    explicit PriceMenu(browser::TfmMain &window);
+
+    void setDialogs(ExchangeDialogs dialogs) { m_dialogs = std::move(dialogs); }
+    void mnuPriceClick();
+
+private:
+    browser::TfmMain &m_window;
+    ExchangeDialogs m_dialogs;
+};
+
+// The price command and the FNN and LKN exchange commands, installed on the main window.
+void installPriceCommands(browser::TfmMain &window);
+
+} // namespace ecat::prices
