@@ -3,6 +3,7 @@
 #include "cli/cli_context.h"
 #include "app/catalog_lifecycle.h"
 #include "cli/catalog_commands.h"
+#include "cli/illustration_commands.h"
 #include "cli/exchange_commands.h"
 #include "cli/order_commands.h"
 #include "cli/order_document_command.h"
@@ -47,6 +48,9 @@ const QList<Command> &commands()
         {"marked", commandMarked},
         {"search", commandSearch},
         {"order", commandOrder},
+        {"attach", commandAttach},
+        {"position", commandPosition},
+        {"burn", commandBurn},
         {"fnn-import", commandFnnImport},
         {"fnn-export", commandFnnExport},
         {"lkn-import", commandLknImport},
@@ -127,6 +131,15 @@ QString usageText()
         "                              workbook (journal ExportPrc.txt)\n"
         "  price-paste CATALOG TYPE [--english]  copy a type's prices, rounded, into the current\n"
         "                              prices (English values with --english)\n"
+        "  attach CATALOG CHILD FILE [--kind R|G|U] [--replace]  attach an illustration (R),\n"
+        "                              external view (G) or installation site (U) picture to a row;\n"
+        "                              --replace replaces the one it has; prints the picture number\n"
+        "  position CATALOG CHILD ITEM X1 Y1 X2 Y2 [--type designation|number] [--yes]\n"
+        "                              add a position for row ITEM on the illustration of row CHILD:\n"
+        "                              (X1, Y1) the pointed place, (X2, Y2) the label, natural\n"
+        "                              pixels; the label is ITEM's designation or the next number;\n"
+        "                              --yes adds it when ITEM has a position already\n"
+        "  burn CATALOG CHILD          write the illustration's copy with its positions (\"_1.jpg\")\n"
         "\n"
         "CATALOG is a catalog's Russian name or its tree table name (Tree001).\n"
         );

@@ -1,0 +1,68 @@
+#include "editing/illustration_files.h"
+
+#include "picture/picture_export.h"
+#include "platform/contained_path.h"
+#include "store/store_error.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryFile>
+
+namespace ecat::editing {
+
+using store::StoreError;
+
+PictureFolderWrite::PictureFolderWrite(const QString &pictureFolder) : m_folder(pictureFolder), m_pending(pictureFolder)
+{
+    QDir().mkpath(m_folder);
+}
+
+PictureFolderWrite::~PictureFolderWrite()
+{
+    if (m_committed)
+        return;
+    for (const QString &path : std::as_const(m_written))
+        QFile::remove(path);
+    for (const auto &[original, copy] : std::as_const(m_setAside)) {
+        QFile::remove(original);
+        QFile::rename(copy, original);
+    }
+}
+
+void PictureFolderWrite::store(const QString &sourcePath, const QString &fileName)
+{
+    if (fileName.isEmpty() || fileName.contains(QLatin1Char('/')) || fileName.contains(QLatin1Char('\\')))
+        throw StoreError(QStringLiteral("Недопустимое имя файла рисунка: %1").arg(fileName));
+    const QString target = QDir(m_folder).filePath(fileName);
+    if (!platform::liesInside(target, m_folder))
+        throw StoreError(QStringLiteral("Недопустимое имя файла рисунка: %1").arg(fileName));
+    if (QFileInfo::exists(target)) {
+        // Set aside under a hidden name, so that a failed command can put it back.
+        QTemporaryFile copy(QDir(m_folder).filePath(QStringLiteral(".") + fileName + QStringLiteral(".replaced-XXXXXX")));
+        if (!copy.open())
+            throw StoreError(QStringLiteral("Cannot write in the picture folder %1").arg(m_folder));
+        const QString copyPath = copy.fileName();
+        copy.close();
+        copy.remove();
+        if (!QFile::rename(target, copyPath))
+            throw StoreError(QStringLiteral("Cannot replace the picture %1").arg(target));
+        m_setAside << std::pair{target, copyPath};
+    } else {
+        m_pending.note(fileName);
+    }
+    m_written << target;
+    QString error;
+    if (!picture::storePictureAs(sourcePath, target, &error))
+        throw StoreError(QStringLiteral("Не удалось сохранить рисунок %1: %2").arg(QFileInfo(sourcePath).fileName(), error));
+}
+
+void PictureFolderWrite::committed()
+{
+    m_committed = true;
+    m_pending.committed();
+    for (const auto &[original, copy] : std::as_const(m_setAside))
+        QFile::remove(copy);
+}
+
+} // namespace ecat::editing
