@@ -141,7 +141,7 @@ TextImportResult importListing(store::Store &store, const TextImportTarget &targ
             if (QFileInfo::exists(QDir(target.pictureFolder).filePath(stored)))
                 throw StoreError(QStringLiteral("В папке рисунков уже есть файл %1, не записанный в RisLink.").arg(stored));
             run(insertLink, {currentGroup, schema::itemKey(groupName, QString()), pictureStem(chosen.fileName()), number});
-            run(insertRis, {number, QStringLiteral("..\\Ris\\") + stored});
+            run(insertRis, {number, QString(QStringLiteral("..\\Ris\\") + stored)});
             const QString path = pending.note(stored);
             QString error;
             if (!picture::storePictureAs(file, path, &error))

@@ -1,0 +1,129 @@
+#include "exchange/windows/text_import_command.h"
+
+#include "app/workspace.h"
+#include "browser/catalog_tree_model.h"
+#include "browser/windows/main.h"
+#include "exchange/text_import.h"
+#include "exchange/text_import_report.h"
+#include "exchange/windows/text_import_dialog.h"
+#include "store/store_error.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QTreeView>
+
+namespace ecat::exchange {
+
+namespace {
+
+struct WaitCursor {
+    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
+};
+
+} // namespace
+
+TextImportCommand::TextImportCommand(browser::TfmMain &window) : QObject(&window), m_window(window)
+{
+    QWidget *parent = &window;
+    m_dialogs.options = [](TfrmImp &dialog) { return dialog.exec() == QDialog::Accepted; };
+    m_dialogs.listing = [this, parent] {
+        return QFileDialog::getOpenFileName(parent, QString(), m_window.state().programFolder,
+                                            QStringLiteral("Текстовые файлы (*.txt)"));
+    };
+    m_dialogs.picture = [this, parent](const QString &title) {
+        return QFileDialog::getOpenFileName(parent, title, m_window.state().programFolder,
+                                            QStringLiteral("Рисунки (*.jpg *.jpeg *.bmp *.png *.gif *.tif *.tiff *.pcx "
+                                                           "*.dxf *.emf *.wmf);;Все файлы (*)"));
+    };
+    m_dialogs.confirm = [parent](const QString &question) {
+        return QMessageBox::question(parent, QStringLiteral("Подтверждение"), question, QMessageBox::Yes | QMessageBox::No)
+            == QMessageBox::Yes;
+    };
+    m_dialogs.inform = [parent](const QString &text) { QMessageBox::information(parent, QStringLiteral("Информация"), text); };
+}
+
+void TextImportCommand::PpImpClick()
+{
+    const browser::MainWindowState &state = m_window.state();
+    if (!state.catalogOpen)
+        return;
+    bool pictures = false, report = false;
+    {
+        TfrmImp options(&m_window);
+        if (!m_dialogs.options(options))
+            return;
+        pictures = options.importPictures()->isChecked();
+        report = options.writeReport()->isChecked();
+    }
+    const QString listingPath = m_dialogs.listing();
+    if (listingPath.isEmpty())
+        return;
+
+    browser::CatalogTreeModel *model = m_window.treeModel();
+    TextImportTarget target;
+    target.tables = state.tables;
+    target.pictureFolder = app::pictureFolderOf(state.dataFolder);
+    QString startName;
+    const QModelIndex current = m_window.tree()->currentIndex();
+    if (model->rowIndexAt(current) >= 0) {
+        const browser::TreeRow &row = model->tree().rows()[model->rowIndexAt(current)];
+        target.startChild = row.child;
+        startName = row.nameSys;
+    } else if (!model->tree().childrenOf(-1).isEmpty()) {
+        // The tree's first row is current when none was chosen.
+        const browser::TreeRow &row = model->tree().rows()[model->tree().childrenOf(-1).first()];
+        target.startChild = row.child;
+        startName = row.nameSys;
+    }
+
+    QFile file(listingPath);
+    if (!file.open(QIODevice::ReadOnly)) {
+        m_window.showMessage(QStringLiteral("Не удалось открыть файл %1: %2").arg(listingPath, file.errorString()));
+        return;
+    }
+    const Listing listing = readListing(file.readAll());
+    file.close();
+
+    TextImportOptions options;
+    options.importPictures = pictures;
+    options.choosePicture = [this](const QString &number) {
+        return m_dialogs.picture(QStringLiteral("Откройте рисунок № ") + number);
+    };
+    TextImportResult result;
+    try {
+        WaitCursor wait;
+        result = importListing(m_window.store(), target, listing, options, m_currentGroup);
+    } catch (const store::StoreError &error) {
+        m_window.showMessage(error.message());
+        return;
+    }
+    m_currentGroup = result.currentGroup;
+    {
+        WaitCursor wait;
+        for (const browser::TreeRow &row : result.rows)
+            // A row under a parent the tree does not hold stays out of it, as on loading.
+            if (row.parent == -1 || model->tree().indexOf(row.parent) >= 0)
+                model->insertTreeRow(row);
+    }
+
+    if (!report)
+        return;
+    const QString reportPath = QDir(state.programFolder).filePath(kImportReportFile);
+    const bool replace = m_dialogs.confirm(kReportOverwriteQuestion);
+    m_dialogs.inform(replace ? reportReplacedText(QDir::toNativeSeparators(reportPath))
+                             : reportAppendedText(QDir::toNativeSeparators(reportPath)));
+    try {
+        writeImportReport(reportPath, importReportBlock(QDateTime::currentDateTime(), listingPath, startName, result.reportLines),
+                          replace);
+    } catch (const store::StoreError &error) {
+        m_window.showMessage(error.message());
+    }
+}
+
+} // namespace ecat::exchange
