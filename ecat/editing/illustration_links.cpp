@@ -240,6 +240,7 @@ AttachResult replaceIllustration(store::Store &store, const schema::CatalogTable
     result.reusedNumber = reused.isValid() && !reused.isNull();
     result.number = result.reusedNumber ? reused.toInt() : nextPictureNumber(store);
     result.fileName = QStringLiteral("R") + QString::number(result.number) + extensionOf(sourceFile);
+    files.store(sourceFile, result.fileName);
     const Params number{{QStringLiteral("n"), result.number}, {QStringLiteral("path"), storedPathOf(result.fileName)}};
     // The registered path follows the new file, so the new drawing is the one shown; a file of
     // the old extension is left to the picture clean-up.
@@ -267,7 +268,6 @@ AttachResult replaceIllustration(store::Store &store, const schema::CatalogTable
                        .arg(links),
                    values);
     }
-    files.store(sourceFile, result.fileName);
     transaction.commit();
     files.committed();
     return result;
@@ -324,6 +324,7 @@ int saveSidePicture(store::Store &store, const schema::CatalogTables &tables, co
     const bool fresh = !number.isValid() || number.isNull();
     const int n = fresh ? nextPictureNumber(store) : number.toInt();
     const QString fileName = kindLetter(kind) + QString::number(n) + extensionOf(sourceFile);
+    files.store(sourceFile, fileName);
     const Params registered{{QStringLiteral("n"), n}, {QStringLiteral("path"), storedPathOf(fileName)}};
     if (store.scalar(QStringLiteral("SELECT 1 FROM RisLink WHERE NmRis = :n"), {{QStringLiteral("n"), n}}).isValid())
         store.exec(QStringLiteral("UPDATE RisLink SET PathRis = :path WHERE NmRis = :n"), registered);
@@ -335,7 +336,6 @@ int saveSidePicture(store::Store &store, const schema::CatalogTables &tables, co
     else if (!row)
         store.exec(QStringLiteral("INSERT INTO %1 (ChildD, FNNRDL, %2) VALUES (:child, :key, :n)").arg(links, column),
                    {{QStringLiteral("child"), item.child}, {QStringLiteral("key"), item.key}, {QStringLiteral("n"), n}});
-    files.store(sourceFile, fileName);
     transaction.commit();
     files.committed();
     return n;
