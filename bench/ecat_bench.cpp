@@ -1,4 +1,5 @@
-// ecat-bench [--rows N] [--runs K] [--keep DIR] [--window-only] [--workbooks-only]
+// ecat-bench [--rows N] [--runs K] [--keep DIR] [--window-only] [--workbooks-only] [--reports-only]
+//            [--search-only]
 //
 // Builds a workspace with a generated catalog and times what a user waits for, each case beside
 // a baseline measured in the same run: one line per case with the median time, the baseline's
@@ -20,6 +21,7 @@
 #include "picture/metafile_records.h"
 #include "pick_catalog.h"
 #include "report_bench.h"
+#include "search_bench.h"
 #include "timing.h"
 #include "picture/pcx_codec.h"
 #include "picture/picture.h"
@@ -266,6 +268,7 @@ int main(int argc, char *argv[])
     bool windowOnly = false;
     bool workbooksOnly = false;
     bool reportsOnly = false;
+    bool searchOnly = false;
     for (int i = 1; i < args.size(); ++i) {
         if (args[i] == QLatin1String("--window-only"))
             windowOnly = true;
@@ -273,6 +276,8 @@ int main(int argc, char *argv[])
             workbooksOnly = true;
         else if (args[i] == QLatin1String("--reports-only"))
             reportsOnly = true;
+        else if (args[i] == QLatin1String("--search-only"))
+            searchOnly = true;
         else if (i + 1 >= args.size())
             break;
         else if (args[i] == QLatin1String("--rows"))
@@ -290,11 +295,13 @@ int main(int argc, char *argv[])
         benchOrders(temporary.path(), qMin(runs, 3), report);
         return 0;
     }
-    benchWorkbooks(temporary.path(), runs, report);
-    if (workbooksOnly)
-        return 0;
-    benchReports(temporary.path(), qMin(runs, 3), report);
-    benchOrders(temporary.path(), qMin(runs, 3), report);
+    if (!searchOnly) {
+        benchWorkbooks(temporary.path(), runs, report);
+        if (workbooksOnly)
+            return 0;
+        benchReports(temporary.path(), qMin(runs, 3), report);
+        benchOrders(temporary.path(), qMin(runs, 3), report);
+    }
     const QString workspace = keep.isEmpty() ? temporary.path() + QStringLiteral("/ws") : keep;
     const app::WorkspacePaths paths(workspace);
     if (!QFile::exists(paths.workspaceDatabase()))
@@ -313,6 +320,9 @@ int main(int argc, char *argv[])
         benchMainWindow(workspace, temporary.path(), big.tree, runs);
         return 0;
     }
+    benchSearch(store, big, runs, report);
+    if (searchOnly)
+        return 0;
 
     // Memory first, before anything else has grown the process.
     {
