@@ -1,5 +1,5 @@
 // ecat-bench [--rows N] [--runs K] [--keep DIR] [--window-only] [--workbooks-only] [--reports-only]
-//            [--search-only]
+//            [--search-only] [--editing-only]
 //
 // Builds a workspace with a generated catalog and times what a user waits for, each case beside
 // a baseline measured in the same run: one line per case with the median time, the baseline's
@@ -21,6 +21,7 @@
 #include "picture/metafile_records.h"
 #include "pick_catalog.h"
 #include "report_bench.h"
+#include "item_rename_bench.h"
 #include "search_bench.h"
 #include "timing.h"
 #include "picture/pcx_codec.h"
@@ -269,6 +270,7 @@ int main(int argc, char *argv[])
     bool workbooksOnly = false;
     bool reportsOnly = false;
     bool searchOnly = false;
+    bool editingOnly = false;
     for (int i = 1; i < args.size(); ++i) {
         if (args[i] == QLatin1String("--window-only"))
             windowOnly = true;
@@ -278,6 +280,8 @@ int main(int argc, char *argv[])
             reportsOnly = true;
         else if (args[i] == QLatin1String("--search-only"))
             searchOnly = true;
+        else if (args[i] == QLatin1String("--editing-only"))
+            editingOnly = true;
         else if (i + 1 >= args.size())
             break;
         else if (args[i] == QLatin1String("--rows"))
@@ -295,7 +299,7 @@ int main(int argc, char *argv[])
         benchOrders(temporary.path(), qMin(runs, 3), report);
         return 0;
     }
-    if (!searchOnly) {
+    if (!searchOnly && !editingOnly) {
         benchWorkbooks(temporary.path(), runs, report);
         if (workbooksOnly)
             return 0;
@@ -320,9 +324,14 @@ int main(int argc, char *argv[])
         benchMainWindow(workspace, temporary.path(), big.tree, runs);
         return 0;
     }
+    if (editingOnly) {
+        benchItemRename(store, big, runs, report);
+        return 0;
+    }
     benchSearch(store, big, runs, report);
     if (searchOnly)
         return 0;
+    benchItemRename(store, big, runs, report);
 
     // Memory first, before anything else has grown the process.
     {

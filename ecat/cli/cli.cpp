@@ -5,6 +5,7 @@
 #include "cli/catalog_commands.h"
 #include "cli/illustration_commands.h"
 #include "cli/exchange_commands.h"
+#include "cli/item_commands.h"
 #include "cli/order_commands.h"
 #include "cli/order_document_command.h"
 #include "cli/picture_command.h"
@@ -39,6 +40,10 @@ const QList<Command> &commands()
         {"delete", commandDelete},
         {"tree", commandTree},
         {"details", commandDetails},
+        {"add", commandAdd},
+        {"edit", commandEdit},
+        {"har", commandHar},
+        {"har-new", commandHarNew},
         {"synth", commandSynth},
         {"picture", commandPicture},
         {"workbook", commandWorkbook},
@@ -94,6 +99,14 @@ QString usageText()
         "  tree CATALOG                the tree in display order: depth, Child, Parent, name,\n"
         "                              designation, quantity, order mark, order quantity\n"
         "  details CATALOG CHILD       the item details list of a row, as the window shows it\n"
+        "  add CATALOG (--under CHILD | --top) NAME DESIGNATION [--qty Q] [--en NAME DESIGNATION]\n"
+        "                              add a row and save it as the item editor does (under a row:\n"
+        "                              also under every other occurrence of that item); prints its Child\n"
+        "  edit CATALOG CHILD [--name T] [--designation T] [--name-en T] [--designation-en T]\n"
+        "       [--qty Q] [--lkn L]    save an item as the item editor does; a new name or\n"
+        "                              designation follows the item into every table\n"
+        "  har CATALOG CHILD PARAMETER VALUE [--value-en V]  set an item's characteristic value\n"
+        "  har-new NAME UNIT [--en NAME]  add a characteristic (and its unit) to the dictionary\n"
         "  synth --rows N [--pictures M]  add a generated catalog of about N rows with M drawings\n"
         "  picture FILE [--out PNG] [--max N]  the format and natural size of a picture file;\n"
         "                              renders it to a PNG, at most N pixels on the longer side\n"

@@ -1,9 +1,39 @@
 #include "editing/windows/item_editor_launcher.h"
 
+#include "editing/windows/item_spec_editor.h"
+
+#include <QPointer>
+
 namespace ecat::editing {
 
-void showItemEditor(browser::TfmMain &, const ItemEditorRequest &)
+namespace {
+
+// The program's one reference to the editor; cleared when the window is destroyed.
+QPointer<TfrmSpec> &editorReference()
 {
+    static QPointer<TfrmSpec> editor;
+    return editor;
 }
+
+} // namespace
+
+void showItemEditor(browser::TfmMain &window, const ItemEditorRequest &request)
+{
+    QPointer<TfrmSpec> &editor = editorReference();
+    if (editor && editor->child() != request.child) {
+        if (!editor->close()) {
+            editor->raise();
+            return;
+        }
+        editor = nullptr; // it is deleted later
+    }
+    if (!editor)
+        editor = new TfrmSpec(window, request);
+    editor->show();
+    editor->raise();
+    editor->activateWindow();
+}
+
+TfrmSpec *currentItemEditor() { return editorReference(); }
 
 } // namespace ecat::editing

@@ -6,6 +6,8 @@ class TfmMain;
 
 namespace ecat::editing {
 
+class TfrmSpec;
+
 // What the tree editor asks of the item specification editor.
 struct ItemEditorRequest {
     int child = 0;          // the tree row to edit
@@ -15,7 +17,11 @@ struct ItemEditorRequest {
 };
 
 // Shows the single item specification editor on a row of the open catalog, creating it at
-// first use.
+// first use. An editor open on another row is closed first (with its close query); when it
+// stays open, it is raised instead.
 void showItemEditor(browser::TfmMain &window, const ItemEditorRequest &request);
+
+// The editor that is open, or nullptr.
+TfrmSpec *currentItemEditor();
 
 } // namespace ecat::editing
