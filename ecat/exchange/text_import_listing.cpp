@@ -17,7 +17,8 @@ bool hasHighBytes(const QByteArray &bytes)
 bool isValidUtf8(const QByteArray &bytes)
 {
     QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    (void)decoder.decode(bytes);
+    const QString text = decoder.decode(bytes); // converts only when taken as a string
+    Q_UNUSED(text);
     return !decoder.hasError();
 }
 
