@@ -3,6 +3,8 @@
 #include "cli/cli_context.h"
 #include "app/catalog_lifecycle.h"
 #include "cli/catalog_commands.h"
+#include "cli/composition_commands.h"
+#include "cli/import_commands.h"
 #include "cli/illustration_commands.h"
 #include "cli/exchange_commands.h"
 #include "cli/item_commands.h"
@@ -65,6 +67,8 @@ const QList<Command> &commands()
         {"price-import", commandPriceImport},
         {"price-export", commandPriceExport},
         {"price-paste", commandPricePaste},
+        {"import-text", commandImportText},
+        {"copy-branch", commandCopyBranch},
     };
     return list;
 }
@@ -153,6 +157,14 @@ QString usageText()
         "                              pixels; the label is ITEM's designation or the next number;\n"
         "                              --yes adds it when ITEM has a position already\n"
         "  burn CATALOG CHILD          write the illustration's copy with its positions (\"_1.jpg\")\n"
+        "  import-text CATALOG FILE [--under CHILD] [--pictures DIR] [--report]\n"
+        "                              append a text listing's groups and parts (groups under CHILD,\n"
+        "                              needed unless the tree is empty); picture n is the first file\n"
+        "                              of DIR whose stem is n; --report appends ReportImport.txt;\n"
+        "                              prints the rows added and the picture lines\n"
+        "  copy-branch SOURCE CHILD TARGET [--under CHILD]  copy a row with its branch, picture\n"
+        "                              links and hotspots into another catalog (at the top level\n"
+        "                              without --under); prints the new Child of the copy\n"
         "\n"
         "CATALOG is a catalog's Russian name or its tree table name (Tree001).\n"
         );
