@@ -1,4 +1,9 @@
+#include "picture/metafile.h"
 #include "picture/metafile_records.h"
+
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
 
 #include <cstddef>
 #include <cstdint>
@@ -6,7 +11,21 @@
 
 using ecat::picture::readU32;
 
-// Any input is accepted or refused with an error. An accepted file must be a chain of records
+// Fontconfig keeps its caches until the process ends; the leak check at exit is not ours.
+extern "C" const char *__lsan_default_suppressions()
+{
+    return "leak:libfontconfig.so\n";
+}
+
+extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
+{
+    // Texts need the font database, which needs an application.
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    static QGuiApplication application(*argc, *argv);
+    return 0;
+}
+
+// Any input is accepted or refused with an error, and an accepted file is drawn. An accepted file must be a chain of records
 // inside the file that starts with the header and ends with the end record, as the converter
 // will walk it.
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
@@ -32,5 +51,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     }
     if (last != ecat::picture::kEmrEof)
         std::abort();
+    // The player draws every accepted file, small and enlarged, without reading outside it.
+    const std::shared_ptr<const ecat::picture::Picture> picture = ecat::picture::readEmf(bytes, &error);
+    if (!picture)
+        return 0;
+    QImage image(48, 32, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    picture->render(painter, QRectF(2, 2, 44, 28));
+    picture->render(painter, QRectF(-200, -100, 400, 300));
     return 0;
 }

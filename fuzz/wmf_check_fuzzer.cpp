@@ -1,4 +1,9 @@
+#include "picture/metafile.h"
 #include "picture/metafile_records.h"
+
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
 
 #include <cstddef>
 #include <cstdint>
@@ -7,7 +12,21 @@
 using ecat::picture::readU16;
 using ecat::picture::readU32;
 
-// Any input is accepted or refused with an error. In an accepted file every header field the
+// Fontconfig keeps its caches until the process ends; the leak check at exit is not ours.
+extern "C" const char *__lsan_default_suppressions()
+{
+    return "leak:libfontconfig.so\n";
+}
+
+extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
+{
+    // Texts need the font database, which needs an application.
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    static QGuiApplication application(*argc, *argv);
+    return 0;
+}
+
+// Any input is accepted or refused with an error, and an accepted file is drawn. In an accepted file every header field the
 // WMF library sizes its buffers by lies within the file, and so does every record up to the end
 // record.
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
@@ -38,5 +57,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         ended = readU16(bytes, at + 4) == 0;
         at += qsizetype(words) * 2;
     }
+    // The player draws every accepted file, small and enlarged, without reading outside it.
+    const std::shared_ptr<const ecat::picture::Picture> picture = ecat::picture::readWmf(bytes, &error);
+    if (!picture)
+        return 0;
+    QImage image(48, 32, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    picture->render(painter, QRectF(2, 2, 44, 28));
+    picture->render(painter, QRectF(-200, -100, 400, 300));
     return 0;
 }

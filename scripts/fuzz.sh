@@ -38,6 +38,10 @@ SEEDS="$BUILD_DIR/seeds"
 rm -rf "$SEEDS"
 "$BUILD_DIR/fuzz/make_corpus" "$SEEDS"
 "$BUILD_DIR/fuzz/make_workbook_corpus" "$SEEDS"
+# Metafiles made by other programs, when the shared folder is there, seed the player's fuzzers.
+for kind in emf wmf; do
+  [[ -d ../shared/realfiles/$kind ]] && cp ../shared/realfiles/$kind/* "$SEEDS/" 2>/dev/null || true
+done
 mkdir -p "$BUILD_DIR/artifacts" "$BUILD_DIR/logs"
 
 failed=0

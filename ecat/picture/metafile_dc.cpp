@@ -274,7 +274,9 @@ QPen MetafileDc::makePen(const QTransform &toTarget) const
         colour = Qt::white;
     QPen pen(colour);
     const double scale = std::sqrt(std::abs(toTarget.determinant()));
-    const bool hairline = p.cosmetic || p.width <= 0 || p.width * scale < 1;
+    // Lines up to a pixel and a half wide are drawn as Qt's hairlines: stroking them as areas
+    // looks the same and costs a hundred times more.
+    const bool hairline = p.cosmetic || p.width <= 0 || p.width * scale < 1.5;
     pen.setWidthF(hairline ? 0 : p.width);
     pen.setCapStyle(p.cap);
     pen.setJoinStyle(p.join);
@@ -343,8 +345,15 @@ void MetafileDc::drawShape(const QPainterPath &shapePath, bool fill, bool stroke
         m_painter.setBackground(m_state.bkColour);
         m_painter.fillPath(path, makeBrush(m_state.brush));
     }
-    if (stroke && m_state.pen.style != PsNull)
-        m_painter.strokePath(path, makePen(t));
+    if (stroke && m_state.pen.style != PsNull) {
+        const QPen pen = makePen(t);
+        // Hairlines are drawn unsmoothed, as their own programs show them; smoothing a drawing
+        // of many long lines takes several times longer.
+        const bool smooth = !pen.isCosmetic() || pen.widthF() > 0;
+        m_painter.setRenderHint(QPainter::Antialiasing, smooth);
+        m_painter.strokePath(path, pen);
+        m_painter.setRenderHint(QPainter::Antialiasing, true);
+    }
     if (rasterOps)
         m_painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
 }
