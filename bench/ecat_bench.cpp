@@ -21,6 +21,7 @@
 #include "picture/metafile_records.h"
 #include "pick_catalog.h"
 #include "report_bench.h"
+#include "editing_bench.h"
 #include "item_rename_bench.h"
 #include "search_bench.h"
 #include "timing.h"
@@ -326,12 +327,14 @@ int main(int argc, char *argv[])
     }
     if (editingOnly) {
         benchItemRename(store, big, runs, report);
+        benchTreeEditing(store, big, runs, report);
         return 0;
     }
     benchSearch(store, big, runs, report);
     if (searchOnly)
         return 0;
     benchItemRename(store, big, runs, report);
+    benchTreeEditing(store, big, runs, report);
 
     // Memory first, before anything else has grown the process.
     {

@@ -4,6 +4,7 @@
 #include "app/windows/application.h"
 #include "app/windows/interface_language.h"
 #include "browser/windows/main.h"
+#include "editing/windows/tree_editing.h"
 #include "orders/windows/order_forming_command.h"
 #include "orders/windows/order_marking.h"
 #include "prices/windows/price_menu.h"
@@ -40,6 +41,7 @@ int main(int argc, char *argv[])
     ecat::browser::TfmMain window(store, windowOptions);
     new ecat::orders::OrderMarking(window); // owned by the window
     new ecat::orders::OrderForming(window); // owned by the window
+    new ecat::editing::TreeEditing(window); // owned by the window
     ecat::prices::installPriceCommands(window);
     new ecat::search::SearchCommand(window); // owned by the window
     window.showMaximized();

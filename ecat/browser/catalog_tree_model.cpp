@@ -153,6 +153,24 @@ bool CatalogTreeModel::isLinked(int row) const
     return row >= 0 && row < m_tree.rows().size() && m_tree.indexOf(m_tree.rows()[row].child) == row;
 }
 
+void CatalogTreeModel::setSortPositions(const QHash<int, int> &sortPozByChild)
+{
+    for (auto it = sortPozByChild.cbegin(); it != sortPozByChild.cend(); ++it) {
+        const int row = m_tree.indexOf(it.key());
+        if (row >= 0)
+            m_tree.setSortPoz(row, it.value());
+    }
+    // A renumbering follows the order shown, so this finds nothing unless the store and the
+    // tree had come apart.
+    QVector<int> parents{-1};
+    for (const TreeData::Visit &visit : m_tree.displayOrder())
+        if (m_tree.hasChildren(visit.row))
+            parents.append(m_tree.rows()[visit.row].child);
+    for (int parentChild : parents)
+        if (m_tree.sortedChildren(parentChild) != m_tree.childrenOf(parentChild))
+            reorderSiblings(parentChild, m_tree.sortedChildren(parentChild));
+}
+
 void CatalogTreeModel::reorderSiblings(int parentChild, const QVector<int> &rowsInOrder)
 {
     // Only the siblings' row numbers change; their internal ids (row indexes) and everything

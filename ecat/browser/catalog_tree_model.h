@@ -51,6 +51,9 @@ public:
     // The parent's children (-1: the roots) in this order, taking SortPoz 0, 1, 2… as a
     // reorder stores them; children not listed follow in their order.
     void setSiblingOrder(int parentChild, const QVector<int> &childrenInOrder);
+    // New SortPoz values by Child after a renumbering of the whole tree; siblings whose order
+    // they change are re-sorted.
+    void setSortPositions(const QHash<int, int> &sortPozByChild);
 
     QModelIndex indexOfChild(int child, int column = NameColumn) const;
     int childAt(const QModelIndex &index) const;

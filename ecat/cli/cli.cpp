@@ -9,6 +9,7 @@
 #include "cli/exchange_commands.h"
 #include "cli/item_commands.h"
 #include "cli/order_commands.h"
+#include "cli/tree_edit_commands.h"
 #include "cli/order_document_command.h"
 #include "cli/picture_command.h"
 #include "cli/price_commands.h"
@@ -42,6 +43,8 @@ const QList<Command> &commands()
         {"delete", commandDelete},
         {"tree", commandTree},
         {"details", commandDetails},
+        {"remove", commandRemove},
+        {"move", commandMove},
         {"add", commandAdd},
         {"edit", commandEdit},
         {"har", commandHar},
@@ -103,6 +106,10 @@ QString usageText()
         "  tree CATALOG                the tree in display order: depth, Child, Parent, name,\n"
         "                              designation, quantity, order mark, order quantity\n"
         "  details CATALOG CHILD       the item details list of a row, as the window shows it\n"
+        "  remove CATALOG CHILD --yes  delete a row as the tree editor does: under a parent with the\n"
+        "                              item's rows under every occurrence of the parent item, with\n"
+        "                              their branches and picture links; a top-level row with its branch\n"
+        "  move CATALOG CHILD --before CHILD  put a row right before one of its siblings\n"
         "  add CATALOG (--under CHILD | --top) NAME DESIGNATION [--qty Q] [--en NAME DESIGNATION]\n"
         "                              add a row and save it as the item editor does (under a row:\n"
         "                              also under every other occurrence of that item); prints its Child\n"

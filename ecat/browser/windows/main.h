@@ -78,6 +78,12 @@ public:
     int loadsOfIllustrations() const { return m_loads; }
     // The entries of the tree's last pop-up menu (its commands arrive with their windows).
     QStringList lastPopupEntries() const { return m_lastPopupEntries; }
+    // The handler of a pop-up entry that is no command of the menus ("PpEdit", "PpImport",
+    // "PpPrint"); an entry without one is shown disabled.
+    void setPopupHandler(const QString &entryName, std::function<void()> handler);
+    // Who handles a press on a node while the drag-mode button is down, instead of the usual
+    // change of node.
+    void setDragPressHandler(std::function<void(const QModelIndex &)> handler) { m_dragPress = std::move(handler); }
 
     // The tree's handling of a press on a node (also used by stepping).
     void DBTreeListMouseDown(const QModelIndex &index, Qt::MouseButton button);
@@ -206,6 +212,8 @@ private:
     QPersistentModelIndex m_currentAtPress; // the current row when the tree was last pressed
     int m_loads = 0;
     QStringList m_lastPopupEntries;
+    QHash<QString, std::function<void()>> m_popupHandlers;
+    std::function<void(const QModelIndex &)> m_dragPress;
     QLabel *m_placeholder = nullptr;    // Image1
     QPixmap m_placeholderPixmap;
     QLabel *m_path = nullptr;           // LblPath

@@ -177,7 +177,8 @@ void TfmMain::DBTreeListMouseDown(const QModelIndex &pressed, Qt::MouseButton bu
     if (topLevel)
         showPlaceholder(resources::kTitlePictureFile);
     if (m_buttons.value(QStringLiteral("SpdBtnDrag"))->isChecked()) {
-        runCommand(MainCommand::DragMode);
+        if (m_dragPress)
+            m_dragPress(pressed);
         return;
     }
     DBTreeListDblClick();
@@ -198,6 +199,11 @@ void TfmMain::DBTreeListMouseDown(const QModelIndex &pressed, Qt::MouseButton bu
     }
     if (button == Qt::RightButton)
         showTreePopup(false);
+}
+
+void TfmMain::setPopupHandler(const QString &entryName, std::function<void()> handler)
+{
+    m_popupHandlers.insert(entryName, std::move(handler));
 }
 
 void TfmMain::showTreePopup(bool emptyTree)
@@ -222,6 +228,17 @@ void TfmMain::showTreePopup(bool emptyTree)
         menu.addAction(QStringLiteral("Импорт из текстового файла"))->setObjectName(QStringLiteral("PpImport"));
         menu.addSeparator();
         menu.addAction(QStringLiteral("Печать"))->setObjectName(QStringLiteral("PpPrint"));
+    }
+    // Entries whose commands belong to other windows work once those windows give handlers.
+    for (const char *name : {"PpEdit", "PpImport", "PpPrint"}) {
+        QAction *entry = menu.findChild<QAction *>(QLatin1String(name), Qt::FindDirectChildrenOnly);
+        if (!entry)
+            continue;
+        const auto handler = m_popupHandlers.constFind(QLatin1String(name));
+        if (handler != m_popupHandlers.cend())
+            connect(entry, &QAction::triggered, this, *handler);
+        else
+            entry->setEnabled(false);
     }
     m_lastPopupEntries.clear();
     for (QAction *action : menu.actions())
