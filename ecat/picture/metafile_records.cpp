@@ -17,7 +17,11 @@ enum : quint32 {
     EmrEllipse = 42, EmrRectangle = 43, EmrExtCreateFontIndirectW = 82, EmrExtTextOutW = 84, EmrSetTextColor = 24,
     EmrSetBkMode = 18, EmrSetTextAlign = 22, EmrSaveDc = 33, EmrRestoreDc = 34, EmrSetMapMode = 17,
     EmrSetWindowOrgEx = 10, EmrSetViewportOrgEx = 12, EmrModifyWorldTransform = 36,
+    EmrCreateBrushIndirect = 39, EmrPie = 47, EmrChord = 46, EmrSetBkColor = 25, EmrSetWorldTransform = 35,
+    EmrIntersectClipRect = 30,
 };
+constexpr quint32 kStockWhiteBrush = 0x80000000;
+constexpr quint32 kStockNullPen = 0x80000008;
 constexpr quint32 kStockNullBrush = 0x80000005;
 constexpr quint32 kStockBlackPen = 0x80000007;
 
@@ -27,6 +31,7 @@ enum : quint16 {
     MetaCreatePenIndirect = 0x02FA, MetaCreateBrushIndirect = 0x02FC, MetaCreateFontIndirect = 0x02FB,
     MetaPolyline = 0x0325, MetaEllipse = 0x0418, MetaRectangle = 0x041B, MetaTextOut = 0x0521, MetaSetTextColor = 0x0209,
     MetaSetBkMode = 0x0102, MetaSetWindowOrg = 0x020B, MetaSetWindowExt = 0x020C, MetaSetTextAlign = 0x012E,
+    MetaSetBkColor = 0x0201, MetaPie = 0x081A, MetaChord = 0x0830,
 };
 
 class Bytes {
@@ -260,7 +265,7 @@ void EmfWriter::text(QPoint anchor, const QString &text, int pixelHeight, bool b
     record(EmrExtCreateFontIndirectW, f.data());
     select(font);
     record(EmrSetTextColor, Bytes().u32(colourRef(colour)).data());
-    record(EmrSetBkMode, Bytes().u32(1 /* TRANSPARENT */).data());
+    record(EmrSetBkMode, Bytes().u32(m_opaqueText ? 2 /* OPAQUE */ : 1 /* TRANSPARENT */).data());
     const quint32 align = horizontal & Qt::AlignHCenter ? 6 /* TA_CENTER */ : horizontal & Qt::AlignRight ? 2 /* TA_RIGHT */ : 0;
     record(EmrSetTextAlign, Bytes().u32(align /* with TA_TOP */).data());
     const QString shown = text.left(255);
@@ -289,6 +294,83 @@ void EmfWriter::text(QPoint anchor, const QString &text, int pixelHeight, bool b
     select(kStockBlackPen);
     remove(font);
 }
+
+quint32 EmfWriter::createStyledPen(QColor colour, int width, quint32 style)
+{
+    const quint32 handle = m_nextHandle++;
+    m_handles = qMax(m_handles, m_nextHandle);
+    record(EmrCreatePen, Bytes().u32(handle).u32(style).i32(width).i32(0).u32(colourRef(colour)).data());
+    return handle;
+}
+
+quint32 EmfWriter::createBrush(QColor colour, int hatch)
+{
+    const quint32 handle = m_nextHandle++;
+    m_handles = qMax(m_handles, m_nextHandle);
+    const quint32 style = hatch < 0 ? 0 /* BS_SOLID */ : 2 /* BS_HATCHED */;
+    record(EmrCreateBrushIndirect, Bytes().u32(handle).u32(style).u32(colourRef(colour)).u32(quint32(qMax(0, hatch))).data());
+    return handle;
+}
+
+void EmfWriter::filledRectangle(const QRect &box, QColor colour, int hatch)
+{
+    const quint32 brush = createBrush(colour, hatch);
+    select(brush);
+    select(kStockNullPen);
+    record(EmrRectangle, Bytes().i32(box.left()).i32(box.top()).i32(box.right()).i32(box.bottom()).data());
+    select(kStockBlackPen);
+    select(kStockWhiteBrush);
+    remove(brush);
+}
+
+void EmfWriter::styledPolyline(const QList<QPoint> &points, QColor colour, int width, int penStyle)
+{
+    if (points.size() < 2)
+        return;
+    const quint32 pen = createStyledPen(colour, width, quint32(penStyle));
+    select(pen);
+    const QRect r = boundsOf(points);
+    Bytes b;
+    b.i32(r.left()).i32(r.top()).i32(r.right()).i32(r.bottom()).u32(quint32(points.size()));
+    for (const QPoint &p : points)
+        b.i32(p.x()).i32(p.y());
+    record(EmrPolyline, b.data());
+    select(kStockBlackPen);
+    remove(pen);
+}
+
+void EmfWriter::pie(const QRect &box, QPoint start, QPoint end, QColor colour, bool chord)
+{
+    const quint32 brush = createBrush(colour, -1);
+    select(brush);
+    record(chord ? EmrChord : EmrPie, Bytes().i32(box.left()).i32(box.top()).i32(box.right()).i32(box.bottom())
+                                          .i32(start.x()).i32(start.y()).i32(end.x()).i32(end.y()).data());
+    select(kStockWhiteBrush);
+    remove(brush);
+}
+
+void EmfWriter::opaqueText(QPoint topLeft, const QString &text, int pixelHeight, QColor colour, QColor background)
+{
+    record(EmrSetBkColor, Bytes().u32(colourRef(background)).data());
+    m_opaqueText = true;
+    this->text(topLeft, text, pixelHeight, false, colour);
+    m_opaqueText = false;
+}
+
+void EmfWriter::setWorldTransform(const QTransform &t)
+{
+    record(EmrSetWorldTransform, Bytes().f32(float(t.m11())).f32(float(t.m12())).f32(float(t.m21())).f32(float(t.m22()))
+                                     .f32(float(t.dx())).f32(float(t.dy())).data());
+}
+
+void EmfWriter::intersectClip(const QRect &box)
+{
+    record(EmrIntersectClipRect, Bytes().i32(box.left()).i32(box.top()).i32(box.right() + 1).i32(box.bottom() + 1).data());
+}
+
+void EmfWriter::saveState() { record(EmrSaveDc, {}); }
+
+void EmfWriter::restoreState() { record(EmrRestoreDc, Bytes().i32(-1).data()); }
 
 QByteArray EmfWriter::finish()
 {
@@ -410,7 +492,7 @@ void WmfWriter::text(QPoint anchor, const QString &text, int pixelHeight, bool b
     const int font = newObject();
     select(font);
     record(MetaSetTextColor, Bytes().u32(colourRef(colour)).data());
-    record(MetaSetBkMode, Bytes().u16(1).data());
+    record(MetaSetBkMode, Bytes().u16(m_opaqueText ? 2 : 1).data());
     const quint16 align = horizontal & Qt::AlignHCenter ? 6 /* TA_CENTER */ : horizontal & Qt::AlignRight ? 2 /* TA_RIGHT */ : 0;
     if (align)
         record(MetaSetTextAlign, Bytes().u16(align).data());
@@ -420,6 +502,65 @@ void WmfWriter::text(QPoint anchor, const QString &text, int pixelHeight, bool b
     if (align)
         record(MetaSetTextAlign, Bytes().u16(0).data());
     remove(font);
+}
+
+int WmfWriter::createStyledPen(QColor colour, int width, quint16 style)
+{
+    record(MetaCreatePenIndirect, Bytes().u16(style).i16(qint16(width)).i16(0).u32(colourRef(colour)).data());
+    return newObject();
+}
+
+int WmfWriter::createBrush(QColor colour, int hatch)
+{
+    const quint16 style = hatch < 0 ? 0 /* BS_SOLID */ : 2 /* BS_HATCHED */;
+    record(MetaCreateBrushIndirect, Bytes().u16(style).u32(colourRef(colour)).u16(quint16(qMax(0, hatch))).data());
+    return newObject();
+}
+
+void WmfWriter::filledRectangle(const QRect &box, QColor colour, int hatch)
+{
+    const int pen = createStyledPen(Qt::black, 0, 5 /* PS_NULL */);
+    select(pen);
+    const int brush = createBrush(colour, hatch);
+    select(brush);
+    record(MetaRectangle, Bytes().i16(qint16(box.bottom())).i16(qint16(box.right())).i16(qint16(box.top())).i16(qint16(box.left())).data());
+    remove(brush);
+    remove(pen);
+}
+
+void WmfWriter::styledPolyline(const QList<QPoint> &points, QColor colour, int width, int penStyle)
+{
+    if (points.size() < 2)
+        return;
+    const int pen = createStyledPen(colour, width, quint16(penStyle));
+    select(pen);
+    Bytes b;
+    b.i16(qint16(points.size()));
+    for (const QPoint &p : points)
+        b.i16(qint16(p.x())).i16(qint16(p.y()));
+    record(MetaPolyline, b.data());
+    remove(pen);
+}
+
+void WmfWriter::pie(const QRect &box, QPoint start, QPoint end, QColor colour, bool chord)
+{
+    const int pen = createPen(Qt::black, 1);
+    select(pen);
+    const int brush = createBrush(colour, -1);
+    select(brush);
+    record(chord ? MetaChord : MetaPie, Bytes().i16(qint16(end.y())).i16(qint16(end.x())).i16(qint16(start.y()))
+                                           .i16(qint16(start.x())).i16(qint16(box.bottom())).i16(qint16(box.right()))
+                                           .i16(qint16(box.top())).i16(qint16(box.left())).data());
+    remove(brush);
+    remove(pen);
+}
+
+void WmfWriter::opaqueText(QPoint topLeft, const QString &text, int pixelHeight, QColor colour, QColor background)
+{
+    record(MetaSetBkColor, Bytes().u32(colourRef(background)).data());
+    m_opaqueText = true;
+    this->text(topLeft, text, pixelHeight, false, colour);
+    m_opaqueText = false;
 }
 
 QByteArray WmfWriter::finish()

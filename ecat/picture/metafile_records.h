@@ -7,6 +7,7 @@
 #include <QRect>
 #include <QSize>
 #include <QString>
+#include <QTransform>
 #include <QtEndian>
 
 // The record layer of EMF and WMF files: structure checks, a writer of each, and adding pen
@@ -50,11 +51,27 @@ public:
     // `advances` (pixels, one per character) place the characters, else an average width does.
     void text(QPoint anchor, const QString &text, int pixelHeight, bool bold, QColor colour, Qt::Alignment horizontal,
               const QList<int> &advances = {});
+    // A rectangle filled solid, or with one of GDI's six hatches (0 horizontal … 5 diagonal
+    // cross), without an outline; a polyline in one of GDI's pen styles (1 dash, 2 dot, …); a pie
+    // or chord filled solid with a black outline, from `start` counter-clockwise to `end`; text
+    // on an opaque background.
+    void filledRectangle(const QRect &box, QColor colour, int hatch = -1);
+    void styledPolyline(const QList<QPoint> &points, QColor colour, int width, int penStyle);
+    void pie(const QRect &box, QPoint start, QPoint end, QColor colour, bool chord = false);
+    void opaqueText(QPoint topLeft, const QString &text, int pixelHeight, QColor colour, QColor background);
+    // The world transform and a clipping rectangle for what follows, kept until restoreState.
+    void setWorldTransform(const QTransform &transform);
+    void intersectClip(const QRect &box);
+    void saveState();
+    void restoreState();
     QByteArray finish();
 
 private:
     void record(quint32 type, const QByteArray &body);
     quint32 createPen(QColor colour, int width);
+    quint32 createStyledPen(QColor colour, int width, quint32 style);
+    quint32 createBrush(QColor colour, int hatch);
+    bool m_opaqueText = false;
     void select(quint32 handle);
     void remove(quint32 handle);
     QByteArray m_records;
@@ -74,11 +91,22 @@ public:
     void text(QPoint topLeft, const QString &text, int pixelHeight, bool bold = false, QColor colour = Qt::black);
     // Text hanging from `anchor`, which is its left end, centre or right end by `horizontal`.
     void text(QPoint anchor, const QString &text, int pixelHeight, bool bold, QColor colour, Qt::Alignment horizontal);
+    // A rectangle filled solid, or with one of GDI's six hatches (0 horizontal … 5 diagonal
+    // cross), without an outline; a polyline in one of GDI's pen styles (1 dash, 2 dot, …); a pie
+    // or chord filled solid with a black outline, from `start` counter-clockwise to `end`; text
+    // on an opaque background.
+    void filledRectangle(const QRect &box, QColor colour, int hatch = -1);
+    void styledPolyline(const QList<QPoint> &points, QColor colour, int width, int penStyle);
+    void pie(const QRect &box, QPoint start, QPoint end, QColor colour, bool chord = false);
+    void opaqueText(QPoint topLeft, const QString &text, int pixelHeight, QColor colour, QColor background);
     QByteArray finish();
 
 private:
     void record(quint16 function, const QByteArray &params);
     int createPen(QColor colour, int width);
+    int createStyledPen(QColor colour, int width, quint16 style);
+    int createBrush(QColor colour, int hatch);
+    bool m_opaqueText = false;
     int newObject();
     void select(int index);
     void remove(int index);
