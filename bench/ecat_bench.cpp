@@ -1,5 +1,5 @@
 // ecat-bench [--rows N] [--runs K] [--keep DIR] [--window-only] [--workbooks-only] [--reports-only]
-//            [--search-only] [--editing-only]
+//            [--search-only] [--editing-only] [--exchange-only]
 //
 // Builds a workspace with a generated catalog and times what a user waits for, each case beside
 // a baseline measured in the same run: one line per case with the median time, the baseline's
@@ -15,6 +15,7 @@
 #include "browser/tree_data.h"
 #include "browser/windows/hotspot_layer.h"
 #include "browser/windows/main.h"
+#include "exchange_bench.h"
 #include "orders/windows/order_marking.h"
 #include "picture/dxf_drawing.h"
 #include "picture/dxf_writer.h"
@@ -272,6 +273,7 @@ int main(int argc, char *argv[])
     bool reportsOnly = false;
     bool searchOnly = false;
     bool editingOnly = false;
+    bool exchangeOnly = false;
     for (int i = 1; i < args.size(); ++i) {
         if (args[i] == QLatin1String("--window-only"))
             windowOnly = true;
@@ -283,6 +285,8 @@ int main(int argc, char *argv[])
             searchOnly = true;
         else if (args[i] == QLatin1String("--editing-only"))
             editingOnly = true;
+        else if (args[i] == QLatin1String("--exchange-only"))
+            exchangeOnly = true;
         else if (i + 1 >= args.size())
             break;
         else if (args[i] == QLatin1String("--rows"))
@@ -294,6 +298,10 @@ int main(int argc, char *argv[])
     }
 
     QTemporaryDir temporary;
+    if (exchangeOnly) {
+        benchExchange(temporary.path(), runs, report);
+        return 0;
+    }
     // Reports: at most three runs, each writes hundreds of pages.
     if (reportsOnly) {
         benchReports(temporary.path(), qMin(runs, 3), report);
@@ -304,6 +312,7 @@ int main(int argc, char *argv[])
         benchWorkbooks(temporary.path(), runs, report);
         if (workbooksOnly)
             return 0;
+        benchExchange(temporary.path(), runs, report);
         benchReports(temporary.path(), qMin(runs, 3), report);
         benchOrders(temporary.path(), qMin(runs, 3), report);
     }

@@ -118,7 +118,9 @@ ImportResult importIdentifiers(store::Store &store, const IdentifierImport &requ
         while (rows.next())
             treeRows[rows.value(1).toString()].append(rows.value(0).toInt());
     }
-    const QString update = fnn ? QStringLiteral("UPDATE Parts SET Znach = :value, ZnachEn = :valueEn WHERE FNNP = :key AND Har = :har")
+    // The unary plus keeps the planner on the item-key index: the index on (Har, Znach) would walk
+    // every value of the characteristic for each row.
+    const QString update = fnn ? QStringLiteral("UPDATE Parts SET Znach = :value, ZnachEn = :valueEn WHERE FNNP = :key AND +Har = :har")
                                : QStringLiteral("UPDATE %1 SET LKN = :value WHERE Child = :child").arg(store::quoteIdentifier(tree));
     for (int row = 2; row < end; ++row) {
         if (request.progress && (row - 2) % 500 == 0)

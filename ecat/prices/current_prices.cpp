@@ -80,7 +80,8 @@ void savePrices(store::Store &store, const QList<PriceEdit> &edits)
 {
     store::Transaction transaction(store);
     for (const PriceEdit &edit : edits) {
-        store.exec(QStringLiteral("UPDATE Parts SET Znach = :value, ZnachEn = :valueEn WHERE FNNP = :key AND Har = 1"),
+        // The unary plus keeps the planner on the item-key index (see the exchange's updates).
+        store.exec(QStringLiteral("UPDATE Parts SET Znach = :value, ZnachEn = :valueEn WHERE FNNP = :key AND +Har = 1"),
                    {{QStringLiteral("value"), edit.value}, {QStringLiteral("valueEn"), edit.valueEn},
                     {QStringLiteral("key"), edit.key}});
     }

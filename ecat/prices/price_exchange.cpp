@@ -181,7 +181,8 @@ int pastePrices(store::Store &store, const QString &priceTable, const QString &t
             changes.append({query.value(0).toString(), roundedPriceText(price)});
     }
     for (const auto &[key, value] : changes) {
-        store.exec(QStringLiteral("UPDATE Parts SET %1 = :value WHERE FNNP = :key AND Har = 1").arg(valueColumn),
+        // The unary plus keeps the planner on the item-key index, not on every price value.
+        store.exec(QStringLiteral("UPDATE Parts SET %1 = :value WHERE FNNP = :key AND +Har = 1").arg(valueColumn),
                    {{QStringLiteral("value"), value}, {QStringLiteral("key"), key}});
     }
     transaction.commit();
