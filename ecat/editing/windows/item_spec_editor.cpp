@@ -28,9 +28,12 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
+#include <QShowEvent>
 #include <QStackedWidget>
 #include <QStyledItemDelegate>
 #include <QTableView>
+#include <QTimer>
+#include <cmath>
 #include <QTreeView>
 #include <QVBoxLayout>
 
@@ -298,14 +301,14 @@ void TfrmSpec::reloadCharacteristics()
         m_dialogs.tell(error.message());
     }
     m_grid->setEnabled(m_model->rowCount() > 0);
-    const int widths[] = {int(std::lround(m_grid->viewport()->width() / 4.38)),
-                          int(std::lround(m_grid->viewport()->width() / 4.38)),
-                          int(std::lround(m_grid->viewport()->width() / 6.48)),
-                          int(std::lround(m_grid->viewport()->width() / 6.48)),
-                          int(std::lround(m_grid->viewport()->width() / 12.0)),
-                          int(std::lround(m_grid->viewport()->width() / 8.0))};
+}
+
+void TfrmSpec::sizeGridColumns()
+{
+    const double width = m_grid->viewport()->width();
+    const double parts[] = {4.38, 4.38, 6.48, 6.48, 12.0, 8.0};
     for (int column = 0; column < CharacteristicsModel::ColumnCount; ++column)
-        m_grid->setColumnWidth(column, widths[column]);
+        m_grid->setColumnWidth(column, int(std::lround(width / parts[column])));
 }
 
 void TfrmSpec::afterCellEdit(int row)
@@ -442,6 +445,14 @@ void TfrmSpec::showChooser()
         editor.activated = [this] { DBName_1Exit(); };
         editor.tell = [this](const QString &message) { m_dialogs.tell(message); };
         m_chooser = new TfrmViborPar(m_main.store(), editor, m_main.formStorageFolder(), this);
+        // Beside the editor the first time, where it hides none of the fields.
+        if (!platform::FormStorage(m_main.formStorageFolder()).loadGeometry(m_chooser->objectName())) {
+            const QRect area = screen()->availableGeometry();
+            const QRect editor = frameGeometry();
+            const int width = m_chooser->frameGeometry().width();
+            const int left = editor.right() + width < area.right() ? editor.right() + 1 : std::max(area.left(), editor.left() - width);
+            m_chooser->move(left, editor.top());
+        }
     }
     m_chooser->show();
     m_chooser->raise();
@@ -525,6 +536,19 @@ void TfrmSpec::silentDelete()
         m_main.RefreshItemDetails();
 }
 
+void TfrmSpec::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (m_shown)
+        return;
+    m_shown = true;
+    // The size the layout gives is kept: the editor has a fixed border.
+    setFixedSize(size());
+    sizeGridColumns();
+    if (m_pages->currentIndex() == 0)
+        field(QStringLiteral("DBName"))->setFocus();
+}
+
 void TfrmSpec::closeEvent(QCloseEvent *event)
 {
     DBName_1Exit();
@@ -551,7 +575,12 @@ void TfrmSpec::closeEvent(QCloseEvent *event)
 
 bool TfrmSpec::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::FocusOut && qobject_cast<QLineEdit *>(watched)) {
+    if (event->type() == QEvent::FocusIn && watched->objectName() == QLatin1String("MskEdtLkn")) {
+        // An empty code is typed from its first place, wherever the click fell.
+        QLineEdit *lkn = field(QStringLiteral("MskEdtLkn"));
+        if (storedLkn(lkn->displayText()).isEmpty())
+            QTimer::singleShot(0, lkn, [lkn] { lkn->setCursorPosition(0); });
+    } else if (event->type() == QEvent::FocusOut && qobject_cast<QLineEdit *>(watched)) {
         DBName_1Exit();
         if (watched->objectName() == QLatin1String("MskEdtLkn"))
             lknCheck();

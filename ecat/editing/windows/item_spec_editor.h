@@ -70,6 +70,7 @@ public:
     static QString unsavedPageMessage();
 
 protected:
+    void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
@@ -79,6 +80,7 @@ private:
     void fillFields();
     ItemFields typedFields() const;
     void reloadCharacteristics();
+    void sizeGridColumns();
     void afterCellEdit(int row);
     bool nameTyped();
     void clearShownUnderscore();
@@ -98,6 +100,7 @@ private:
     CharacteristicsModel *m_model = nullptr;
     QPointer<TfrmViborPar> m_chooser;
     QPushButton *m_save = nullptr;
+    bool m_shown = false;
 };
 
 } // namespace ecat::editing
