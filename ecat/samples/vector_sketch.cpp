@@ -5,6 +5,7 @@
 
 #include <QFontMetrics>
 #include <cmath>
+#include <type_traits>
 
 namespace ecat::samples {
 
@@ -40,7 +41,20 @@ public:
         font.setBold(bold);
         const int width = QFontMetrics(font).horizontalAdvance(text);
         const QPoint topLeft(int(box.center().x() - width / 2.0), int(box.center().y() - pixelHeight / 2.0));
-        m_writer.text(topLeft, text, pixelHeight, bold);
+        if constexpr (std::is_same_v<Writer, picture::EmfWriter>) {
+            // An EMF text carries its character widths, and viewers space the characters by them:
+            // they are the widths of the font it names.
+            QFont named(QStringLiteral("Arial"));
+            named.setPixelSize(pixelHeight);
+            named.setBold(bold);
+            const QFontMetrics metrics(named);
+            QList<int> advances;
+            for (QChar c : text)
+                advances << metrics.horizontalAdvance(c);
+            m_writer.text(topLeft, text, pixelHeight, bold, Qt::black, Qt::AlignLeft, advances);
+        } else {
+            m_writer.text(topLeft, text, pixelHeight, bold);
+        }
     }
     bool drawsCalloutNumbers() const override { return false; }
 
