@@ -137,6 +137,7 @@ void TfrmDragDrop::buildControls()
     m_sourceTree->setDragDropMode(QAbstractItemView::DragOnly);
     m_sourceTree->currentChild = [this] { return sourceChildAt(m_sourceTree->currentIndex()); };
     m_targetTree->setAcceptDrops(true);
+    m_targetTree->viewport()->setAcceptDrops(true);
     m_targetTree->setDragDropMode(QAbstractItemView::DropOnly);
     m_targetTree->dropped = [this](std::optional<QModelIndex> onto, int sourceChild) {
         std::optional<int> target;

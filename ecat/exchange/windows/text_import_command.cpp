@@ -15,6 +15,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QProgressDialog>
 #include <QTreeView>
 
 namespace ecat::exchange {
@@ -106,10 +107,18 @@ void TextImportCommand::PpImpClick()
     m_currentGroup = result.currentGroup;
     {
         WaitCursor wait;
-        for (const browser::TreeRow &row : result.rows)
+        // Long listings show how far the tree has come.
+        QProgressDialog progress(QStringLiteral("Импорт структуры..."), QString(), 0, int(result.rows.size()), &m_window);
+        progress.setWindowModality(Qt::WindowModal);
+        progress.setMinimumDuration(500);
+        for (qsizetype i = 0; i < result.rows.size(); ++i) {
+            const browser::TreeRow &row = result.rows[i];
             // A row under a parent the tree does not hold stays out of it, as on loading.
             if (row.parent == -1 || model->tree().indexOf(row.parent) >= 0)
                 model->insertTreeRow(row);
+            if (i % 500 == 0)
+                progress.setValue(int(i));
+        }
     }
 
     if (!report)
