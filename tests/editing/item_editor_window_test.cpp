@@ -1,6 +1,7 @@
 #include "browser/catalog_tree_model.h"
 #include "browser/windows/main.h"
 #include "editing/item_occurrences.h"
+#include "editing/item_save.h"
 #include "editing/tree_rows.h"
 #include "editing/windows/characteristic_chooser.h"
 #include "editing/windows/characteristics_model.h"
@@ -13,6 +14,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -133,6 +135,40 @@ TEST_F(ItemEditorWindowTest, ARenameShowsInEveryOccurrenceOfTheTreeAndInTheDetai
     // Saved: closing asks nothing.
     EXPECT_TRUE(editor->close());
     EXPECT_TRUE(questions.isEmpty());
+}
+
+TEST_F(ItemEditorWindowTest, ASavedSubLevelAppearsUnderEveryOccurrenceOfItsAssembly)
+{
+    openWindow();
+    // A second occurrence of the assembly "Система смазки", under another root.
+    const QString assembly = QStringLiteral("Система смазки#245-0000310");
+    const int first = childOf(assembly);
+    const int otherRoot = window->treeModel()->tree().rows()[window->treeModel()->tree().childrenOf(-1).last()].child;
+    const browser::TreeRow second = editing::addTreeRow(store, tree(), otherRoot);
+    editing::ItemFields fields;
+    fields.name = QStringLiteral("Система смазки");
+    fields.designation = QStringLiteral("245-0000310");
+    editing::saveItem(store, window->state().tables, editing::loadItem(store, window->state().tables, second.child), fields, false);
+    window->treeModel()->insertTreeRow(editing::occurrenceRows(store, tree(), assembly).last());
+
+    const browser::TreeRow added = editing::addTreeRow(store, tree(), first);
+    window->treeModel()->insertTreeRow(added);
+    TfrmSpec *editor = edit(added.child, true, true);
+    type(editor, QStringLiteral("DBName"), QStringLiteral("Фильтр"));
+    editor->SaveBtnClick();
+
+    const QVector<browser::TreeRow> copies = editing::occurrenceRows(store, tree(), QStringLiteral("Фильтр#_"));
+    ASSERT_EQ(copies.size(), 2);
+    EXPECT_EQ(copies[1].parent, second.child);
+    const browser::TreeData &shown = window->treeModel()->tree();
+    ASSERT_GE(shown.indexOf(copies[1].child), 0);
+    EXPECT_EQ(shown.rows()[shown.parentIndexOf(shown.indexOf(copies[1].child))].child, second.child);
+    EXPECT_TRUE(window->statusPath()->text().endsWith(QStringLiteral("Фильтр"))) << window->statusPath()->text().toStdString();
+
+    // Saved once, the row is no new sub-level any more: a second save copies nothing.
+    type(editor, QStringLiteral("DBKolT"), QStringLiteral("2"));
+    editor->SaveBtnClick();
+    EXPECT_EQ(editing::occurrenceRows(store, tree(), QStringLiteral("Фильтр#_")).size(), 2);
 }
 
 TEST_F(ItemEditorWindowTest, ClosingANewRowWithoutANameAsksAndRemovesItOnOk)

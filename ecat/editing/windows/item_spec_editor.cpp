@@ -386,6 +386,9 @@ void TfrmSpec::showTreeChanges(const QString &key, const QVector<int> &added)
     tree->updateTreeRows(changed);
     for (const browser::TreeRow &row : inserted)
         tree->insertTreeRow(row);
+    // The status line names the current row's path, which may hold the new name.
+    if (const int current = tree->rowIndexAt(m_main.tree()->currentIndex()); current >= 0)
+        m_main.statusPath()->setText(browser::NodePath(tree->tree(), current, m_main.state().language));
     m_main.RefreshItemDetails();
 }
 
