@@ -14,6 +14,8 @@ namespace ecat::picture::metafile {
 
 namespace {
 
+constexpr quint32 kMostRegionRects = 1000;
+
 QRectF rectAt(const RecordView &r, qint64 at)
 {
     return QRectF(QPointF(r.i32(at), r.i32(at + 4)), QPointF(r.i32(at + 8), r.i32(at + 12)));
@@ -67,9 +69,16 @@ QPainterPath regionAt(const RecordView &r, qint64 at, qint64 length)
     const quint32 count = r.u32(at + 8);
     if (qint64(count) * 16 > length - 32)
         return path;
+    // Overlapping rectangles make one area under the winding rule; a region of very many
+    // stands as its bounds, which keeps the clipping operations on it quick.
+    path.setFillRule(Qt::WindingFill);
+    if (count > kMostRegionRects) {
+        path.addRect(rectAt(r, at + 16).normalized());
+        return path;
+    }
     for (quint32 i = 0; i < count; ++i)
         path.addRect(rectAt(r, at + 32 + qint64(i) * 16).normalized());
-    return path.simplified();
+    return path;
 }
 
 QImage dibAt(const RecordView &r, qint64 offBmi, qint64 cbBmi, qint64 offBits, qint64 cbBits, bool alpha = false)

@@ -19,6 +19,8 @@ constexpr size_t kMaxSaves = 4096;
 // would render each glyph as a huge path.
 constexpr double kLargestGlyph = 8000;
 
+constexpr int kMostClipElements = 20000;
+
 const QRectF kEverywhere(-1e8, -1e8, 2e8, 2e8);
 
 double scaleX(const QTransform &t) { return std::hypot(t.m11(), t.m12()); }
@@ -528,6 +530,10 @@ void MetafileDc::setClipRegion(const QPainterPath *device, int mode)
     QPainterPath everywhere;
     everywhere.addRect(kEverywhere);
     const QPainterPath current = m_state.clip ? *m_state.clip : everywhere;
+    // Each operation costs with the size of the area already built: one grown beyond any real
+    // drawing's stays as it is.
+    if (current.elementCount() + device->elementCount() > kMostClipElements && mode != 5)
+        return;
     switch (mode) {
     case 1: m_state.clip = current.intersected(*device); break;                  // RGN_AND
     case 2: m_state.clip = m_state.clip ? current.united(*device) : everywhere; break; // RGN_OR

@@ -59,8 +59,16 @@ QPainterPath polylinePath(const QPolygonF &points, bool closed)
 QPainterPath regionAt(const RecordView &r)
 {
     QPainterPath path;
-    const qint64 scans = r.i16(6 + 12);
+    path.setFillRule(Qt::WindingFill);
+    // After the chain, type and object count (8 bytes) and the region's size: the scan count,
+    // the longest scan, the bounds, then the scans.
+    const qint64 scans = r.i16(6 + 10);
     qint64 at = 6 + 22;
+    // A region of very many scans stands as its bounds, which keeps clipping with it quick.
+    if (scans > 1000) {
+        path.addRect(QRectF(QPointF(r.i16(6 + 14), r.i16(6 + 16)), QPointF(r.i16(6 + 18), r.i16(6 + 20))).normalized());
+        return path;
+    }
     for (qint64 i = 0; i < scans && r.has(at, 6); ++i) {
         const qint64 count = r.u16(at);
         const double top = r.i16(at + 2), bottom = r.i16(at + 4);
@@ -70,7 +78,7 @@ QPainterPath regionAt(const RecordView &r)
             path.addRect(QRectF(QPointF(r.i16(at + 6 + k * 2), top), QPointF(r.i16(at + 8 + k * 2), bottom)).normalized());
         at += 6 + count * 2 + 2;
     }
-    return path.simplified();
+    return path;
 }
 
 FontSpec fontAt(const RecordView &r)
