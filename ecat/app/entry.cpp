@@ -4,7 +4,9 @@
 #include "app/windows/application.h"
 #include "app/windows/interface_language.h"
 #include "browser/windows/main.h"
+#include "composition/windows/composition_command.h"
 #include "editing/windows/tree_editing.h"
+#include "exchange/windows/text_import_command.h"
 #include "orders/windows/order_forming_command.h"
 #include "orders/windows/order_marking.h"
 #include "prices/windows/price_menu.h"
@@ -44,6 +46,8 @@ int main(int argc, char *argv[])
     new ecat::editing::TreeEditing(window); // owned by the window
     ecat::prices::installPriceCommands(window);
     new ecat::search::SearchCommand(window); // owned by the window
+    new ecat::composition::CompositionCommand(window); // owned by the window
+    new ecat::exchange::TextImportCommand(window); // owned by the window
     window.showMaximized();
     return application.exec();
 }
