@@ -1,4 +1,5 @@
 #include "browser/windows/main.h"
+#include "exchange/windows/identifier_menu.h"
 #include "pick_catalog.h"
 #include "prices/current_prices.h"
 #include "prices/price_types.h"
@@ -46,6 +47,7 @@ protected:
             asked << text;
             return yesAnswer;
         };
+        dialogs.askNewJournal = dialogs.askYesNo;
         dialogs.information = [this](QWidget *, const QString &text) { told << text; };
         dialogs.error = [this](QWidget *, const QString &text) { told << text; };
         dialogs.openWorkbook = [this](QWidget *) { return openFile; };
@@ -299,6 +301,50 @@ TEST_F(PriceWindowsTest, MainWindowPriceCommand)
     EXPECT_EQ(title, QStringLiteral("Текущие значения цен"));
     EXPECT_EQ(rows, int(prices::currentPrices(store, QStringLiteral("Tree001")).size()));
     EXPECT_GT(rows, 0);
+    QDir::setCurrent(previous);
+}
+
+// The FNN and LKN commands of the main window: out to a workbook and back, with the questions,
+// journals and closing messages; without "ФНН" the FNN commands say so and ask nothing.
+TEST_F(PriceWindowsTest, MainWindowFnnAndLknCommands)
+{
+    const QString previous = QDir::currentPath();
+    QDir::setCurrent(folder.file(QStringLiteral("demo")));
+    test::TempFolder config;
+    browser::TfmMain::Options options;
+    options.programFolder = QDir::currentPath();
+    options.formStorageFolder = config.path();
+    options.viewerMode = false;
+    browser::TfmMain window(store, options);
+    prices::installPriceCommands(window);
+    auto *menu = window.findChild<exchange::IdentifierMenu *>();
+    ASSERT_TRUE(menu);
+    menu->setDialogs(dialogs);
+    window.setCatalogDialogs(std::make_unique<test::PickCatalog>(QStringLiteral("Tree001")));
+    window.show();
+    window.runCommand(browser::MainCommand::OpenCatalog);
+
+    for (const char *kind : {"FNN", "LKN"}) {
+        const bool fnn = QLatin1String(kind) == QLatin1String("FNN");
+        saveFile = folder.file(QStringLiteral("out/%1.xlsx").arg(QLatin1String(kind)));
+        QDir().mkpath(folder.file(QStringLiteral("out")));
+        told.clear();
+        window.runCommand(fnn ? browser::MainCommand::ExportFnn : browser::MainCommand::ExportLkn);
+        EXPECT_EQ(told, (QStringList{QStringLiteral("Экспорт закончен")})) << kind; // Yes: a new journal
+        openFile = saveFile;
+        told.clear();
+        window.runCommand(fnn ? browser::MainCommand::ImportFnn : browser::MainCommand::ImportLkn);
+        EXPECT_EQ(told, (QStringList{QStringLiteral("Импорт закончен")})) << kind;
+        EXPECT_TRUE(QFile::exists(folder.file(QStringLiteral("out/Export%1.txt").arg(QLatin1String(kind)))));
+        EXPECT_TRUE(QFile::exists(folder.file(QStringLiteral("out/Import%1.txt").arg(QLatin1String(kind)))));
+    }
+
+    store.exec(QStringLiteral("UPDATE Har SET NameHar = 'Номер' WHERE NameHar = 'ФНН'"));
+    told.clear();
+    openFile.clear();
+    window.runCommand(browser::MainCommand::ImportFnn);
+    window.runCommand(browser::MainCommand::ExportFnn);
+    EXPECT_EQ(told, (QStringList{exchange::noFnnCharacteristicText(), exchange::noFnnCharacteristicText()}));
     QDir::setCurrent(previous);
 }
 

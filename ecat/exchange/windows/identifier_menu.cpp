@@ -99,7 +99,7 @@ void IdentifierMenu::exportValues(Identifier kind)
         const QString file = m_dialogs.saveWorkbook(parent, kind == Identifier::Fnn ? QStringLiteral("FNN.xlsx") : QStringLiteral("LKN.xlsx"));
         if (file.isEmpty())
             return;
-        const bool newLog = m_dialogs.askYesNo(parent, prices::newJournalQuestion());
+        const bool newLog = m_dialogs.askNewJournal(parent, prices::newJournalQuestion());
         {
             RunIndication indication(parent, kind == Identifier::Fnn ? QStringLiteral("Экспорт ФНН") : QStringLiteral("Экспорт ЛКН"));
             IdentifierExport request;

@@ -43,6 +43,7 @@ TfrmEdtPrc::TfrmEdtPrc(store::Store &store, PriceWindowContext context, Exchange
     m_grid->setObjectName(QStringLiteral("DBGrdOpen"));
     m_grid->setModel(m_model);
     m_grid->verticalHeader()->hide();
+    m_grid->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
     m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_grid->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
                             | QAbstractItemView::AnyKeyPressed);
@@ -123,7 +124,8 @@ void TfrmEdtPrc::FormCreate()
         if (!m_context.treeTable.isEmpty()) {
             items = itemCount(m_store, m_context.treeTable);
             if (m_model->rowCount() < items
-                && m_dialogs.confirm(this, QStringLiteral("Внимание!"),
+                // The window is not shown yet: the question stands over the window that opens it.
+                && m_dialogs.confirm(parentWidget() ? parentWidget() : this, QStringLiteral("Внимание!"),
                                      QStringLiteral("Не все изделия имеют параметр Цена. Добавить всем изделиям этот параметр?"))) {
                 WaitCursor wait;
                 addMissingPriceRows(m_store, m_context.treeTable);

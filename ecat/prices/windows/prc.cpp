@@ -30,6 +30,7 @@ TfrmPrc::TfrmPrc(store::Store &store, QString priceTable, ExchangeDialogs dialog
     m_grid->setObjectName(QStringLiteral("DBGrdOpen"));
     m_grid->setModel(m_model);
     m_grid->verticalHeader()->hide();
+    m_grid->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
     layout->addWidget(m_grid, 1);
 
     auto *buttons = new QGridLayout;
@@ -78,6 +79,8 @@ void TfrmPrc::presentColumns()
     const int gridWidth = m_grid->viewport()->width() > 100 ? m_grid->viewport()->width() : width() - 24;
     m_grid->setColumnWidth(1, int(std::lround(gridWidth / 4.81)));
     m_grid->setColumnWidth(2, int(std::lround(gridWidth / 4.81)));
+    for (int column = 3; column < m_model->columnCount(); ++column)
+        m_grid->setColumnWidth(column, std::max(90, m_grid->horizontalHeader()->sectionSizeHint(column)));
 }
 
 void TfrmPrc::showEvent(QShowEvent *event)
@@ -200,7 +203,7 @@ void TfrmPrc::BtnExportClick()
     // Only a file chosen by this very dialog exports.
     if (!choice || choice->names.isEmpty() || choice->exportFile.isEmpty())
         return;
-    const bool newLog = m_dialogs.askYesNo(this, newJournalQuestion());
+    const bool newLog = m_dialogs.askNewJournal(this, newJournalQuestion());
     try {
         withProgress(QStringLiteral("Экспорт цен в Excel"), [&](const auto &progress) {
             PriceExport request;

@@ -29,6 +29,11 @@ ExchangeDialogs modalExchangeDialogs()
         return QMessageBox::question(parent, QString(), text, QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes)
             == QMessageBox::Yes;
     };
+    dialogs.askNewJournal = [](QWidget *parent, const QString &text) {
+        QMessageBox box(QMessageBox::Information, QString(), text, QMessageBox::Yes | QMessageBox::No, parent);
+        box.setDefaultButton(QMessageBox::Yes);
+        return box.exec() == QMessageBox::Yes;
+    };
     dialogs.information = [](QWidget *parent, const QString &text) { QMessageBox::information(parent, QString(), text); };
     dialogs.error = [](QWidget *parent, const QString &text) { QMessageBox::critical(parent, QString(), text); };
     dialogs.openWorkbook = [](QWidget *parent) {

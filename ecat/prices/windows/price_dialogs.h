@@ -24,6 +24,8 @@ struct ExchangeDialogs {
     std::function<bool(QWidget *, const QString &caption, const QString &text)> confirm;
     // Yes/No; true for Yes.
     std::function<bool(QWidget *, const QString &text)> askYesNo;
+    // Yes/No in an information box ("Создать новый журнал экспорта?"); true for Yes.
+    std::function<bool(QWidget *, const QString &text)> askNewJournal;
     std::function<void(QWidget *, const QString &text)> information;
     std::function<void(QWidget *, const QString &text)> error;
     // A workbook to read; empty for Cancel.
