@@ -1,5 +1,5 @@
 // ecat-bench [--rows N] [--runs K] [--keep DIR] [--window-only] [--workbooks-only] [--reports-only]
-//            [--search-only] [--editing-only] [--exchange-only]
+//            [--search-only] [--editing-only] [--exchange-only] [--import-only]
 //
 // Builds a workspace with a generated catalog and times what a user waits for, each case beside
 // a baseline measured in the same run: one line per case with the median time, the baseline's
@@ -16,6 +16,7 @@
 #include "browser/windows/hotspot_layer.h"
 #include "browser/windows/main.h"
 #include "exchange_bench.h"
+#include "import_bench.h"
 #include "orders/windows/order_marking.h"
 #include "picture/dxf_drawing.h"
 #include "picture/dxf_writer.h"
@@ -274,6 +275,7 @@ int main(int argc, char *argv[])
     bool searchOnly = false;
     bool editingOnly = false;
     bool exchangeOnly = false;
+    bool importOnly = false;
     for (int i = 1; i < args.size(); ++i) {
         if (args[i] == QLatin1String("--window-only"))
             windowOnly = true;
@@ -287,6 +289,8 @@ int main(int argc, char *argv[])
             editingOnly = true;
         else if (args[i] == QLatin1String("--exchange-only"))
             exchangeOnly = true;
+        else if (args[i] == QLatin1String("--import-only"))
+            importOnly = true;
         else if (i + 1 >= args.size())
             break;
         else if (args[i] == QLatin1String("--rows"))
@@ -298,6 +302,11 @@ int main(int argc, char *argv[])
     }
 
     QTemporaryDir temporary;
+    // The row-by-row baselines take minutes: at most three runs.
+    if (importOnly) {
+        benchImport(temporary.path(), qMin(runs, 3), report);
+        return 0;
+    }
     if (exchangeOnly) {
         benchExchange(temporary.path(), runs, report);
         return 0;
@@ -313,6 +322,7 @@ int main(int argc, char *argv[])
         if (workbooksOnly)
             return 0;
         benchExchange(temporary.path(), runs, report);
+        benchImport(temporary.path(), qMin(runs, 3), report);
         benchReports(temporary.path(), qMin(runs, 3), report);
         benchOrders(temporary.path(), qMin(runs, 3), report);
     }
