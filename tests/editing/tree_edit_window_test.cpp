@@ -212,6 +212,12 @@ TEST_F(TreeEditWindowTest, TheDeleteKeyAsksAndDeletesUnderEveryOccurrenceInEithe
         makeCurrent(25); // the bolt of the lubrication system
         const QPersistentModelIndex otherBolt(model()->indexOfChild(56));
 
+        // Nothing selected: no question.
+        tree()->clearSelection();
+        QTest::keyClick(tree(), Qt::Key_Delete);
+        EXPECT_TRUE(questions.isEmpty());
+        makeCurrent(25);
+
         answer = false;
         QTest::keyClick(tree(), Qt::Key_Delete);
         EXPECT_EQ(questions, QStringList{QStringLiteral("Внимание !|Удалить выделенную ветвь, и ее содержимое?")});
@@ -245,6 +251,7 @@ TEST_F(TreeEditWindowTest, DeletingARootTakesItsWholeBranch)
     ASSERT_GT(count(branch + QStringLiteral("SELECT COUNT(*) FROM RisDocLink001 WHERE ChildD IN (SELECT c FROM b)")), 0);
     window->runCommand(MainCommand::DeleteLevel);
     EXPECT_EQ(model()->rowCount(), roots - 1);
+    EXPECT_TRUE(tree()->selectionModel()->isSelected(tree()->currentIndex())) << "the next Delete acts on the new current row";
     EXPECT_FALSE(model()->indexOfChild(0).isValid());
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Tree001")), rows - inBranch);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM RisDocLink001 WHERE ChildD NOT IN (SELECT Child FROM Tree001)")), 0);

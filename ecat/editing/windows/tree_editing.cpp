@@ -109,12 +109,13 @@ void TreeEditing::Delete1Click()
 {
     if (!catalogOpen())
         return;
+    QTreeView *tree = m_window.tree();
     const std::optional<browser::TreeRow> current = currentRow();
-    if (!current)
+    if (!current || !tree->selectionModel()->hasSelection())
         return;
     if (!m_question(deleteBranchCaption(), deleteBranchQuestion()))
         return;
-    QTreeView *tree = m_window.tree();
+    m_dragSource.reset();
     CatalogTreeModel *model = m_window.treeModel();
     // The row shown before the current one, by its number: its parent is focused afterwards.
     const int before = model->childAt(tree->indexAbove(tree->currentIndex().siblingAtColumn(0)));
@@ -130,8 +131,12 @@ void TreeEditing::Delete1Click()
     const QScopedValueRollback moving(m_moving, true);
     model->removeTreeRows(deletion.tops);
     m_window.CountMarked();
-    if (!underParent)
+    if (!underParent) {
+        // The tree has moved on to a neighbour; it is the selected row now.
+        if (tree->currentIndex().isValid())
+            tree->selectionModel()->select(tree->currentIndex(), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
         return;
+    }
     m_window.detailsList()->clear();
     if (parentOfBefore != -1 && model->indexOfChild(parentOfBefore).isValid()) {
         tree->clearSelection();
