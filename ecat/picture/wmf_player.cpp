@@ -332,8 +332,10 @@ void playRecord(MetafileDc &dc, const RecordView &r)
         BrushSpec brush;
         brush.style = BsDibPatternPt;
         brush.colour = Qt::black;
-        if (r.u16(6) != U_BS_PATTERN)
-            brush.pattern = decodePackedDib(r.bytes(10, r.size - 10));
+        // Files write a packed bitmap here whichever style they name.
+        brush.pattern = decodePackedDib(r.bytes(10, r.size - 10));
+        if (brush.pattern.isNull())
+            brush.colour = Qt::gray;
         putObject(dc, brush);
         break;
     }
