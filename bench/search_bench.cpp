@@ -70,9 +70,9 @@ void benchSearch(store::Store &store, const schema::CatalogTables &tables, int r
     // The same marks by one statement written for this data: numbers known to be numbers.
     const QString handWritten = QStringLiteral(
         "UPDATE %1 SET GZak = 1 WHERE FNN IN (SELECT t.FNN FROM %1 t WHERE t.NameSys LIKE '%Тяга%' "
-        "AND t.FNN IN (SELECT FNNP FROM Parts WHERE Har = %2 AND Znach LIKE '%Сталь%') "
-        "AND t.FNN IN (SELECT FNNP FROM Parts WHERE Har = %3 AND CAST(REPLACE(Znach, ',', '.') AS REAL) > 0.5) "
-        "AND t.FNN IN (SELECT FNNP FROM Parts WHERE Har = %4 AND CAST(REPLACE(Znach, ',', '.') AS REAL) < 1000))")
+        "AND EXISTS (SELECT 1 FROM Parts WHERE Har = %2 AND FNNP = t.FNN AND Znach LIKE '%Сталь%') "
+        "AND EXISTS (SELECT 1 FROM Parts WHERE Har = %3 AND FNNP = t.FNN AND CAST(REPLACE(Znach, ',', '.') AS REAL) > 0.5) "
+        "AND EXISTS (SELECT 1 FROM Parts WHERE Har = %4 AND FNNP = t.FNN AND CAST(REPLACE(Znach, ',', '.') AS REAL) < 1000))")
                                     .arg(tree, QString::number(*criteria[0].characteristic),
                                          QString::number(*criteria[1].characteristic),
                                          QString::number(*criteria[2].characteristic));
@@ -88,4 +88,18 @@ void benchSearch(store::Store &store, const schema::CatalogTables &tables, int r
                         << marked << " marked (hand-written statement: " << baselineMarked << ")\n";
     report(QStringLiteral("search 3 characteristics + name, marking"), median(searching), median(baseline),
            QStringLiteral("ms"), QStringLiteral("<= 300 ms and <= 2 x baseline"));
+
+    // Without the name every row of the tree is tried; the same statement without its name term.
+    const QList<search::Criterion> valuesOnly = criteria.mid(0, 3);
+    const QList<double> broad = timeRuns(runs, [&] { search::markFound(store, tables.tree, valuesOnly, false, true); });
+    QString broadStatement = handWritten;
+    broadStatement.replace(QStringLiteral("t.NameSys LIKE '%Тяга%' AND "), QString());
+    QList<double> broadBaseline;
+    for (int i = 0; i < runs; ++i) {
+        store.exec(QStringLiteral("UPDATE %1 SET GZak = 0 WHERE GZak <> 0").arg(tree));
+        broadBaseline << timeRuns(1, [&] { store.exec(broadStatement); }).first();
+    }
+    store.exec(QStringLiteral("UPDATE %1 SET GZak = 0 WHERE GZak <> 0").arg(tree));
+    report(QStringLiteral("search 3 characteristics, marking"), median(broad), median(broadBaseline), QStringLiteral("ms"),
+           QStringLiteral("<= 300 ms and <= 2 x baseline"));
 }

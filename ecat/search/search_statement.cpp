@@ -13,19 +13,20 @@ QString likePattern(const QString &value)
     return QLatin1Char('%') + escaped + QLatin1Char('%');
 }
 
-// True in SQL when the column reads as readNumber() reads a typed value. GLOB and CAST are
-// SQLite's; this is the one place that spells them.
+// True in SQL when the column reads as readNumber() reads a typed value: only digits,
+// separators, a minus and blanks; after the outer blanks no minus or blank past the first
+// character; one separator at most; a digit. GLOB and TRIM with characters are SQLite's; this
+// is the one place that spells them.
 QString readsAsNumberSql(const QString &column)
 {
-    const QString trimmed = QStringLiteral("TRIM(%1)").arg(column);
-    const QString body = QStringLiteral("(CASE WHEN %1 GLOB '-*' THEN SUBSTR(%1, 2) ELSE %1 END)").arg(trimmed);
-    return QStringLiteral("(%1 <> '' AND %1 NOT GLOB '*[^0-9.,]*' AND %1 GLOB '*[0-9]*' AND %1 NOT GLOB '*[.,]*[.,]*')")
-        .arg(body);
+    return QStringLiteral("(TRIM(%1, '0123456789.,- ') = '' AND TRIM(%1) NOT GLOB '?*[- ]*' "
+                          "AND %1 NOT GLOB '*[.,]*[.,]*' AND %1 GLOB '*[0-9]*')")
+        .arg(column);
 }
 
 QString numberSql(const QString &column)
 {
-    return QStringLiteral("CAST(REPLACE(TRIM(%1), ',', '.') AS REAL)").arg(column);
+    return QStringLiteral("CAST(REPLACE(%1, ',', '.') AS REAL)").arg(column);
 }
 
 // One comparison of a column with a criterion's value; its parameters are named after `n`.
@@ -118,18 +119,22 @@ std::optional<double> readNumber(const QString &text)
 SearchConditions searchConditions(const QList<Criterion> &criteria)
 {
     SearchConditions result;
-    QStringList terms;
+    QStringList rowTerms;
+    QStringList valueTerms;
     for (int n = 0; n < criteria.size(); ++n) {
         const Criterion &c = criteria[n];
         if (c.field == SearchField::Characteristic) {
+            // Each characteristic on its own: the item must have a value of every one.
             const QString har = QStringLiteral("h%1").arg(n);
             result.params.insert(har, c.characteristic.value_or(-1));
-            terms << QStringLiteral("t.FNN IN (SELECT p.FNNP FROM Parts p WHERE p.Har = :%1 AND %2)")
-                         .arg(har, comparison(QStringLiteral("p.Znach"), c, n, result.params));
+            valueTerms << QStringLiteral("EXISTS (SELECT 1 FROM Parts p WHERE p.Har = :%1 AND p.FNNP = t.FNN AND %2)")
+                              .arg(har, comparison(QStringLiteral("p.Znach"), c, n, result.params));
         } else {
-            terms << comparison(treeColumn(c.field), c, n, result.params);
+            rowTerms << comparison(treeColumn(c.field), c, n, result.params);
         }
     }
+    // The row's own fields first: they are cheap and leave fewer rows to look values up for.
+    const QStringList terms = rowTerms + valueTerms;
     result.sql = terms.join(QStringLiteral(" AND "));
     return result;
 }

@@ -174,8 +174,9 @@ QList<SharedTable> sharedTables()
           {text(QStringLiteral("FNNP"), 255, true), integer(QStringLiteral("Har")), text(QStringLiteral("Znach")),
            text(QStringLiteral("ZnachEn"))},
           {lookupOn(QStringLiteral("Idx_FNNP"), QStringLiteral("FNNP")),
-           // The search reads the values of one characteristic and the keys that have them.
-           {QStringLiteral("Idx_HarZnach"), {QStringLiteral("Har"), QStringLiteral("Znach"), QStringLiteral("FNNP")}, false, false}}},
+           // An item's value of one characteristic, read from the index alone (the search looks
+           // one up for every row it tries).
+           {QStringLiteral("Idx_HarFNNP"), {QStringLiteral("Har"), QStringLiteral("FNNP"), QStringLiteral("Znach")}, false, false}}},
          {}},
         {{QStringLiteral("Har"),
           {integer(QStringLiteral("HHar"), true), text(QStringLiteral("NameHar")), integer(QStringLiteral("IndxEdIzm")),

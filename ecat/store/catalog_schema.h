@@ -69,7 +69,7 @@ TableDef sharedTableDef(const QString &name);
 void createMissingSharedTables(store::Store &store);
 
 // Adds the lookup indexes that catalogs made by older editions lack (tree rows and Parts by item
-// key, Parts by characteristic and value, picture links by row, positions by illustration).
+// key, Parts by characteristic and item key, picture links by row, positions by illustration).
 // Nothing else changes.
 void ensureLookupIndexes(store::Store &store, const CatalogTables &tables);
 

@@ -312,7 +312,7 @@ TEST_F(ParametricSearchTest, OpeningAnOlderCatalogAddsTheSearchIndexesOnce)
 {
     const schema::CatalogTables tables = app::findCatalog(store, tree)->tables;
     store.exec(QStringLiteral("DROP INDEX %1").arg(store::quoteIdentifier(store::physicalIndexName(tree, QStringLiteral("Idx_FNN")))));
-    store.exec(QStringLiteral("DROP INDEX Parts_Idx_HarZnach"));
+    store.exec(QStringLiteral("DROP INDEX Parts_Idx_HarFNNP"));
     const auto indexes = [&] {
         QStringList names;
         QSqlQuery q = store.exec(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'index' AND name NOT LIKE 'sqlite%' ORDER BY name"));
@@ -324,7 +324,7 @@ TEST_F(ParametricSearchTest, OpeningAnOlderCatalogAddsTheSearchIndexesOnce)
     schema::ensureLookupIndexes(store, tables);
     const QStringList once = indexes();
     EXPECT_TRUE(once.contains(tree + QStringLiteral("_Idx_FNN")));
-    EXPECT_TRUE(once.contains(QStringLiteral("Parts_Idx_HarZnach")));
+    EXPECT_TRUE(once.contains(QStringLiteral("Parts_Idx_HarFNNP")));
     schema::ensureLookupIndexes(store, tables);
     EXPECT_EQ(indexes(), once);
 }
