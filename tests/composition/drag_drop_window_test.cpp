@@ -120,6 +120,9 @@ TEST_F(DragDropWindowTest, DroppingCopiesIntoTheTargetAndTheOpenTreeShowsIt)
         editor.sourceCombo()->setCurrentIndex(0);
         editor.CmbBxSourceChange();
         ASSERT_TRUE(editor.sourceIndexOf(1).isValid());
+        // A press and move on a source row starts a drag only when the row allows one.
+        EXPECT_TRUE(editor.sourceTree()->model()->flags(editor.sourceIndexOf(1)) & Qt::ItemIsDragEnabled);
+        EXPECT_FALSE(editor.targetTree()->model()->flags(editor.targetIndexOf(0)) & Qt::ItemIsDragEnabled);
 
         // Onto a node: the copy goes under it with the next number.
         editor.show();

@@ -31,6 +31,16 @@ struct WaitCursor {
     ~WaitCursor() { QApplication::restoreOverrideCursor(); }
 };
 
+// The source rows, sorted by name, each one a drag may start from.
+class DraggableRows : public QSortFilterProxyModel {
+public:
+    using QSortFilterProxyModel::QSortFilterProxyModel;
+    Qt::ItemFlags flags(const QModelIndex &index) const override
+    {
+        return QSortFilterProxyModel::flags(index) | (index.isValid() ? Qt::ItemIsDragEnabled : Qt::NoItemFlags);
+    }
+};
+
 int droppedChild(const QMimeData *mime)
 {
     bool ok = false;
@@ -116,7 +126,7 @@ void TfrmDragDrop::buildControls()
         model = new browser::CatalogTreeModel(this);
         model->setNomenclator(true);
         model->setHeaders({header});
-        sorted = new QSortFilterProxyModel(this);
+        sorted = objectName == QLatin1String("DBTrLstSource") ? new DraggableRows(this) : new QSortFilterProxyModel(this);
         sorted->setSourceModel(model);
         sorted->setSortLocaleAware(true);
         sorted->sort(browser::CatalogTreeModel::NameColumn, Qt::AscendingOrder);
