@@ -202,6 +202,12 @@ void PictureView::scaleBy(double factor)
     Q_EMIT scaleChanged();
 }
 
+void PictureView::zoomTo(double zoom)
+{
+    if (m_pixmap && zoom > 0)
+        scaleBy(zoom / this->zoom());
+}
+
 double PictureView::zoom() const
 {
     const double m = transform().m11();

@@ -37,6 +37,8 @@ public:
     bool isFitted() const { return m_fitted; }
     // Multiplies the displayed size; a side never grows beyond 32767 pixels.
     void scaleBy(double factor);
+    // Shows the picture at this many displayed pixels per picture pixel, within the same limit.
+    void zoomTo(double zoom);
     // Zooms keeping the picture point under `viewportPoint` in place; zooming out below the
     // fitted size fits the picture.
     void zoomAbout(QPoint viewportPoint, double factor);

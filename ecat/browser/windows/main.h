@@ -92,6 +92,9 @@ public:
     void RefreshItemDetails();
     void RefreshSidePictures();
     bool HighlightItemPositions();
+    // Shows the current node's illustration, positions, details and side pictures again after an
+    // editor changed them (the picture is loaded anew even when its number is the same).
+    void reloadIllustration();
     void GoToHotspotItem(const Position &position);
     void BtnPrevClick();
     void BtnNextClick();

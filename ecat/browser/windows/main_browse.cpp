@@ -305,6 +305,21 @@ void TfmMain::DBTreeListDblClick()
     }
 }
 
+void TfmMain::reloadIllustration()
+{
+    if (!m_state.catalogOpen)
+        return;
+    m_reloadRequested = true;
+    DBTreeListDblClick();
+    m_reloadRequested = false;
+    // A drawing detached from the node's assembly is not left on screen.
+    if (!m_buttons.value(QStringLiteral("BtnIndik"))->isEnabled())
+        hideIllustration();
+    HighlightItemPositions();
+    RefreshItemDetails();
+    RefreshSidePictures();
+}
+
 bool TfmMain::HighlightItemPositions()
 {
     return m_hotspots->highlight(m_state.node.child);
