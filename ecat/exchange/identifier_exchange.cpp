@@ -82,6 +82,16 @@ QString noFnnCharacteristicText()
     return QStringLiteral("В справочнике характеристик нет характеристики \"ФНН\". Ничего не изменено.");
 }
 
+QHash<int, QString> lknByChild(store::Store &store, const QString &treeTable)
+{
+    QHash<int, QString> values;
+    QSqlQuery query = store.exec(QStringLiteral("SELECT Child, LKN FROM %1")
+                                     .arg(store::quoteIdentifier(schema::checkedCatalogTableName(treeTable))));
+    while (query.next())
+        values.insert(query.value(0).toInt(), query.value(1).toString());
+    return values;
+}
+
 QString importJournalName(Identifier kind)
 {
     return kind == Identifier::Fnn ? QStringLiteral("ImportFNN.txt") : QStringLiteral("ImportLKN.txt");

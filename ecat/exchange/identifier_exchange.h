@@ -3,6 +3,7 @@
 #include "exchange/journal.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QString>
 #include <functional>
 #include <optional>
@@ -73,6 +74,9 @@ struct ExportResult {
 // Writes the items that have a value to a new workbook (rows numbered densely from 2) and the
 // journal "ExportFNN.txt" / "ExportLKN.txt" beside it.
 ExportResult exportIdentifiers(store::Store &store, const IdentifierExport &request);
+
+// The LKN of every tree row by Child, for showing an import's result in place.
+QHash<int, QString> lknByChild(store::Store &store, const QString &treeTable);
 
 QString importJournalName(Identifier kind);
 QString exportJournalName(Identifier kind);

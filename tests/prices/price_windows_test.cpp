@@ -1,3 +1,4 @@
+#include "browser/catalog_tree_model.h"
 #include "browser/windows/main.h"
 #include "exchange/windows/identifier_menu.h"
 #include "pick_catalog.h"
@@ -324,6 +325,17 @@ TEST_F(PriceWindowsTest, MainWindowFnnAndLknCommands)
     window.show();
     window.runCommand(browser::MainCommand::OpenCatalog);
 
+    // Codes changed before the import: the tree shows the imported ones in place.
+    const QString tree = window.state().tables.tree;
+    const auto shownLkn = [&window](const QString &key) {
+        for (const browser::TreeRow &row : window.treeModel()->tree().rows())
+            if (row.fnn == key)
+                return row.lkn;
+        return QString();
+    };
+    const QString key = store.scalar(QStringLiteral("SELECT FNN FROM %1 WHERE LKN <> '' LIMIT 1").arg(tree)).toString();
+    const QString code = store.scalar(QStringLiteral("SELECT LKN FROM %1 WHERE FNN = :k").arg(tree), {{QStringLiteral("k"), key}}).toString();
+    ASSERT_FALSE(code.isEmpty());
     for (const char *kind : {"FNN", "LKN"}) {
         const bool fnn = QLatin1String(kind) == QLatin1String("FNN");
         saveFile = folder.file(QStringLiteral("out/%1.xlsx").arg(QLatin1String(kind)));
@@ -332,12 +344,18 @@ TEST_F(PriceWindowsTest, MainWindowFnnAndLknCommands)
         window.runCommand(fnn ? browser::MainCommand::ExportFnn : browser::MainCommand::ExportLkn);
         EXPECT_EQ(told, (QStringList{QStringLiteral("Экспорт закончен")})) << kind; // Yes: a new journal
         openFile = saveFile;
+        if (!fnn) {
+            store.exec(QStringLiteral("UPDATE %1 SET LKN = '000000'").arg(tree));
+            window.runCommand(browser::MainCommand::OpenCatalog);
+            ASSERT_EQ(shownLkn(key), QStringLiteral("000000"));
+        }
         told.clear();
         window.runCommand(fnn ? browser::MainCommand::ImportFnn : browser::MainCommand::ImportLkn);
         EXPECT_EQ(told, (QStringList{QStringLiteral("Импорт закончен")})) << kind;
         EXPECT_TRUE(QFile::exists(folder.file(QStringLiteral("out/Export%1.txt").arg(QLatin1String(kind)))));
         EXPECT_TRUE(QFile::exists(folder.file(QStringLiteral("out/Import%1.txt").arg(QLatin1String(kind)))));
     }
+    EXPECT_EQ(shownLkn(key), code);
 
     store.exec(QStringLiteral("UPDATE Har SET NameHar = 'Номер' WHERE NameHar = 'ФНН'"));
     told.clear();

@@ -1,5 +1,6 @@
 #include "exchange/windows/identifier_menu.h"
 
+#include "browser/catalog_tree_model.h"
 #include "browser/windows/main.h"
 #include "exchange/exchange_error.h"
 #include "prices/price_exchange.h"
@@ -19,6 +20,25 @@ IdentifierMenu::IdentifierMenu(browser::TfmMain &window)
     window.setHandler(MainCommand::ExportFnn, [this] { exportValues(Identifier::Fnn); });
     window.setHandler(MainCommand::ImportLkn, [this] { importValues(Identifier::Lkn); });
     window.setHandler(MainCommand::ExportLkn, [this] { exportValues(Identifier::Lkn); });
+}
+
+// The tree shows the imported codes in place (its LKN colouring, the details list).
+void IdentifierMenu::showNewLkn()
+{
+    browser::CatalogTreeModel *model = m_window.treeModel();
+    const QHash<int, QString> codes = lknByChild(m_window.store(), m_window.state().tables.tree);
+    QVector<browser::TreeRow> changed;
+    for (const browser::TreeRow &row : model->tree().rows()) {
+        const auto code = codes.constFind(row.child);
+        if (code != codes.cend() && *code != row.lkn) {
+            browser::TreeRow updated = row;
+            updated.lkn = *code;
+            changed.append(updated);
+        }
+    }
+    if (!changed.isEmpty())
+        model->updateTreeRows(changed);
+    m_window.RefreshItemDetails();
 }
 
 bool IdentifierMenu::catalogOpen() const
@@ -77,7 +97,7 @@ void IdentifierMenu::importValues(Identifier kind)
             importIdentifiers(m_window.store(), request);
         }
         if (kind == Identifier::Lkn)
-            m_window.RefreshItemDetails();
+            showNewLkn();
         m_dialogs.information(parent, prices::importFinishedText());
     } catch (const ExchangeError &failure) {
         m_dialogs.error(parent, failure.message());

@@ -25,6 +25,7 @@ public:
 
 private:
     bool catalogOpen() const;
+    void showNewLkn();
 
     browser::TfmMain &m_window;
     prices::ExchangeDialogs m_dialogs;
