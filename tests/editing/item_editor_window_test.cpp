@@ -215,6 +215,28 @@ TEST_F(ItemEditorWindowTest, ClosingWithUnsavedChangesAsksAndKeepsTheStoredItemO
     EXPECT_NE(window->treeModel()->tree().indexOf(child), -1); // a saved item is never removed
 }
 
+TEST_F(ItemEditorWindowTest, ASaveAfterAnotherCatalogWasOpenedWritesTheEditedCatalogOnly)
+{
+    openWindow();
+    const QString firstTree = tree();
+    const int child = childOf(QStringLiteral("Гайка М8#_"));
+    TfrmSpec *editor = edit(child);
+    window->setCatalogDialogs(std::make_unique<test::PickCatalog>(QStringLiteral("Tree002")));
+    window->runCommand(MainCommand::OpenCatalog);
+    ASSERT_NE(tree(), firstTree);
+    const QVector<browser::TreeRow> shownBefore = window->treeModel()->tree().rows();
+
+    type(editor, QStringLiteral("DBNameEn"), QStringLiteral("Nut M8"));
+    editor->SaveBtnClick();
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(store.scalar(QStringLiteral("SELECT NameSysEn FROM \"%1\" WHERE Child = %2").arg(firstTree).arg(child)).toString(),
+              QStringLiteral("Nut M8"));
+    const QVector<browser::TreeRow> shownAfter = window->treeModel()->tree().rows();
+    ASSERT_EQ(shownAfter.size(), shownBefore.size());
+    for (qsizetype i = 0; i < shownAfter.size(); ++i)
+        EXPECT_EQ(shownAfter[i].nameSysEn, shownBefore[i].nameSysEn) << i;
+}
+
 TEST_F(ItemEditorWindowTest, NextOnTheFirstPictureStaysThere)
 {
     openWindow();

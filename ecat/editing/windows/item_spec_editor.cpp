@@ -101,7 +101,8 @@ TfrmSpec::TfrmSpec(browser::TfmMain &main, const ItemEditorRequest &request)
     setObjectName(QStringLiteral("frmSpec"));
     setWindowTitle(QStringLiteral("Редактор"));
     setAttribute(Qt::WA_DeleteOnClose);
-    m_recorded = loadItem(main.store(), main.state().tables, request.child);
+    m_tables = main.state().tables;
+    m_recorded = loadItem(main.store(), m_tables, request.child);
 
     m_dialogs.tell = [this](const QString &message) { QMessageBox::information(this, text(79), shown(message)); };
     m_dialogs.ask = [this](const QString &question) {
@@ -352,8 +353,8 @@ void TfrmSpec::SaveBtnClick()
         DBName_1Exit();
         SaveResult result;
         try {
-            result = saveItem(m_main.store(), m_main.state().tables, m_recorded, typedFields(), m_subLevel);
-            m_recorded = loadItem(m_main.store(), m_main.state().tables, m_recorded.child);
+            result = saveItem(m_main.store(), m_tables, m_recorded, typedFields(), m_subLevel);
+            m_recorded = loadItem(m_main.store(), m_tables, m_recorded.child);
         } catch (const ItemRefused &refused) {
             m_dialogs.tell(refused.message());
             return;
@@ -372,12 +373,21 @@ void TfrmSpec::SaveBtnClick()
     m_subLevel = false;
 }
 
+bool TfrmSpec::sameCatalogShown() const
+{
+    return m_main.state().catalogOpen && m_main.state().tables == m_tables;
+}
+
 void TfrmSpec::showTreeChanges(const QString &key, const QVector<int> &added)
 {
+    if (m_chooser)
+        m_chooser->FillFreeCharacteristics(); // the key may be new
+    if (!sameCatalogShown())
+        return;
     browser::CatalogTreeModel *tree = m_main.treeModel();
     QVector<browser::TreeRow> changed;
     QVector<browser::TreeRow> inserted;
-    for (browser::TreeRow &row : occurrenceRows(m_main.store(), m_main.state().tables.tree, key)) {
+    for (browser::TreeRow &row : occurrenceRows(m_main.store(), m_tables.tree, key)) {
         if (added.contains(row.child))
             inserted.append(std::move(row));
         else if (tree->tree().indexOf(row.child) >= 0)
@@ -521,17 +531,18 @@ void TfrmSpec::BtnDelExistClick()
 void TfrmSpec::silentDelete()
 {
     browser::CatalogTreeModel *tree = m_main.treeModel();
-    const QModelIndex index = tree->indexOfChild(m_recorded.child);
+    const QModelIndex index = sameCatalogShown() ? tree->indexOfChild(m_recorded.child) : QModelIndex();
     const QModelIndex before = index.isValid() ? m_main.tree()->indexAbove(index) : QModelIndex();
     const int previous = before.isValid() ? tree->childAt(before) : -1;
     try {
-        const schema::CatalogTables &tables = m_main.state().tables;
-        if (!removeNeverSavedRow(m_main.store(), tables.tree, tables.pictureLinks, m_recorded.child))
+        if (!removeNeverSavedRow(m_main.store(), m_tables.tree, m_tables.pictureLinks, m_recorded.child))
             return;
     } catch (const store::StoreError &error) {
         m_main.showMessage(error.message());
         return;
     }
+    if (!sameCatalogShown())
+        return;
     tree->removeTreeRows({m_recorded.child});
     if (previous >= 0)
         m_main.selectChild(previous);

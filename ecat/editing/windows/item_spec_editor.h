@@ -90,7 +90,11 @@ private:
     void showTreeChanges(const QString &key, const QVector<int> &added);
     QString text(int id) const;
 
+    // Whether the main window still shows the catalog the editor was opened on.
+    bool sameCatalogShown() const;
+
     browser::TfmMain &m_main;
+    schema::CatalogTables m_tables; // the catalog of the edited row, whatever opens later
     ItemRecord m_recorded;
     bool m_subLevel = false;
     bool m_saved = true;
