@@ -61,8 +61,17 @@ void benchSearch(store::Store &store, const schema::CatalogTables &tables, int r
     for (const auto &[parameter, op, value] : texts)
         criteria << search::makeCriterion(store, false, parameter, op, value, QString());
 
+    // Each run starts from a catalog without marks, as the baseline's do.
+    const auto unmarked = [&](const std::function<void()> &work) {
+        QList<double> times;
+        for (int i = 0; i < runs; ++i) {
+            store.exec(QStringLiteral("UPDATE %1 SET GZak = 0 WHERE GZak <> 0").arg(tree));
+            times << timeRuns(1, work).first();
+        }
+        return times;
+    };
     int found = 0;
-    const QList<double> searching = timeRuns(runs, [&] {
+    const QList<double> searching = unmarked([&] {
         found = int(search::markFound(store, tables.tree, criteria, false, true).rows.size());
     });
     const int marked = store.scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE GZak = 1").arg(tree)).toInt();
@@ -76,11 +85,7 @@ void benchSearch(store::Store &store, const schema::CatalogTables &tables, int r
                                     .arg(tree, QString::number(*criteria[0].characteristic),
                                          QString::number(*criteria[1].characteristic),
                                          QString::number(*criteria[2].characteristic));
-    QList<double> baseline;
-    for (int i = 0; i < runs; ++i) {
-        store.exec(QStringLiteral("UPDATE %1 SET GZak = 0 WHERE GZak <> 0").arg(tree));
-        baseline << timeRuns(1, [&] { store.exec(handWritten); }).first();
-    }
+    const QList<double> baseline = unmarked([&] { store.exec(handWritten); });
     const int baselineMarked = store.scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE GZak = 1").arg(tree)).toInt();
     store.exec(QStringLiteral("UPDATE %1 SET GZak = 0 WHERE GZak <> 0").arg(tree));
 
@@ -91,14 +96,10 @@ void benchSearch(store::Store &store, const schema::CatalogTables &tables, int r
 
     // Without the name every row of the tree is tried; the same statement without its name term.
     const QList<search::Criterion> valuesOnly = criteria.mid(0, 3);
-    const QList<double> broad = timeRuns(runs, [&] { search::markFound(store, tables.tree, valuesOnly, false, true); });
+    const QList<double> broad = unmarked([&] { search::markFound(store, tables.tree, valuesOnly, false, true); });
     QString broadStatement = handWritten;
     broadStatement.replace(QStringLiteral("t.NameSys LIKE '%Тяга%' AND "), QString());
-    QList<double> broadBaseline;
-    for (int i = 0; i < runs; ++i) {
-        store.exec(QStringLiteral("UPDATE %1 SET GZak = 0 WHERE GZak <> 0").arg(tree));
-        broadBaseline << timeRuns(1, [&] { store.exec(broadStatement); }).first();
-    }
+    const QList<double> broadBaseline = unmarked([&] { store.exec(broadStatement); });
     store.exec(QStringLiteral("UPDATE %1 SET GZak = 0 WHERE GZak <> 0").arg(tree));
     report(QStringLiteral("search 3 characteristics, marking"), median(broad), median(broadBaseline), QStringLiteral("ms"),
            QStringLiteral("<= 300 ms and <= 2 x baseline"));
