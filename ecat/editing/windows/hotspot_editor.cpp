@@ -144,7 +144,8 @@ void TfrmPoint::buildControls()
     connect(m_graphic, &QCheckBox::clicked, this, &TfrmPoint::chbGrafRedClick);
     bar->addWidget(m_graphic);
 
-    m_tools = new QWidget(bar);
+    // The tool panel of graphic editing: a row of its own under the tool bar.
+    m_tools = new QWidget(this);
     m_tools->setObjectName(QStringLiteral("PnlGraf"));
     auto *tools = new QHBoxLayout(m_tools);
     tools->setContentsMargins(6, 0, 0, 0);
@@ -165,9 +166,10 @@ void TfrmPoint::buildControls()
     tools->addWidget(m_line);
     tools->addWidget(m_eraser);
     tools->addWidget(saveStrokesButton);
-    m_toolsAction = bar->addWidget(m_tools);
-    m_toolsAction->setVisible(false);
+    tools->addStretch(1);
+    m_tools->hide();
     layout->addWidget(bar);
+    layout->addWidget(m_tools);
 
     m_view = new picture::PictureView(this);
     m_view->setObjectName(QStringLiteral("ImgRis"));
@@ -184,7 +186,7 @@ void TfrmPoint::buildControls()
     });
 }
 
-bool TfrmPoint::strokeToolsShown() const { return m_toolsAction->isVisible(); }
+bool TfrmPoint::strokeToolsShown() const { return !m_tools->isHidden(); }
 
 QAction *TfrmPoint::action(const QString &objectName) const { return findChild<QAction *>(objectName); }
 
@@ -273,7 +275,7 @@ void TfrmPoint::chbGrafRedClick()
         m_graphic->setChecked(false);
         m_prompts.tell(kStrokesRefusedText);
     }
-    m_toolsAction->setVisible(m_graphic->isChecked());
+    m_tools->setVisible(m_graphic->isChecked());
     rebuildLabels();
 }
 

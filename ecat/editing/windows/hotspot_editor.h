@@ -124,7 +124,6 @@ private:
     QCheckBox *m_number = nullptr;
     QCheckBox *m_graphic = nullptr;
     QWidget *m_tools = nullptr;
-    QAction *m_toolsAction = nullptr; // the panel's place on the tool bar
     QComboBox *m_width = nullptr;
     QRadioButton *m_line = nullptr;
     QRadioButton *m_eraser = nullptr;

@@ -42,6 +42,10 @@ picture::PictureView *addView(QBoxLayout *layout, QWidget *parent, const QString
     auto *view = new picture::PictureView(parent);
     view->setObjectName(name);
     view->setMinimumSize(180, 150);
+    // A hidden picture keeps its place, so the captions and buttons stay where they are.
+    QSizePolicy policy = view->sizePolicy();
+    policy.setRetainSizeWhenHidden(true);
+    view->setSizePolicy(policy);
     view->setZoomCursor(QCursor(QPixmap::fromImage(resources::drawZoomInCursor()), resources::kZoomCursorHotSpot,
                                 resources::kZoomCursorHotSpot));
     view->hide();
