@@ -57,7 +57,6 @@ void TfrmDelNamePrice::clbNamePriceClickCheck(QListWidgetItem *item)
             m_list->item(i)->setCheckState(Qt::Unchecked);
     }
     m_updating = false;
-    m_lastChecked = item;
 }
 
 QStringList TfrmDelNamePrice::checkedNames() const

@@ -32,7 +32,6 @@ private:
 
     ChoiceMode m_mode;
     QListWidget *m_list = nullptr;
-    QListWidgetItem *m_lastChecked = nullptr;
     bool m_updating = false;
     TypeChoice m_choice;
     std::function<QString()> m_save;
