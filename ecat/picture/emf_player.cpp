@@ -297,8 +297,14 @@ void playRecord(MetafileDc &dc, quint32 type, const RecordView &r)
     case U_EMR_SETPOLYFILLMODE: s.winding = r.u32(8) == U_WINDING; break;
     case U_EMR_SETROP2: s.rop2 = int(r.u32(8)); break;
     case U_EMR_SETTEXTALIGN: s.textAlign = r.u32(8); break;
-    case U_EMR_SETTEXTCOLOR: s.textColour = colourRef(r.u32(8)); break;
-    case U_EMR_SETBKCOLOR: s.bkColour = colourRef(r.u32(8)); break;
+    case U_EMR_SETTEXTCOLOR:
+        if (validColourRef(r.u32(8)))
+            s.textColour = colourRef(r.u32(8));
+        break;
+    case U_EMR_SETBKCOLOR:
+        if (validColourRef(r.u32(8)))
+            s.bkColour = colourRef(r.u32(8));
+        break;
     case U_EMR_OFFSETCLIPRGN: dc.offsetClip(pointAt(r, 8)); break;
     case U_EMR_MOVETOEX: dc.moveTo(pointAt(r, 8)); break;
     case U_EMR_EXCLUDECLIPRECT: dc.excludeClipRect(rectAt(r, 8)); break;

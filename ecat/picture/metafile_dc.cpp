@@ -341,12 +341,11 @@ void MetafileDc::drawShape(const QPainterPath &shapePath, bool fill, bool stroke
         && m_painter.paintEngine()->hasFeature(QPaintEngine::RasterOpModes);
     if (rasterOps)
         m_painter.setCompositionMode(penMode(m_state.rop2));
-    if (fill && m_state.brush.style != BsNull) {
-        // Hatches show the background colour between their lines in opaque mode.
-        m_painter.setBackgroundMode(m_state.opaque ? Qt::OpaqueMode : Qt::TransparentMode);
-        m_painter.setBackground(m_state.bkColour);
+    // Hatches and the gaps of styled lines show the background colour in opaque mode.
+    m_painter.setBackgroundMode(m_state.opaque ? Qt::OpaqueMode : Qt::TransparentMode);
+    m_painter.setBackground(m_state.bkColour);
+    if (fill && m_state.brush.style != BsNull)
         m_painter.fillPath(path, makeBrush(m_state.brush));
-    }
     if (stroke && m_state.pen.style != PsNull) {
         const QPen pen = makePen(t);
         // Hairlines are drawn unsmoothed, as their own programs show them; smoothing a drawing
@@ -467,6 +466,7 @@ void MetafileDc::drawText(QPointF reference, const QString &text, const QList<do
                            m_state.bkColour);
     m_painter.setFont(font);
     m_painter.setPen(m_state.textColour);
+    m_painter.setBackgroundMode(Qt::TransparentMode); // the opaque box is ours, drawn above
     // Per-character spacing is followed only where it differs from the font's own.
     if (spaced && std::abs(advance - metrics.horizontalAdvance(text)) > std::max(2.0, advance * 0.05)) {
         for (qsizetype i = 0; i < text.size(); ++i)

@@ -111,6 +111,8 @@ struct RecordView {
 };
 
 inline QColor colourRef(quint32 c) { return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF)); }
+// A colour whose high byte is none of GDI's three kinds is refused by GDI: the setting stays.
+inline bool validColourRef(quint32 c) { return (c >> 24) <= 2; }
 
 // Code page of a font character set; cp1252 for the ones not listed.
 const char *codePageOfCharset(int charset);

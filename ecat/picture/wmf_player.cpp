@@ -158,7 +158,10 @@ void playRecord(MetafileDc &dc, const RecordView &r)
     DcState &s = dc.state();
     const quint16 function = r.u16(4);
     switch (function & 0xFF) {
-    case U_WMR_SETBKCOLOR: s.bkColour = colourRef(r.u32(6)); break;
+    case U_WMR_SETBKCOLOR:
+        if (validColourRef(r.u32(6)))
+            s.bkColour = colourRef(r.u32(6));
+        break;
     case U_WMR_SETBKMODE: s.opaque = r.u16(6) == U_OPAQUE; break;
     case U_WMR_SETMAPMODE:
         // A played WMF maps its window onto the picture's frame whatever mode it names; only
@@ -167,7 +170,10 @@ void playRecord(MetafileDc &dc, const RecordView &r)
         break;
     case U_WMR_SETROP2: s.rop2 = r.u16(6); break;
     case U_WMR_SETPOLYFILLMODE: s.winding = r.u16(6) == U_WINDING; break;
-    case U_WMR_SETTEXTCOLOR: s.textColour = colourRef(r.u32(6)); break;
+    case U_WMR_SETTEXTCOLOR:
+        if (validColourRef(r.u32(6)))
+            s.textColour = colourRef(r.u32(6));
+        break;
     case U_WMR_SETWINDOWORG: dc.setWindowOrg(pointAt(r, 6)); break;
     case U_WMR_SETWINDOWEXT: dc.setWindowExt(QSizeF(r.i16(8), r.i16(6))); break;
     case U_WMR_SETVIEWPORTORG: dc.setViewportOrg(pointAt(r, 6)); break;

@@ -125,6 +125,18 @@ TEST(MetafilePlayer, OpaqueTextPaintsItsBackgroundAndTransparentTextDoesNot)
                    [&](const char *format, const QImage &image) { EXPECT_GT(yellow(image), 500) << format; });
     forBothFormats([&](auto &w) { w.text(QPoint(20, 20), QStringLiteral("Bolt M8"), 30); },
                    [&](const char *format, const QImage &image) { EXPECT_EQ(yellow(image), 0) << format; });
+    // A hatch filled in opaque mode shows the background colour between its lines; a
+    // transparent text drawn after it still has none.
+    forBothFormats(
+        [&](auto &w) {
+            w.opaqueText(QPoint(20, 20), QStringLiteral("Bolt"), 30, Qt::black, Qt::yellow);
+            w.filledRectangle(QRect(20, 200, 60, 60), Qt::black, 2);
+            w.text(QPoint(200, 100), QStringLiteral("Nut M8"), 30);
+        },
+        [&](const char *format, const QImage &image) {
+            EXPECT_GT(yellow(image.copy(20, 200, 60, 60)), 500) << format;
+            EXPECT_EQ(yellow(image.copy(150, 80, 250, 80)), 0) << format;
+        });
 }
 
 TEST(MetafilePlayer, CyrillicTextsAreDecodedAndDrawn)
