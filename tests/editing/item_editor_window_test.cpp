@@ -309,6 +309,10 @@ TEST_F(ItemEditorWindowTest, EnglishInterfaceTakesTheStringTableTexts)
     EXPECT_EQ(editor->button(QStringLiteral("CloseBtn"))->text(), QStringLiteral("Close"));
     EXPECT_EQ(editor->button(QStringLiteral("BtnAddExist"))->text(), QStringLiteral("Add"));
     EXPECT_EQ(editor->button(QStringLiteral("BtnDelExist"))->text(), QStringLiteral("Remove"));
+    editor->BtnAddExistClick();
+    ASSERT_NE(editor->chooser(), nullptr);
+    EXPECT_EQ(editor->chooser()->findChild<QPushButton *>(QStringLiteral("Button1"))->text(), QStringLiteral("Add"));
+    EXPECT_EQ(editor->chooser()->findChild<QPushButton *>(QStringLiteral("Button2"))->text(), QStringLiteral("Cancel"));
 }
 
 } // namespace

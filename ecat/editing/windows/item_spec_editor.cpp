@@ -110,7 +110,7 @@ TfrmSpec::TfrmSpec(browser::TfmMain &main, const ItemEditorRequest &request)
             == QMessageBox::Ok;
     };
     m_dialogs.newCharacteristic = [this]() -> std::optional<NewCharacteristic> {
-        TfrmNewPar dialog(m_main.store(), m_main.formStorageFolder(), this);
+        TfrmNewPar dialog(m_main.store(), m_main.formStorageFolder(), m_main.state().language, this);
         if (dialog.exec() != QDialog::Accepted)
             return std::nullopt;
         return dialog.input();
@@ -457,6 +457,7 @@ void TfrmSpec::showChooser()
         };
         editor.activated = [this] { DBName_1Exit(); };
         editor.tell = [this](const QString &message) { m_dialogs.tell(message); };
+        editor.language = m_main.state().language;
         m_chooser = new TfrmViborPar(m_main.store(), editor, m_main.formStorageFolder(), this);
         // Beside the editor the first time, where it hides none of the fields.
         if (!platform::FormStorage(m_main.formStorageFolder()).loadGeometry(m_chooser->objectName())) {

@@ -33,7 +33,7 @@ QComboBox *unitCombo(const QString &objectName, const QStringList &units, QWidge
 
 } // namespace
 
-TfrmNewPar::TfrmNewPar(store::Store &store, const QString &formStorageFolder, QWidget *parent)
+TfrmNewPar::TfrmNewPar(store::Store &store, const QString &formStorageFolder, app::UiLanguage language, QWidget *parent)
     : QDialog(parent), m_storageFolder(formStorageFolder)
 {
     setObjectName(QStringLiteral("frmNewPar"));
@@ -64,9 +64,9 @@ TfrmNewPar::TfrmNewPar(store::Store &store, const QString &formStorageFolder, QW
 
     auto *add = new QToolButton(this);
     add->setObjectName(QStringLiteral("BtnAdd"));
-    add->setToolTip(QStringLiteral("Добавить"));
+    add->setToolTip(app::UiText(67, language));
     add->setIcon(style()->standardIcon(QStyle::SP_DialogApplyButton));
-    add->setText(QStringLiteral("Добавить"));
+    add->setText(app::UiText(67, language));
     add->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     connect(add, &QToolButton::clicked, this, &QDialog::accept);
     auto *cancel = new QToolButton(this);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/ui_text.h"
 #include "editing/characteristic_dictionary.h"
 
 #include <QDialog>
@@ -22,7 +23,8 @@ class TfrmNewPar : public QDialog {
 public:
     static constexpr int kCancelled = 100;
 
-    TfrmNewPar(store::Store &store, const QString &formStorageFolder, QWidget *parent = nullptr);
+    TfrmNewPar(store::Store &store, const QString &formStorageFolder, app::UiLanguage language = app::UiLanguage::Russian,
+               QWidget *parent = nullptr);
     ~TfrmNewPar() override;
 
     NewCharacteristic input() const;
