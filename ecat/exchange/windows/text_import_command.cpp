@@ -47,6 +47,7 @@ TextImportCommand::TextImportCommand(browser::TfmMain &window) : QObject(&window
             == QMessageBox::Yes;
     };
     m_dialogs.inform = [parent](const QString &text) { QMessageBox::information(parent, QStringLiteral("Информация"), text); };
+    window.setPopupHandler(QStringLiteral("PpImport"), [this] { PpImpClick(); });
 }
 
 void TextImportCommand::PpImpClick()

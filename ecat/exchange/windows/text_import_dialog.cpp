@@ -29,6 +29,10 @@ TfrmImp::TfrmImp(QWidget *parent) : QDialog(parent)
     m_btnCancel = new QPushButton(style()->standardIcon(QStyle::SP_DialogCancelButton), QString(), this);
     m_btnCancel->setObjectName(QStringLiteral("BtnCancel"));
     m_btnCancel->setToolTip(QStringLiteral("Отмена"));
+    for (QPushButton *button : {m_btnImp, m_btnCancel}) {
+        button->setMinimumSize(56, 34);
+        button->setIconSize(QSize(24, 24));
+    }
     connect(m_btnImp, &QPushButton::clicked, this, &QDialog::accept);
     connect(m_btnCancel, &QPushButton::clicked, this, [this] { done(kCancelResult); });
     auto *buttons = new QHBoxLayout;
