@@ -24,8 +24,9 @@ PACKAGES=(
   adwaita-icon-theme
   # tests and tools
   sqlite3 poppler-utils xauth xvfb
-  # report tests: XHTML is checked by xmllint, RTF opened by LibreOffice (headless, no Java needed)
-  libxml2-utils libreoffice-writer-nogui
+  # report tests: XHTML is checked by xmllint, RTF opened by LibreOffice (headless, no Java needed);
+  # exchange tests: LibreOffice Calc makes the xls workbooks of other programs
+  libxml2-utils libreoffice-writer-nogui libreoffice-calc-nogui
   # second readers of scripts/realfiles-workbooks.sh (xlsx, xls)
   python3-openpyxl python3-xlrd
   "$@"
