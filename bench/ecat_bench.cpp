@@ -347,6 +347,7 @@ int main(int argc, char *argv[])
     if (editingOnly) {
         benchItemRename(store, big, runs, report);
         benchTreeEditing(store, big, runs, report);
+        benchTreeEditingWindow(workspace, temporary.path(), big, runs, report);
         return 0;
     }
     benchSearch(store, big, runs, report);

@@ -1,13 +1,22 @@
 #include "editing_bench.h"
 #include "timing.h"
 
+#include "browser/catalog_tree_model.h"
 #include "browser/tree_data.h"
+#include "browser/windows/main.h"
+#include "editing/windows/tree_editing.h"
+#include "pick_catalog.h"
 #include "editing/branch_delete.h"
 #include "editing/sibling_order.h"
 #include "editing/tree_rows.h"
 #include "store/store.h"
 
+#include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QTextStream>
+#include <QToolButton>
+#include <QTreeView>
 #include <QSqlQuery>
 
 using namespace ecat;
@@ -152,4 +161,100 @@ void benchTreeEditing(store::Store &store, const schema::CatalogTables &tables, 
            median(renumbering), committed, QStringLiteral("ms"), QStringLiteral("<= 1000 ms, baseline >= 20x"));
     report(QStringLiteral("  the same, baseline in one transaction"), median(renumbering), oneTransaction, QStringLiteral("ms"),
            QStringLiteral("information"));
+}
+
+void benchTreeEditingWindow(const QString &workspace, const QString &configFolder, const schema::CatalogTables &tables,
+                            int runs,
+                            const std::function<void(const QString &, double, double, const QString &, const QString &)> &report)
+{
+    using bench::median;
+    using bench::timeRuns;
+    browser::TfmMain::Options options;
+    options.programFolder = workspace;
+    options.formStorageFolder = configFolder;
+    options.viewerMode = false;
+    QDir::setCurrent(workspace);
+    store::Store store;
+    browser::TfmMain window(store, options);
+    window.setMessageSink([](const QString &text) { QTextStream(stdout) << "message: " << text << '\n'; });
+    auto *editor = new editing::TreeEditing(window);
+    editor->setQuestion([](const QString &, const QString &) { return true; });
+    editor->setEditorLauncher([](browser::TfmMain &, const editing::ItemEditorRequest &) {});
+    window.resize(1280, 900);
+    window.show();
+    QCoreApplication::processEvents();
+    window.setCatalogDialogs(std::make_unique<test::PickCatalog>(tables.tree));
+    window.runCommand(browser::MainCommand::OpenCatalog);
+    QCoreApplication::processEvents();
+    QTreeView *view = window.tree();
+    browser::CatalogTreeModel *model = window.treeModel();
+    const auto settle = [] { QCoreApplication::processEvents(); };
+    view->expandRecursively(model->index(0, 0));
+    const QModelIndex part = model->index(0, 0, model->index(0, 0, model->index(0, 0)));
+    const int partChild = model->childAt(part.isValid() ? part : model->index(0, 0));
+    const auto reload = [&] {
+        model->setTree(browser::TreeData::load(store, tables.tree));
+        view->expandRecursively(model->index(0, 0));
+        settle();
+    };
+
+    // Adding: each run adds beside the same part; the added rows go again untimed.
+    QList<int> added;
+    const auto add = [&] {
+        window.selectChild(partChild);
+        window.runCommand(browser::MainCommand::AddFirstLevel);
+        settle();
+        added << model->childAt(view->currentIndex());
+    };
+    const QList<double> adding = timeRuns(runs, add);
+    const QList<double> addingReloaded = timeRuns(qMin(runs, 3), [&] {
+        add();
+        reload();
+    });
+    for (int child : added)
+        editing::deleteBranch(store, tables, child);
+    reload();
+    report(QStringLiteral("window: add a row, 100k tree"), median(adding), median(addingReloaded), QStringLiteral("ms"),
+           QStringLiteral("<= 100 ms; baseline: with a reload"));
+
+    // Deleting a branch of 10,000 rows, made anew (untimed) before each run.
+    const auto deleteBranchShown = [&] {
+        const int top = makeBranch(store, tables);
+        reload(); // shows the new branch, untimed
+        window.selectChild(top);
+        settle();
+        return top;
+    };
+    QList<double> deleting;
+    for (int run = 0; run < runs; ++run) {
+        deleteBranchShown();
+        deleting << timeRuns(1, [&] {
+            window.runCommand(browser::MainCommand::DeleteLevel);
+            settle();
+        }).front();
+    }
+    deleteBranchShown();
+    const QList<double> deletingReloaded = timeRuns(1, [&] {
+        window.runCommand(browser::MainCommand::DeleteLevel);
+        reload();
+    });
+    report(QStringLiteral("window: delete a 10,000-row branch"), median(deleting), median(deletingReloaded),
+           QStringLiteral("ms"), QStringLiteral("<= 300 ms; baseline: with a reload"));
+
+    // A drag-mode press after an add: the whole tree renumbered, the tree model given the places.
+    QToolButton *drag = window.toolButton(QStringLiteral("SpdBtnDrag"));
+    QList<double> pressing;
+    for (int run = 0; run < runs; ++run) {
+        spreadSortPoz(store, tables.tree);
+        store.exec(QStringLiteral("UPDATE %1 SET SortPoz = NULL WHERE Child = :child").arg(store::quoteIdentifier(tables.tree)),
+                   {{QStringLiteral("child"), partChild}});
+        drag->setChecked(true);
+        pressing << timeRuns(1, [&] {
+            editor->beginDrag(model->indexOfChild(partChild));
+            settle();
+        }).front();
+        drag->setChecked(false);
+    }
+    report(QStringLiteral("window: drag press renumbering 100k"), median(pressing), 0, QStringLiteral("ms"),
+           QStringLiteral("<= 1000 ms"));
 }

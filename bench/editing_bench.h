@@ -17,3 +17,11 @@ class Store;
 // `report(name, value, baseline, unit, target)` prints a line.
 void benchTreeEditing(ecat::store::Store &store, const ecat::schema::CatalogTables &tables, int runs,
                       const std::function<void(const QString &, double, double, const QString &, const QString &)> &report);
+
+// The same edits through the main window with the tree editor on the generated catalog, its
+// first system expanded: adding a row beside the current one, deleting a branch of 10,000 rows
+// and a drag-mode press that renumbers the whole tree first. Baseline: the same edit followed by
+// a reload of the whole tree, which the window never does.
+void benchTreeEditingWindow(const QString &workspace, const QString &configFolder, const ecat::schema::CatalogTables &tables,
+                            int runs,
+                            const std::function<void(const QString &, double, double, const QString &, const QString &)> &report);
