@@ -1,5 +1,6 @@
 #include "app/catalog_lifecycle.h"
 #include "browser/catalog_tree_model.h"
+#include "browser/windows/hotspot_layer.h"
 #include "browser/windows/main.h"
 #include "composition/composition_texts.h"
 #include "composition/windows/composition_command.h"
@@ -160,6 +161,32 @@ TEST_F(DragDropWindowTest, DroppingCopiesIntoTheTargetAndTheOpenTreeShowsIt)
     EXPECT_FALSE(window->treeModel()->indexOfChild(largest + 1).isValid());
     EXPECT_TRUE(window->treeModel()->indexOfChild(secondCopy).isValid());
     EXPECT_EQ(window->treeModel()->tree().displayOrder().size(), shownBefore + 1);
+}
+
+TEST_F(DragDropWindowTest, CopiedHotspotsSelectTheCopiedParts)
+{
+    samples::createDemoWorkspace(folder.file(QStringLiteral("demo")));
+    open(folder.file(QStringLiteral("demo")), QStringLiteral("Tree001"));
+    int largest = -1;
+    for (const browser::TreeRow &row : window->treeModel()->tree().rows())
+        largest = std::max(largest, row.child);
+    command->setShowEditor([&](TfrmDragDrop &editor) {
+        editor.sourceCombo()->setCurrentIndex(0); // the engine catalog
+        editor.CmbBxSourceChange();
+        ASSERT_TRUE(editor.dropOnto(1, 0));
+    });
+    window->runCommand(MainCommand::Composition);
+    // A copied part shows its copied assembly's drawing; each label leads to a copied row.
+    window->selectChild(largest + 2);
+    browser::HotspotLayer *hotspots = window->hotspots();
+    ASSERT_FALSE(hotspots->positions().isEmpty());
+    for (int i = 0; i < hotspots->positions().size(); ++i) {
+        hotspots->clickLabel(i);
+        const std::optional<int> selected = window->state().node.child;
+        ASSERT_TRUE(selected.has_value());
+        EXPECT_GT(*selected, largest) << i;
+        EXPECT_EQ(window->state().node.fnn, hotspots->positions()[i].itemKey) << i;
+    }
 }
 
 TEST_F(DragDropWindowTest, ChoosingAnotherTargetOffersTheOthersAsSources)
