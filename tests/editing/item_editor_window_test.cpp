@@ -267,6 +267,12 @@ TEST_F(ItemEditorWindowTest, EditingTheSecondOfFourValuesLeavesTheThirdCurrent)
     // A unit the dictionary lacks is refused with the message.
     EXPECT_FALSE(model->setData(model->index(0, editing::CharacteristicsModel::NameEdIzm), QStringLiteral("парсек"), Qt::EditRole));
     EXPECT_EQ(messages, QStringList{QStringLiteral("Такая единица измерения не определена в системе.")});
+
+    // A value the store refuses is told, and the grid keeps what is stored.
+    store.exec(QStringLiteral("CREATE TRIGGER refuse BEFORE UPDATE ON Parts BEGIN SELECT RAISE(ABORT, 'injected'); END"));
+    EXPECT_FALSE(model->setData(model->index(0, editing::CharacteristicsModel::Znach), QStringLiteral("1"), Qt::EditRole));
+    EXPECT_TRUE(messages.last().contains(QStringLiteral("injected"))) << messages.last().toStdString();
+    store.exec(QStringLiteral("DROP TRIGGER refuse"));
 }
 
 TEST_F(ItemEditorWindowTest, TheChooserAddsTheSelectedCharacteristicsAndForgetsThem)

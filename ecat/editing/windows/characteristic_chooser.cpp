@@ -52,7 +52,11 @@ TfrmViborPar::~TfrmViborPar()
 void TfrmViborPar::FillFreeCharacteristics()
 {
     m_list->clear();
-    m_list->addItems(freeCharacteristics(m_store, m_editor.itemKey()));
+    try {
+        m_list->addItems(freeCharacteristics(m_store, m_editor.itemKey()));
+    } catch (const store::StoreError &error) {
+        m_editor.tell(error.message());
+    }
 }
 
 void TfrmViborPar::Button1Click()

@@ -1,6 +1,7 @@
 #include "editing/windows/characteristics_model.h"
 
 #include "store/store.h"
+#include "store/store_error.h"
 
 namespace ecat::editing {
 
@@ -11,16 +12,35 @@ CharacteristicsModel::CharacteristicsModel(store::Store &store, QObject *parent)
 
 void CharacteristicsModel::load(const QString &itemKey)
 {
+    QVector<CharacteristicRow> rows;
+    try {
+        rows = itemKey.isEmpty() ? QVector<CharacteristicRow>() : characteristicsOf(m_store, itemKey);
+    } catch (const store::StoreError &error) {
+        refuse(error.message());
+    }
     beginResetModel();
     m_key = itemKey;
-    m_rows = itemKey.isEmpty() ? QVector<CharacteristicRow>() : characteristicsOf(m_store, itemKey);
+    m_rows = std::move(rows);
     endResetModel();
+}
+
+void CharacteristicsModel::refuse(const QString &message) const
+{
+    if (m_refusal)
+        m_refusal(message);
 }
 
 bool CharacteristicsModel::copyValueToEnglish(int row)
 {
-    if (row < 0 || row >= m_rows.size() || !editing::copyValueToEnglish(m_store, m_key, m_rows[row].har))
+    if (row < 0 || row >= m_rows.size())
         return false;
+    try {
+        if (!editing::copyValueToEnglish(m_store, m_key, m_rows[row].har))
+            return false;
+    } catch (const store::StoreError &error) {
+        refuse(error.message());
+        return false;
+    }
     m_rows[row].valueEn = m_rows[row].value;
     Q_EMIT dataChanged(index(row, ZnachEn), index(row, ZnachEn));
     return true;
@@ -54,20 +74,24 @@ bool CharacteristicsModel::setData(const QModelIndex &index, const QVariant &val
     if (text == data(index, Qt::EditRole).toString())
         return false;
     const int har = m_rows[index.row()].har;
-    switch (index.column()) {
-    case NameHar: setCharacteristicName(m_store, har, text); break;
-    case NameHarEn: setCharacteristicNameEn(m_store, har, text); break;
-    case Znach: setValue(m_store, m_key, har, text); break;
-    case ZnachEn: setValueEn(m_store, m_key, har, text); break;
-    case NameEdIzm:
-    case NameEdIzmEn:
-        if (!setCharacteristicUnit(m_store, har, text, index.column() == NameEdIzmEn)) {
-            if (m_refusal)
-                m_refusal(unknownUnitMessage());
-            return false;
+    try {
+        switch (index.column()) {
+        case NameHar: setCharacteristicName(m_store, har, text); break;
+        case NameHarEn: setCharacteristicNameEn(m_store, har, text); break;
+        case Znach: setValue(m_store, m_key, har, text); break;
+        case ZnachEn: setValueEn(m_store, m_key, har, text); break;
+        case NameEdIzm:
+        case NameEdIzmEn:
+            if (!setCharacteristicUnit(m_store, har, text, index.column() == NameEdIzmEn)) {
+                refuse(unknownUnitMessage());
+                return false;
+            }
+            break;
+        default: return false;
         }
-        break;
-    default: return false;
+    } catch (const store::StoreError &error) {
+        refuse(error.message()); // nothing was written
+        return false;
     }
     // A name or unit belongs to the characteristic: read every row again.
     load(m_key);

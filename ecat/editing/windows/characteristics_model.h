@@ -43,6 +43,8 @@ Q_SIGNALS:
     void edited(int row);
 
 private:
+    void refuse(const QString &message) const;
+
     store::Store &m_store;
     QString m_key;
     QVector<CharacteristicRow> m_rows;

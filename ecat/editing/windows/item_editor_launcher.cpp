@@ -1,6 +1,8 @@
 #include "editing/windows/item_editor_launcher.h"
 
+#include "browser/windows/main.h"
 #include "editing/windows/item_spec_editor.h"
+#include "store/store_error.h"
 
 #include <QPointer>
 
@@ -27,8 +29,14 @@ void showItemEditor(browser::TfmMain &window, const ItemEditorRequest &request)
         }
         editor = nullptr; // it is deleted later
     }
-    if (!editor)
-        editor = new TfrmSpec(window, request);
+    if (!editor) {
+        try {
+            editor = new TfrmSpec(window, request);
+        } catch (const store::StoreError &error) {
+            window.showMessage(error.message()); // the row is gone
+            return;
+        }
+    }
     editor->show();
     editor->raise();
     editor->activateWindow();

@@ -296,11 +296,7 @@ QString TfrmSpec::itemKey() const
 
 void TfrmSpec::reloadCharacteristics()
 {
-    try {
-        m_model->load(itemKey());
-    } catch (const store::StoreError &error) {
-        m_dialogs.tell(error.message());
-    }
+    m_model->load(itemKey());
     m_grid->setEnabled(m_model->rowCount() > 0);
 }
 
