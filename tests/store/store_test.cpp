@@ -65,7 +65,8 @@ TEST_F(StoreTest, CopyKeepsRowsPrimaryKeyAndCaseInsensitiveIndex)
 
     EXPECT_EQ(store.rowCount(QStringLiteral("Tree002")), 2);
     EXPECT_EQ(store.columnNames(QStringLiteral("Tree002")), store.columnNames(QStringLiteral("Tree001")));
-    EXPECT_EQ(indexNames(QStringLiteral("Tree002")), QStringList{QStringLiteral("Tree002_Indx_Parent")});
+    EXPECT_EQ(indexNames(QStringLiteral("Tree002")),
+              (QStringList{QStringLiteral("Tree002_Idx_FNN"), QStringLiteral("Tree002_Indx_Parent")}));
     EXPECT_EQ(store.scalar(QStringLiteral("SELECT NameSys FROM Tree002 WHERE Child = 1")).toString(),
               QStringLiteral("Поршень"));
     // The primary key came along: a second row with Child 1 is refused.
