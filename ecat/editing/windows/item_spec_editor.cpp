@@ -383,7 +383,14 @@ void TfrmSpec::showTreeChanges(const QString &key, const QVector<int> &added)
     browser::CatalogTreeModel *tree = m_main.treeModel();
     QVector<browser::TreeRow> changed;
     QVector<browser::TreeRow> inserted;
-    for (browser::TreeRow &row : occurrenceRows(m_main.store(), m_tables.tree, key)) {
+    QVector<browser::TreeRow> rows;
+    try {
+        rows = occurrenceRows(m_main.store(), m_tables.tree, key);
+    } catch (const store::StoreError &error) {
+        m_dialogs.tell(error.message()); // saved; the tree shows it when next opened
+        return;
+    }
+    for (browser::TreeRow &row : rows) {
         if (added.contains(row.child))
             inserted.append(std::move(row));
         else if (tree->tree().indexOf(row.child) >= 0)
