@@ -4,10 +4,17 @@
 #include "app/workspace.h"
 #include "app/workspace_init.h"
 #include "composition/branch_copy.h"
+#include "browser/catalog_tree_model.h"
+#include "browser/windows/main.h"
 #include "exchange/text_import.h"
+#include "exchange/windows/text_import_command.h"
+#include "pick_catalog.h"
 #include "store/store.h"
 #include "timing.h"
 
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QStringEncoder>
@@ -212,6 +219,43 @@ void benchImport(const QString &folder, int runs,
     const QList<double> rowByRow = timeRuns(1, [&] { importRowByRow(store, baselineTarget.tree, parsed); });
     report(QStringLiteral("text import, 50,000 records"), median(imports), median(rowByRow), QStringLiteral("ms"),
            QStringLiteral("<= 2000 ms"));
+
+    // The same import from the tree's pop-up: the rows also appear in the open tree, in place.
+    {
+        const schema::CatalogTables shown = newCatalog();
+        const QString listingPath = folder + QStringLiteral("/listing.txt");
+        QFile file(listingPath);
+        file.open(QIODevice::WriteOnly);
+        file.write(listingBytes);
+        file.close();
+        QDir::setCurrent(workspace);
+        browser::TfmMain::Options options;
+        options.programFolder = workspace;
+        options.formStorageFolder = folder;
+        options.viewerMode = false;
+        store::Store windowStore;
+        browser::TfmMain window(windowStore, options);
+        window.setMessageSink([](const QString &) {});
+        auto *command = new exchange::TextImportCommand(window);
+        exchange::TextImportCommand::Dialogs dialogs;
+        dialogs.options = [](exchange::TfrmImp &) { return true; };
+        dialogs.listing = [&] { return listingPath; };
+        dialogs.picture = [](const QString &) { return QString(); };
+        dialogs.confirm = [](const QString &) { return false; };
+        dialogs.inform = [](const QString &) {};
+        command->setDialogs(dialogs);
+        window.resize(1280, 900);
+        window.show();
+        window.setCatalogDialogs(std::make_unique<test::PickCatalog>(shown.tree));
+        window.runCommand(browser::MainCommand::OpenCatalog);
+        QCoreApplication::processEvents();
+        const QList<double> inWindow = timeRuns(1, [&] {
+            command->PpImpClick();
+            QCoreApplication::processEvents();
+        });
+        report(QStringLiteral("text import shown in the tree"), median(inWindow), median(imports), QStringLiteral("ms"),
+               QStringLiteral("<= 2000 ms"));
+    }
 
     const schema::CatalogTables source = newCatalog();
     const int root = makeSourceBranch(store, source);
