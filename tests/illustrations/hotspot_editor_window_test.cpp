@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QStackedWidget>
 #include <QTableWidget>
 #include <QTest>
 
@@ -295,9 +296,14 @@ TEST_F(IllustrationPagesTest, ReplacingThroughTheChosenFileKeepsNumberSevenWhenA
 
 TEST_F(IllustrationPagesTest, TheSidePicturePageStoresShowsAndDeletesBothKinds)
 {
-    auto axle = pagesFor(10);
-    QWidget *side = axle->sidePicturesPage();
-    side->show();
+    // The editor's pages: the second picture page is reached from the first.
+    QStackedWidget stack;
+    editing::ItemIllustrationPages *axle = pagesFor(10).release();
+    stack.addWidget(axle);
+    stack.addWidget(axle->sidePicturesPage());
+    stack.show();
+    axle->button(QStringLiteral("BtnToUK"))->click();
+    ASSERT_EQ(stack.currentWidget(), axle->sidePicturesPage());
     axle->saveSide(editing::PictureKind::ExternalView);
     EXPECT_EQ(told, QStringList{editing::kNoPictureChosenText});
     chosen = source(QStringLiteral("view.jpeg"));

@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QStackedWidget>
 #include <QToolButton>
 
 namespace ecat::editing {
@@ -110,9 +111,13 @@ ItemIllustrationPages::ItemIllustrationPages(browser::TfmMain *main, QWidget *pa
 
 ItemIllustrationPages::~ItemIllustrationPages()
 {
-    // The hotspot editor goes with the item editor.
-    if (TfrmPoint *editor = TfrmPoint::instance())
+    // The hotspot editor goes with the item editor; the main window shows what it changed.
+    if (TfrmPoint *editor = TfrmPoint::instance()) {
+        disconnect(editor, nullptr, this, nullptr);
         editor->close();
+        if (m_main)
+            m_main->reloadIllustration();
+    }
 }
 
 void ItemIllustrationPages::buildIllustrationPage()
@@ -120,7 +125,12 @@ void ItemIllustrationPages::buildIllustrationPage()
     auto *layout = new QVBoxLayout(this);
     auto *header = new QLabel(QStringLiteral("В этом окне Вы можете добавить, удалить или заменить иллюстрацию выбранного изделия."), this);
     header->setWordWrap(true);
-    layout->addWidget(header);
+    auto *top = new QHBoxLayout;
+    top->addWidget(header, 1);
+    // The page of the external-view and installation-site pictures is reached from here.
+    connect(addButton(top, this, QStringLiteral("BtnToUK"), QStringLiteral("Внешний вид и место установки")),
+            &QPushButton::clicked, this, &ItemIllustrationPages::showSidePicturesPage);
+    layout->addLayout(top);
     auto *boxes = new QHBoxLayout;
     layout->addLayout(boxes, 1);
 
@@ -454,6 +464,15 @@ void ItemIllustrationPages::BtnNaznachClick()
         return;
     TfrmPoint *editor = TfrmPoint::open(*m_store, m_tables, {m_item.child, shown.number, path, shown.caption}, window());
     connect(editor, &TfrmPoint::closed, this, &ItemIllustrationPages::changed, Qt::UniqueConnection);
+}
+
+void ItemIllustrationPages::showSidePicturesPage()
+{
+    if (auto *pages = qobject_cast<QStackedWidget *>(m_sidePage->parentWidget()))
+        pages->setCurrentWidget(m_sidePage);
+    else
+        m_sidePage->show();
+    showSidePictures();
 }
 
 void ItemIllustrationPages::showSidePictures()

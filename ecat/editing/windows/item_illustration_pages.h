@@ -63,6 +63,8 @@ public:
 
     void LoadIllustrationLists();
     void showSidePictures();
+    // Shows the second page: in the stack of pages that holds it, or as it stands.
+    void showSidePicturesPage();
 
     void Load_btnClick();
     void BtnClearRisClick();
