@@ -1,5 +1,6 @@
 #include "cli/search_command.h"
 
+#include "app/catalog_register.h"
 #include "cli/cli_support.h"
 #include "search/parametric_search.h"
 #include "search/search_criteria.h"
@@ -49,16 +50,22 @@ int commandSearch(CliContext &context)
 
     store::Store store;
     connectWorkspace(store, context);
-    const app::CatalogEntry catalog = requireCatalog(store, arguments[0]);
-    const QString tree = catalog.tables.tree;
+    if (!unmark) {
+        try {
+            const std::optional<app::CatalogEntry> catalog = app::findCatalog(store, arguments[0]);
+            if (catalog)
+                schema::ensureLookupIndexes(store, catalog->tables);
+        } catch (const store::StoreError &) {
+            // Only speed depends on them.
+        }
+    }
+    // The catalog is looked up inside the transaction that writes, so that it cannot change in between.
+    store::Transaction transaction(store);
+    const QString tree = requireCatalog(store, arguments[0]).tables.tree;
     if (unmark) {
         search::removeAllMarks(store, tree);
+        transaction.commit();
         return 0;
-    }
-    try {
-        schema::ensureLookupIndexes(store, catalog.tables);
-    } catch (const store::StoreError &) {
-        // Only speed depends on them.
     }
     QList<search::Criterion> criteria;
     QStringList parameters;
@@ -75,6 +82,7 @@ int commandSearch(CliContext &context)
         return 1;
     }
     const search::MarkOutcome outcome = search::markFound(store, tree, criteria, english, !keep);
+    transaction.commit();
     for (const search::FoundRow &row : outcome.rows)
         printRecord(context.out, {QString::number(row.child), row.name, row.designation});
     if (!outcome.message.isEmpty())
