@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <limits>
 
 namespace ecat::exchange {
 
@@ -68,10 +69,27 @@ QString pictureStem(const QString &fileName)
     return name.left(name.indexOf(QLatin1Char('.') + suffix));
 }
 
+// The node the groups go under: none in an empty tree. Throws when a tree with rows has no such node.
+static std::optional<int> startParentOf(store::Store &store, const QString &tree, const std::optional<int> &startChild, bool *emptyTree)
+{
+    *emptyTree = !store.scalar(QStringLiteral("SELECT 1 FROM %1 LIMIT 1").arg(tree)).isValid();
+    if (*emptyTree)
+        return std::nullopt;
+    if (!startChild)
+        throw StoreError(QStringLiteral("Не выбран узел, под который импортируется структура."));
+    if (!store.scalar(QStringLiteral("SELECT 1 FROM %1 WHERE Child = :c").arg(tree), {{QStringLiteral("c"), *startChild}}).isValid())
+        throw StoreError(QStringLiteral("Узла %1 больше нет в дереве.").arg(*startChild));
+    return startChild;
+}
+
 TextImportResult importListing(store::Store &store, const TextImportTarget &target, const Listing &listing,
                                const TextImportOptions &options, int currentGroup)
 {
     const schema::CatalogTables tables = schema::checkedCatalogTables(target.tables);
+    const QString tree = quoteIdentifier(tables.tree);
+    bool emptyTree = false;
+    // Checked before any picture is asked for, and again under the write lock.
+    startParentOf(store, tree, target.startChild, &emptyTree);
     const QList<PictureStep> steps = pictureSteps(listing, options);
     const bool storesPictures = std::any_of(steps.begin(), steps.end(), [](const PictureStep &s) { return !s.file.isEmpty(); });
     if (storesPictures && !QDir().mkpath(target.pictureFolder))
@@ -83,19 +101,11 @@ TextImportResult importListing(store::Store &store, const TextImportTarget &targ
     if (storesPictures)
         app::removeAbandonedPictures(store, target.pictureFolder);
 
-    const QString tree = quoteIdentifier(tables.tree);
+    const int startParent = startParentOf(store, tree, target.startChild, &emptyTree).value_or(-1);
     const QVariant largest = store.scalar(QStringLiteral("SELECT MAX(Child) FROM %1").arg(tree));
-    const bool emptyTree = largest.isNull();
-    int nextChild = emptyTree ? 0 : largest.toInt() + 1;
-    int startParent = -1;
-    if (!emptyTree) {
-        if (!target.startChild)
-            throw StoreError(QStringLiteral("Не выбран узел, под который импортируется структура."));
-        if (!store.scalar(QStringLiteral("SELECT 1 FROM %1 WHERE Child = :c").arg(tree), {{QStringLiteral("c"), *target.startChild}})
-                 .isValid())
-            throw StoreError(QStringLiteral("Узла %1 больше нет в дереве.").arg(*target.startChild));
-        startParent = *target.startChild;
-    }
+    if (!largest.isNull() && largest.toLongLong() + listing.records.size() > std::numeric_limits<int>::max())
+        throw StoreError(QStringLiteral("В дереве не осталось номеров для %1 строк.").arg(listing.records.size()));
+    int nextChild = largest.isNull() ? 0 : largest.toInt() + 1;
     int nextPicture = store.scalar(QStringLiteral("SELECT COALESCE(MAX(NmRis), 0) + 1 FROM RisLink")).toInt();
 
     QSqlQuery insertRow = prepared(store, QStringLiteral("INSERT INTO %1 (Child, Parent, NameSys, NameSysEn, Obozn, FNN, Kol) "

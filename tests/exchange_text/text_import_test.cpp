@@ -125,7 +125,10 @@ TEST_F(TextImportTest, GroupsGoUnderTheStartNodeAndTheGroupNodeCarriesOver)
     EXPECT_EQ(second.currentGroup, 3);
 
     // A start node that is gone, or none in a tree with rows: refused, nothing written.
-    EXPECT_THROW(import(kListing, 77), store::StoreError);
+    // No picture is asked for an import that cannot go on.
+    int asked = 0;
+    EXPECT_THROW(import(kListing, 77, 0, [&](const QString &) { ++asked; return QString(); }), store::StoreError);
+    EXPECT_EQ(asked, 0);
     EXPECT_THROW(import(kListing, std::nullopt), store::StoreError);
     EXPECT_EQ(rows().size(), 5);
 }
