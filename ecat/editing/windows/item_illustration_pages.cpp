@@ -115,8 +115,9 @@ ItemIllustrationPages::~ItemIllustrationPages()
     if (TfrmPoint *editor = TfrmPoint::instance()) {
         disconnect(editor, nullptr, this, nullptr);
         editor->close();
+        // Queued: the main window may itself be going.
         if (m_main)
-            m_main->reloadIllustration();
+            QMetaObject::invokeMethod(m_main, &browser::TfmMain::reloadIllustration, Qt::QueuedConnection);
     }
 }
 

@@ -10,6 +10,7 @@
 #include "editing/item_occurrences.h"
 #include "editing/windows/characteristic_chooser.h"
 #include "editing/windows/characteristics_model.h"
+#include "editing/windows/item_illustration_pages.h"
 #include "editing/windows/new_characteristic_dialog.h"
 #include "platform/form_storage.h"
 #include "store/store_error.h"
@@ -149,13 +150,10 @@ void TfrmSpec::buildControls()
     m_pages = new QStackedWidget(this);
     m_pages->setObjectName(QStringLiteral("PageControl1"));
     m_pages->addWidget(buildItemPage());
-    // The illustration pages are reached by the page buttons; their pictures come later.
-    for (const char *name : {"ToPic", "ToUK"}) {
-        auto *page = new QLabel(m_pages);
-        page->setObjectName(QString::fromLatin1(name));
-        page->setEnabled(false);
-        m_pages->addWidget(page);
-    }
+    // The picture pages: the item's illustrations, then its external-view and installation-site pictures.
+    auto *pictures = new ItemIllustrationPages(&m_main, m_pages);
+    m_pages->addWidget(pictures);
+    m_pages->addWidget(pictures->sidePicturesPage());
 
     auto *back = new QPushButton(QStringLiteral("Назад"), this);
     back->setObjectName(QStringLiteral("BackBtn"));
@@ -422,8 +420,13 @@ void TfrmSpec::NextBtnClick()
     }
     if (page == 2)
         m_pages->setCurrentIndex(1);
-    if (m_pages->currentIndex() == 1)
+    if (m_pages->currentIndex() == 1) {
         m_save->hide();
+        if (auto *pictures = m_pages->findChild<ItemIllustrationPages *>()) {
+            const ItemFields &f = m_recorded.fields;
+            pictures->setItem(m_main.store(), m_tables, {m_recorded.child, itemKey(), f.name, f.designation, f.nameEn, f.designationEn});
+        }
+    }
 }
 
 void TfrmSpec::BackBtnClick()
