@@ -28,6 +28,19 @@ int sideIndex(PictureKind kind) { return kind == PictureKind::ExternalView ? kEx
 
 QString sideName(PictureKind kind) { return kind == PictureKind::ExternalView ? QStringLiteral("Kat") : QStringLiteral("Ust"); }
 
+// A command whose caption is a phrase: it keeps the width its caption needs.
+QToolButton *addWideButton(QBoxLayout *layout, QWidget *parent, const QString &name, const QString &text)
+{
+    auto *button = new QToolButton(parent);
+    button->setObjectName(name);
+    button->setText(text);
+    button->setToolTip(text);
+    button->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    button->setMinimumHeight(26);
+    layout->addWidget(button);
+    return button;
+}
+
 QPushButton *addButton(QBoxLayout *layout, QWidget *parent, const QString &name, const QString &text,
                        const QString &hint = QString())
 {
@@ -129,8 +142,8 @@ void ItemIllustrationPages::buildIllustrationPage()
     auto *top = new QHBoxLayout;
     top->addWidget(header, 1);
     // The page of the external-view and installation-site pictures is reached from here.
-    connect(addButton(top, this, QStringLiteral("BtnToUK"), QStringLiteral("Внешний вид и место установки")),
-            &QPushButton::clicked, this, &ItemIllustrationPages::showSidePicturesPage);
+    connect(addWideButton(top, this, QStringLiteral("BtnToUK"), QStringLiteral("Внешний вид и место установки")),
+            &QToolButton::clicked, this, &ItemIllustrationPages::showSidePicturesPage);
     layout->addLayout(top);
     auto *boxes = new QHBoxLayout;
     layout->addLayout(boxes, 1);
@@ -171,8 +184,8 @@ void ItemIllustrationPages::buildIllustrationPage()
     auto *childButtons = new QHBoxLayout;
     connect(addButton(childButtons, child, QStringLiteral("Del_Pictures_btn"), QStringLiteral("Удалить")),
             &QPushButton::clicked, this, &ItemIllustrationPages::Del_Pictures_btnClick);
-    connect(addButton(childButtons, child, QStringLiteral("BtnNaznach"), QStringLiteral("Назначить точки перехода")),
-            &QPushButton::clicked, this, &ItemIllustrationPages::BtnNaznachClick);
+    connect(addWideButton(childButtons, child, QStringLiteral("BtnNaznach"), QStringLiteral("Назначить точки перехода")),
+            &QToolButton::clicked, this, &ItemIllustrationPages::BtnNaznachClick);
     childLayout->addLayout(childButtons);
 
     auto [dubl, dublLayout] = makeBox(QStringLiteral("Иллюстрации изделия"));
