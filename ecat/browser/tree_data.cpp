@@ -44,11 +44,35 @@ bool displaysBefore(const TreeRow &a, const TreeRow &b)
 
 } // namespace
 
+QString treeRowColumns()
+{
+    return QStringLiteral("Child, Parent, NameSys, Obozn, FNN, Kol, GZak, KZak, PozT, PozTEn, NameSysEn, OboznEn, SortPoz, LKN");
+}
+
+TreeRow readTreeRow(const QSqlQuery &q)
+{
+    TreeRow r;
+    r.child = q.value(0).toInt();
+    r.parent = q.value(1).isNull() ? -1 : q.value(1).toInt();
+    r.nameSys = q.value(2).toString();
+    r.obozn = q.value(3).toString();
+    r.fnn = q.value(4).toString();
+    r.kol = q.value(5).toString();
+    r.gzak = q.value(6).toBool();
+    r.kzak = q.value(7);
+    r.pozT = q.value(8).toString();
+    r.pozTEn = q.value(9).toString();
+    r.nameSysEn = q.value(10).toString();
+    r.oboznEn = q.value(11).toString();
+    r.sortPoz = q.value(12);
+    r.lkn = q.value(13).toString();
+    return r;
+}
+
 TreeData TreeData::load(store::Store &store, const QString &treeTable)
 {
     const QString table = store::quoteIdentifier(schema::checkedCatalogTableName(treeTable));
-    QSqlQuery q = store.exec(QStringLiteral("SELECT Child, Parent, NameSys, Obozn, FNN, Kol, GZak, KZak, PozT, PozTEn, "
-                                            "NameSysEn, OboznEn, SortPoz, LKN FROM %1")
+    QSqlQuery q = store.exec(QStringLiteral("SELECT %1 FROM %2").arg(treeRowColumns())
                                  .arg(table));
     QVector<TreeRow> rows;
     int withoutNumber = 0;
@@ -59,21 +83,9 @@ TreeData TreeData::load(store::Store &store, const QString &treeTable)
             ++withoutNumber;
             continue;
         }
-        TreeRow r;
+        TreeRow r = readTreeRow(q);
         r.child = *child;
         r.parent = *parent;
-        r.nameSys = q.value(2).toString();
-        r.obozn = q.value(3).toString();
-        r.fnn = q.value(4).toString();
-        r.kol = q.value(5).toString();
-        r.gzak = q.value(6).toBool();
-        r.kzak = q.value(7);
-        r.pozT = q.value(8).toString();
-        r.pozTEn = q.value(9).toString();
-        r.nameSysEn = q.value(10).toString();
-        r.oboznEn = q.value(11).toString();
-        r.sortPoz = q.value(12);
-        r.lkn = q.value(13).toString();
         rows.append(std::move(r));
     }
     TreeData data = fromRows(std::move(rows));

@@ -6,6 +6,8 @@
 #include <QVariant>
 #include <QVector>
 
+class QSqlQuery;
+
 namespace ecat::store {
 class Store;
 }
@@ -29,6 +31,11 @@ struct TreeRow {
     QVariant sortPoz; // integer or null
     QString lkn;
 };
+
+// The tree table's columns that a TreeRow holds, in the order readTreeRow expects them.
+QString treeRowColumns();
+// A row of a query that selected treeRowColumns(); a null Parent reads as -1 (a top-level row).
+TreeRow readTreeRow(const QSqlQuery &query);
 
 // The whole tree of a catalog, loaded by one query and linked in memory: children of -1 are
 // the roots, siblings in ascending SortPoz (rows without one first, then by Child). Only rows

@@ -48,27 +48,11 @@ QString columnOrNull(const QStringList &columns, const QString &name)
 QVector<browser::TreeRow> readRows(store::Store &store, const QString &tree, int first)
 {
     QVector<browser::TreeRow> rows;
-    QSqlQuery q = store.exec(QStringLiteral("SELECT Child, Parent, NameSys, Obozn, FNN, Kol, GZak, KZak, PozT, PozTEn, "
-                                            "NameSysEn, OboznEn, SortPoz, LKN FROM %1 WHERE Child >= :first ORDER BY Child")
-                                 .arg(tree),
+    QSqlQuery q = store.exec(QStringLiteral("SELECT %1 FROM %2 WHERE Child >= :first ORDER BY Child")
+                                 .arg(browser::treeRowColumns(), tree),
                              {{QStringLiteral("first"), first}});
     while (q.next()) {
-        browser::TreeRow row;
-        row.child = q.value(0).toInt();
-        row.parent = q.value(1).toInt();
-        row.nameSys = q.value(2).toString();
-        row.obozn = q.value(3).toString();
-        row.fnn = q.value(4).toString();
-        row.kol = q.value(5).toString();
-        row.gzak = q.value(6).toBool();
-        row.kzak = q.value(7);
-        row.pozT = q.value(8).toString();
-        row.pozTEn = q.value(9).toString();
-        row.nameSysEn = q.value(10).toString();
-        row.oboznEn = q.value(11).toString();
-        row.sortPoz = q.value(12);
-        row.lkn = q.value(13).toString();
-        rows << row;
+        rows << browser::readTreeRow(q);
     }
     return rows;
 }

@@ -33,28 +33,12 @@ int newChildKey(store::Store &store, const QString &treeTable)
 
 browser::TreeRow readTreeRow(store::Store &store, const QString &treeTable, int child)
 {
-    QSqlQuery q = store.exec(QStringLiteral("SELECT Child, Parent, NameSys, Obozn, FNN, Kol, GZak, KZak, PozT, PozTEn, "
-                                            "NameSysEn, OboznEn, SortPoz, LKN FROM %1 WHERE Child = :child")
-                                 .arg(checkedTable(treeTable)),
+    QSqlQuery q = store.exec(QStringLiteral("SELECT %1 FROM %2 WHERE Child = :child")
+                                 .arg(browser::treeRowColumns(), checkedTable(treeTable)),
                              {{QStringLiteral("child"), child}});
     if (!q.next())
         throw store::StoreError(QStringLiteral("no row %1 in %2").arg(child).arg(treeTable));
-    browser::TreeRow r;
-    r.child = q.value(0).toInt();
-    r.parent = q.value(1).isNull() ? -1 : q.value(1).toInt();
-    r.nameSys = q.value(2).toString();
-    r.obozn = q.value(3).toString();
-    r.fnn = q.value(4).toString();
-    r.kol = q.value(5).toString();
-    r.gzak = q.value(6).toBool();
-    r.kzak = q.value(7);
-    r.pozT = q.value(8).toString();
-    r.pozTEn = q.value(9).toString();
-    r.nameSysEn = q.value(10).toString();
-    r.oboznEn = q.value(11).toString();
-    r.sortPoz = q.value(12);
-    r.lkn = q.value(13).toString();
-    return r;
+    return browser::readTreeRow(q);
 }
 
 std::optional<int> parentForNewRow(const std::optional<browser::TreeRow> &current, AddPlace place)
