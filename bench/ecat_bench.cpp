@@ -245,9 +245,11 @@ void showDrawing(const QString &label, const QString &file, const QByteArray &by
         in.open(QIODevice::ReadOnly);
         in.readAll();
     });
+    // Drawings are drawn when painted: grabbing the viewport paints it for certain, where a
+    // repaint of an offscreen window may be skipped.
     const QList<double> show = timeRuns(runs, [&] {
         view.load(file);
-        view.viewport()->repaint();
+        view.viewport()->grab();
     });
     report(label, median(show), median(read), QStringLiteral("ms"), target);
 }
@@ -353,8 +355,6 @@ int main(int argc, char *argv[])
     benchSearch(store, big, runs, report);
     if (searchOnly)
         return 0;
-    benchItemRename(store, big, runs, report);
-    benchTreeEditing(store, big, runs, report);
 
     // Memory first, before anything else has grown the process.
     {
@@ -540,5 +540,9 @@ int main(int argc, char *argv[])
         report(QStringLiteral("render 4000x3000, 200 positions"), median(render), median(save), QStringLiteral("ms"),
                QStringLiteral("<= 1000 ms"));
     }
+
+    // Last, since they change the catalog that the window cases above browse.
+    benchItemRename(store, big, runs, report);
+    benchTreeEditing(store, big, runs, report);
     return 0;
 }
