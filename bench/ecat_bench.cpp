@@ -1,4 +1,4 @@
-// ecat-bench [--rows N] [--runs K] [--keep DIR] [--window-only] [--workbooks-only] [--reports-only]
+// ecat-bench [--rows N] [--runs K] [--keep DIR] [--window-only] [--workbooks-only] [--reports-only] [--drawings-only]
 //            [--search-only] [--editing-only] [--exchange-only] [--import-only]
 //
 // Builds a workspace with a generated catalog and times what a user waits for, each case beside
@@ -254,6 +254,48 @@ void showDrawing(const QString &label, const QString &file, const QByteArray &by
     report(label, median(show), median(read), QStringLiteral("ms"), target);
 }
 
+// Drawings from other programs: a DXF of 50,000 entities with dashed line types and pattern
+// hatches, and an EMF of 2 MB, each read and shown, against reading their bytes.
+void benchVectorDrawings(const QString &folder, int runs)
+{
+    QByteArray dxf = "0\nSECTION\n2\nTABLES\n0\nTABLE\n2\nLTYPE\n0\nLTYPE\n2\nDASHED\n73\n2\n49\n6\n49\n-3\n"
+                     "0\nENDTAB\n0\nENDSEC\n0\nSECTION\n2\nENTITIES\n";
+    QRandomGenerator random(7);
+    for (int i = 0; i < 50000; ++i) {
+        const double x = random.bounded(4000.0), y = random.bounded(3000.0);
+        if (i % 5 == 0) {
+            // A 40-unit square hatched at 45° every 4 units.
+            dxf += QStringLiteral("0\nHATCH\n62\n%1\n2\nANSI31\n70\n0\n91\n1\n92\n2\n72\n0\n73\n1\n93\n4\n"
+                                  "10\n%2\n20\n%3\n10\n%4\n20\n%3\n10\n%4\n20\n%5\n10\n%2\n20\n%5\n97\n0\n"
+                                  "75\n0\n76\n1\n78\n1\n53\n45\n43\n0\n44\n0\n45\n-2.83\n46\n2.83\n79\n0\n")
+                       .arg(1 + i % 9).arg(x).arg(y).arg(x + 40).arg(y + 40).toLatin1();
+        } else {
+            dxf += QStringLiteral("0\nLINE\n6\nDASHED\n62\n%1\n10\n%2\n20\n%3\n11\n%4\n21\n%5\n")
+                       .arg(1 + i % 9).arg(x).arg(y).arg(x + random.bounded(200.0)).arg(y + random.bounded(200.0))
+                       .toLatin1();
+        }
+    }
+    dxf += "0\nENDSEC\n0\nEOF\n";
+    picture::EmfWriter emf(QSize(4000, 3000));
+    // Polylines of 50 points until the file holds 2 MB (looked at every 500 of them).
+    for (int i = 1; i < 100000; ++i) {
+        QList<QPoint> points;
+        for (int k = 0; k < 50; ++k)
+            points << QPoint(random.bounded(4000), random.bounded(3000));
+        emf.polyline(points, QColor::fromRgb(random.generate() & 0xFFFFFF));
+        if (i % 500 == 0 && emf.finish().size() >= 2 * 1024 * 1024)
+            break;
+    }
+    const QByteArray emfBytes = emf.finish();
+    const struct { const char *label; QString name; QByteArray bytes; } drawings[] = {
+        {"read and show DXF, 50k dashed and hatched", QStringLiteral("hatched.dxf"), dxf},
+        {"read and show EMF of 2 MB", QStringLiteral("big.emf"), emfBytes},
+    };
+    for (const auto &d : drawings)
+        showDrawing(QString::fromLatin1(d.label), QDir(folder).filePath(d.name), d.bytes, runs,
+                    QStringLiteral("<= 300 ms"));
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -278,6 +320,7 @@ int main(int argc, char *argv[])
     bool editingOnly = false;
     bool exchangeOnly = false;
     bool importOnly = false;
+    bool drawingsOnly = false;
     for (int i = 1; i < args.size(); ++i) {
         if (args[i] == QLatin1String("--window-only"))
             windowOnly = true;
@@ -293,6 +336,8 @@ int main(int argc, char *argv[])
             exchangeOnly = true;
         else if (args[i] == QLatin1String("--import-only"))
             importOnly = true;
+        else if (args[i] == QLatin1String("--drawings-only"))
+            drawingsOnly = true;
         else if (i + 1 >= args.size())
             break;
         else if (args[i] == QLatin1String("--rows"))
@@ -305,6 +350,10 @@ int main(int argc, char *argv[])
 
     QTemporaryDir temporary;
     // The row-by-row baselines take minutes: at most three runs.
+    if (drawingsOnly) {
+        benchVectorDrawings(temporary.path(), runs);
+        return 0;
+    }
     if (importOnly) {
         benchImport(temporary.path(), qMin(runs, 3), report);
         return 0;
@@ -471,46 +520,7 @@ int main(int argc, char *argv[])
                     QStringLiteral("<= 1000 ms"));
     }
 
-    // Drawings from other programs: a DXF of 50,000 entities with dashed line types and pattern
-    // hatches, and an EMF of 2 MB, each read and shown, against reading their bytes.
-    {
-        QByteArray dxf = "0\nSECTION\n2\nTABLES\n0\nTABLE\n2\nLTYPE\n0\nLTYPE\n2\nDASHED\n73\n2\n49\n6\n49\n-3\n"
-                         "0\nENDTAB\n0\nENDSEC\n0\nSECTION\n2\nENTITIES\n";
-        QRandomGenerator random(7);
-        for (int i = 0; i < 50000; ++i) {
-            const double x = random.bounded(4000.0), y = random.bounded(3000.0);
-            if (i % 5 == 0) {
-                // A 40-unit square hatched at 45° every 4 units.
-                dxf += QStringLiteral("0\nHATCH\n62\n%1\n2\nANSI31\n70\n0\n91\n1\n92\n2\n72\n0\n73\n1\n93\n4\n"
-                                      "10\n%2\n20\n%3\n10\n%4\n20\n%3\n10\n%4\n20\n%5\n10\n%2\n20\n%5\n97\n0\n"
-                                      "75\n0\n76\n1\n78\n1\n53\n45\n43\n0\n44\n0\n45\n-2.83\n46\n2.83\n79\n0\n")
-                           .arg(1 + i % 9).arg(x).arg(y).arg(x + 40).arg(y + 40).toLatin1();
-            } else {
-                dxf += QStringLiteral("0\nLINE\n6\nDASHED\n62\n%1\n10\n%2\n20\n%3\n11\n%4\n21\n%5\n")
-                           .arg(1 + i % 9).arg(x).arg(y).arg(x + random.bounded(200.0)).arg(y + random.bounded(200.0))
-                           .toLatin1();
-            }
-        }
-        dxf += "0\nENDSEC\n0\nEOF\n";
-        picture::EmfWriter emf(QSize(4000, 3000));
-        // Polylines of 50 points until the file holds 2 MB (looked at every 500 of them).
-        for (int i = 1; i < 100000; ++i) {
-            QList<QPoint> points;
-            for (int k = 0; k < 50; ++k)
-                points << QPoint(random.bounded(4000), random.bounded(3000));
-            emf.polyline(points, QColor::fromRgb(random.generate() & 0xFFFFFF));
-            if (i % 500 == 0 && emf.finish().size() >= 2 * 1024 * 1024)
-                break;
-        }
-        const QByteArray emfBytes = emf.finish();
-        const struct { const char *label; QString name; QByteArray bytes; } drawings[] = {
-            {"read and show DXF, 50k dashed and hatched", QStringLiteral("hatched.dxf"), dxf},
-            {"read and show EMF of 2 MB", QStringLiteral("big.emf"), emfBytes},
-        };
-        for (const auto &d : drawings)
-            showDrawing(QString::fromLatin1(d.label), QDir(temporary.path()).filePath(d.name), d.bytes, runs,
-                        QStringLiteral("<= 300 ms"));
-    }
+    benchVectorDrawings(temporary.path(), runs);
 
     // A 4000 × 3000 PCX decoded, against the same picture as BMP through Qt.
     {
