@@ -29,6 +29,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
+#include <algorithm>
 #include <QShowEvent>
 #include <QStackedWidget>
 #include <QStyledItemDelegate>
@@ -126,9 +127,13 @@ TfrmSpec::TfrmSpec(browser::TfmMain &main, const ItemEditorRequest &request)
     adjustSize();
     QRect place(QPoint(), size());
     place.moveCenter(screen->availableGeometry().center());
+    const QRect available = screen->availableGeometry();
     if (const std::optional<QRect> kept = platform::FormStorage(main.formStorageFolder()).loadGeometry(objectName()))
-        if (screen->availableGeometry().intersects(*kept))
+        if (available.intersects(*kept))
             place.moveTopLeft(kept->topLeft());
+    // Wholly on the screen, even when kept on a larger one.
+    place.moveLeft(std::max(available.left(), std::min(place.left(), available.right() + 1 - place.width())));
+    place.moveTop(std::max(available.top(), std::min(place.top(), available.bottom() + 1 - place.height())));
     move(place.topLeft());
 }
 
