@@ -242,6 +242,7 @@ private:
             {"HATCH", &Sanitizer::writeHatch}, {"MULTILEADER", &Sanitizer::writeMultiLeader},
             {"MLEADER", &Sanitizer::writeMultiLeader}, {"ACAD_TABLE", &Sanitizer::writeTable},
             {"WIPEOUT", &Sanitizer::writeWipeout}, {"TOLERANCE", &Sanitizer::writeTolerance},
+            {"ARC_DIMENSION", &Sanitizer::writeDimension},
         };
         if (const auto it = writers.find(m_type); it != writers.end())
             (this->*(it->second))();
@@ -698,19 +699,35 @@ private:
         writeDimensionGeometry();
     }
 
-    // Linear, aligned, radial and diametric dimensions drawn from their points: extension lines,
-    // the dimension line with its arrows and the measured or given text.
+    // Linear, aligned, radial, diametric, angular and ordinate dimensions drawn from their
+    // points: extension lines, the dimension line or arc with its arrows and the measured or
+    // given text.
     void writeDimensionGeometry()
     {
         const std::vector<Group> common = commonGroups();
-        const int type = parseInt(findOr(70, "0")).value_or(0) & 7;
+        const int flags = parseInt(findOr(70, "0")).value_or(0);
+        const int type = flags & 7;
         const double arrow = arrowSize();
-        const double textHeight = (m_textSize > 0 ? m_textSize : 0.18) * (m_dimScale > 0 ? m_dimScale : 1);
         const auto line = [&](QPointF a, QPointF b) { writeLine(a, b, common); };
         double measured = 0;
         double textAngle = 0;
         std::string prefix; // "R" for a radius, the diameter sign's code for a diameter
-        if (type == 0 || type == 1) {
+        std::string suffix;
+        int decimals = 2;
+        double given = 0; // a measurement the file holds, in the units shown
+        if (const std::string_view *actual = find(42))
+            given = std::max(0.0, parseReal(*actual).value_or(0));
+        if (m_type == "ARC_DIMENSION") {
+            const QPointF c = pointOf(15), p1 = pointOf(13), p2 = pointOf(14), at = pointOf(10);
+            const std::optional<Sweep> sweep = sweepThrough(p1 - c, p2 - c, at - c);
+            if (!sweep)
+                return;
+            const double radius = std::hypot(at.x() - c.x(), at.y() - c.y());
+            writeDimensionArc(c, radius, *sweep, p1, p2, common);
+            measured = std::hypot(p1.x() - c.x(), p1.y() - c.y()) * sweep->sweep;
+            prefix = "\\U+2312";
+            textAngle = readableAngle(std::atan2(pointOf(11).y() - c.y(), pointOf(11).x() - c.x()) - M_PI / 2);
+        } else if (type == 0 || type == 1) {
             const QPointF p1 = pointOf(13), p2 = pointOf(14), at = pointOf(10);
             QPointF d = type == 1 ? p2 - p1 : QPointF(std::cos(parseReal(findOr(50, "0")).value_or(0) * M_PI / 180),
                                                       std::sin(parseReal(findOr(50, "0")).value_or(0) * M_PI / 180));
@@ -728,9 +745,7 @@ private:
             writeArrow(q1, q2, arrow, common);
             writeArrow(q2, q1, arrow, common);
             measured = std::hypot(q2.x() - q1.x(), q2.y() - q1.y());
-            textAngle = std::atan2(d.y(), d.x()) * 180 / M_PI;
-            if (textAngle > 90.001 || textAngle < -89.999)
-                textAngle += 180; // texts read from the left or from below
+            textAngle = readableAngle(std::atan2(d.y(), d.x()));
         } else if (type == 3 || type == 4) {
             const QPointF a = pointOf(10), b = pointOf(15);
             if (a == b)
@@ -741,18 +756,71 @@ private:
                 writeArrow(a, b, arrow, common);
             measured = std::hypot(b.x() - a.x(), b.y() - a.y());
             prefix = type == 3 ? "%%c" : "R";
+        } else if (type == 2 || type == 5) {
+            // Two lines (13-14 and 15-10) meeting at their crossing, or a vertex (15) and two
+            // points (13, 14); the arc passes through 16 or 10.
+            QPointF c, r1, r2, at;
+            if (type == 2) {
+                const QPointF a1 = pointOf(13), b1 = pointOf(14), a2 = pointOf(15), b2 = pointOf(10);
+                const QPointF u = b1 - a1, v = b2 - a2;
+                const double det = u.x() * v.y() - u.y() * v.x();
+                if (!(std::abs(det) > 1e-12 * (std::hypot(u.x(), u.y()) * std::hypot(v.x(), v.y()))))
+                    return; // parallel lines make no angle
+                const QPointF w = a2 - a1;
+                c = a1 + u * ((w.x() * v.y() - w.y() * v.x()) / det);
+                at = pointOf(16);
+                // Of the four angles the lines make, the one holding the arc point: its sides
+                // are u and v with the signs the arc point p = s·u + t·v gives them.
+                const QPointF p = at - c;
+                const double s = (p.x() * v.y() - p.y() * v.x()) / det, t = (u.x() * p.y() - u.y() * p.x()) / det;
+                r1 = s < 0 ? -u : u;
+                r2 = t < 0 ? -v : v;
+                const auto far = [&](QPointF a, QPointF b, QPointF r) {
+                    const double da = QPointF::dotProduct(a - c, r), db = QPointF::dotProduct(b - c, r);
+                    return da > db ? a : b;
+                };
+                const std::optional<Sweep> sweep = sweepThrough(r1, r2, p);
+                if (!sweep)
+                    return;
+                const double radius = std::hypot(p.x(), p.y());
+                writeDimensionArc(c, radius, *sweep, far(a1, b1, r1), far(a2, b2, r2), common);
+                measured = sweep->sweep;
+            } else {
+                c = pointOf(15);
+                at = pointOf(10);
+                const QPointF p1 = pointOf(13), p2 = pointOf(14);
+                const std::optional<Sweep> sweep = sweepThrough(p1 - c, p2 - c, at - c);
+                if (!sweep)
+                    return;
+                writeDimensionArc(c, std::hypot(at.x() - c.x(), at.y() - c.y()), *sweep, p1, p2, common);
+                measured = sweep->sweep;
+            }
+            measured *= 180 / M_PI;
+            given *= 180 / M_PI; // held in radians
+            suffix = "%%d";
+            decimals = 0;
+            const QPointF textAt = pointOf(11);
+            textAngle = readableAngle(std::atan2(textAt.y() - c.y(), textAt.x() - c.x()) - M_PI / 2);
+        } else if (type == 6) {
+            // The X (flag 64) or Y distance of the feature (13) from the origin (10), on a leader
+            // from the feature to its end (14).
+            const QPointF origin = pointOf(10), feature = pointOf(13), end = pointOf(14);
+            const bool x = flags & 64;
+            line(feature, end);
+            measured = std::abs(x ? feature.x() - origin.x() : feature.y() - origin.y());
+            textAngle = x ? 90 : 0;
         } else {
-            return; // angular and ordinate dimensions are drawn only through their blocks
+            return;
         }
 
-        if (const std::string_view *actual = find(42); actual && parseReal(*actual).value_or(0) > 0)
-            measured = *parseReal(*actual);
-        QString number = QString::number(measured, 'f', 2);
-        while (number.endsWith(QLatin1Char('0')))
+        if (given > 0)
+            measured = given;
+        QString number = QString::number(measured, 'f', decimals);
+        while (number.contains(QLatin1Char('.')) && number.endsWith(QLatin1Char('0')))
             number.chop(1);
         if (number.endsWith(QLatin1Char('.')))
             number.chop(1);
-        std::string text = prefix + number.toStdString();
+        std::string text = prefix + number.toStdString() + suffix;
         // A given text replaces the measurement, or holds it where it says "<>".
         if (const std::string_view *given = find(1); given && !given->empty()) {
             std::string replaced(*given);
@@ -762,6 +830,7 @@ private:
         }
         if (trimmed(text).empty())
             return;
+        const double textHeight = (m_textSize > 0 ? m_textSize : 0.18) * (m_dimScale > 0 ? m_dimScale : 1);
         put(0, "MTEXT");
         for (const Group &g : common)
             putChecked(g.code, g.value);
@@ -772,6 +841,70 @@ private:
         putInt(71, 5); // centred on its point
         putReal(50, textAngle);
         putChecked(1, text);
+    }
+
+    // Degrees of a text along `radians`, turned so that it reads from the left or from below.
+    static double readableAngle(double radians)
+    {
+        double degrees = std::remainder(radians * 180 / M_PI, 360.0);
+        if (degrees > 90.001 || degrees < -89.999)
+            degrees += 180;
+        return degrees;
+    }
+
+    // An arc counter-clockwise from `start` through `sweep` radians (both in (0, 2π)).
+    struct Sweep {
+        double start = 0;
+        double sweep = 0;
+    };
+
+    // The arc around c from direction r1 to r2 that passes direction p: counter-clockwise from
+    // r1 when that way holds p, else from r2.
+    static std::optional<Sweep> sweepThrough(QPointF r1, QPointF r2, QPointF p)
+    {
+        if (r1 == QPointF() || r2 == QPointF())
+            return std::nullopt;
+        const double a1 = std::atan2(r1.y(), r1.x()), a2 = std::atan2(r2.y(), r2.x());
+        const auto ccw = [](double from, double to) {
+            double d = std::fmod(to - from, 2 * M_PI);
+            return d < 0 ? d + 2 * M_PI : d;
+        };
+        const double span = ccw(a1, a2);
+        if (!(span > 1e-9))
+            return std::nullopt;
+        if (p == QPointF() || ccw(a1, std::atan2(p.y(), p.x())) <= span)
+            return Sweep{a1, span};
+        return Sweep{a2, 2 * M_PI - span};
+    }
+
+    // The arc of an angular or arc-length dimension: the arc with an arrow at each end and
+    // extension lines from the measured points p1 (at the sweep's start or end) out to it.
+    void writeDimensionArc(QPointF c, double radius, Sweep sweep, QPointF p1, QPointF p2,
+                           const std::vector<Group> &common)
+    {
+        if (!(radius > 0))
+            return;
+        const auto on = [&](double angle) { return c + QPointF(std::cos(angle), std::sin(angle)) * radius; };
+        const double end = sweep.start + sweep.sweep;
+        put(0, "ARC");
+        for (const Group &g : common)
+            putChecked(g.code, g.value);
+        putReal(10, c.x());
+        putReal(20, c.y());
+        putReal(40, radius);
+        putReal(50, sweep.start * 180 / M_PI);
+        putReal(51, end * 180 / M_PI);
+        // Each measured point goes out to the end of the arc on its side.
+        const QPointF e1 = on(sweep.start), e2 = on(end);
+        const auto distance = [](QPointF a, QPointF b) { return std::hypot(a.x() - b.x(), a.y() - b.y()); };
+        const bool swapped = distance(p1, e2) + distance(p2, e1) < distance(p1, e1) + distance(p2, e2);
+        for (const auto &[p, e] : {std::pair{swapped ? p2 : p1, e1}, std::pair{swapped ? p1 : p2, e2}})
+            if (distance(p, e) > radius * 1e-6)
+                writeLine(p, e, common);
+        const double arrow = arrowSize();
+        const double step = std::min(sweep.sweep / 2, arrow / radius);
+        writeArrow(e1, on(sweep.start + step), arrow, common);
+        writeArrow(e2, on(end - step), arrow, common);
     }
 
     void writeLwPolyline()

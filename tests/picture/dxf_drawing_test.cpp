@@ -647,6 +647,75 @@ TEST(DxfDrawing, DimensionsWithoutTheirBlockAreDrawnFromTheirPoints)
     EXPECT_EQ(withBlock.model().modelSpace.entities[0].kind, DxfKind::Insert);
 }
 
+TEST(DxfDrawing, AngularOrdinateAndArcLengthDimensionsAreDrawnFromTheirPoints)
+{
+    using ecat::picture::DxfKind;
+    struct Case {
+        const char *name;
+        Groups dimension;
+        QString text;
+        int lines;
+        int arrows;
+        double sweepDegrees; // of the dimension arc; 0 for none
+        double radius;
+    };
+    const QString deg = QStringLiteral("\u00B0");
+    const Case cases[] = {
+        {"two lines, arc beyond both", {{0, "DIMENSION"}, {70, "2"}, {13, "10"}, {23, "0"}, {14, "50"}, {24, "0"},
+                                        {15, "0"}, {25, "10"}, {10, "0"}, {20, "50"}, {16, "60"}, {26, "60"}},
+         "90" + deg, 2, 2, 90, std::hypot(60, 60)},
+        {"two lines, the opposite angle", {{0, "DIMENSION"}, {70, "2"}, {13, "10"}, {23, "0"}, {14, "50"}, {24, "0"},
+                                           {15, "0"}, {25, "10"}, {10, "0"}, {20, "50"}, {16, "-3"}, {26, "-4"}},
+         "90" + deg, 2, 2, 90, 5},
+        {"two lines, given in radians", {{0, "DIMENSION"}, {70, "34"}, {42, "0.7853981634"}, {13, "0"}, {23, "0"},
+                                         {14, "10"}, {24, "0"}, {15, "0"}, {25, "0"}, {10, "10"}, {20, "10"},
+                                         {16, "20"}, {26, "5"}},
+         "45" + deg, 2, 2, 45, std::hypot(20, 5)},
+        {"three points", {{0, "DIMENSION"}, {70, "5"}, {15, "0"}, {25, "0"}, {13, "40"}, {23, "0"}, {14, "40"},
+                          {24, "40"}, {10, "20"}, {20, "5"}},
+         "45" + deg, 2, 2, 45, std::hypot(20, 5)},
+        {"three points, the reflex angle", {{0, "DIMENSION"}, {70, "5"}, {15, "0"}, {25, "0"}, {13, "40"}, {23, "0"},
+                                            {14, "40"}, {24, "40"}, {10, "-20"}, {20, "0"}},
+         "315" + deg, 2, 2, 315, 20},
+        {"ordinate X", {{0, "DIMENSION"}, {70, "70"}, {10, "5"}, {20, "0"}, {13, "30"}, {23, "10"}, {14, "30"},
+                        {24, "40"}, {11, "30"}, {21, "45"}},
+         QStringLiteral("25"), 1, 0, 0, 0},
+        {"ordinate Y", {{0, "DIMENSION"}, {70, "6"}, {10, "5"}, {20, "-2.5"}, {13, "30"}, {23, "10"}, {14, "60"},
+                        {24, "10"}, {11, "65"}, {21, "10"}},
+         QStringLiteral("12.5"), 1, 0, 0, 0},
+        {"arc length", {{0, "ARC_DIMENSION"}, {2, "*D9"}, {70, "5"}, {10, "21.2132034"}, {20, "21.2132034"},
+                        {11, "25"}, {21, "25"}, {13, "20"}, {23, "0"}, {14, "0"}, {24, "20"}, {15, "0"}, {25, "0"},
+                        {70, "0"}},
+         QStringLiteral("\u231231.42"), 2, 2, 90, 30},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const DxfDrawing drawing = read(file(groups(c.dimension)));
+        int lines = 0, arrows = 0;
+        std::vector<ecat::picture::DxfEntity> arcs;
+        for (const auto &e : drawing.model().modelSpace.entities) {
+            lines += e.kind == DxfKind::Line;
+            arrows += e.kind == DxfKind::Solid;
+            if (e.kind == DxfKind::Curve)
+                arcs.push_back(e);
+        }
+        EXPECT_EQ(lines, c.lines);
+        EXPECT_EQ(arrows, c.arrows);
+        ASSERT_EQ(drawing.model().texts.size(), 1u);
+        EXPECT_EQ(drawing.model().texts[0].text, c.text);
+        ASSERT_EQ(arcs.size(), c.sweepDegrees > 0 ? 1u : 0u);
+        if (!arcs.empty()) {
+            EXPECT_NEAR((arcs[0].t1 - arcs[0].t0) * 180 / M_PI, c.sweepDegrees, 1e-6);
+            EXPECT_NEAR(std::hypot(arcs[0].b.x(), arcs[0].b.y()), c.radius, 1e-6);
+        }
+    }
+    // Drawn as an arc through its point, not as a chord between its ends.
+    const DxfDrawing angular = read(file(groups(cases[0].dimension)));
+    const QImage image = render(angular, kImage);
+    EXPECT_FALSE(blankNear(image, pixelOf(angular, QPointF(60, 60), kImage)));
+    EXPECT_TRUE(blankNear(image, pixelOf(angular, QPointF(42.4, 42.4), kImage)));
+}
+
 TEST(DxfDrawing, LineWeightsWidenTheirLines)
 {
     // A thin line, a 0.70 mm line and one that takes its weight from its layer (0.50 mm).
