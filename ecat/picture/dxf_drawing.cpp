@@ -74,6 +74,15 @@ bool bulgeArc(QPointF from, QPointF to, double bulge, Arc *arc)
     return true;
 }
 
+// An image's pixels (y down, its size in the drawing) to drawing units: its bottom row lies
+// on the insertion point.
+Affine imagePlacement(const DxfImage &image)
+{
+    const double h = image.pixels.height();
+    return {image.u.x(), image.u.y(), -image.v.x(), -image.v.y(), image.origin.x() + image.v.x() * h,
+            image.origin.y() + image.v.y() * h};
+}
+
 // Width of a text for the extents, without fonts, so the natural size is the same everywhere.
 constexpr double kTextAdvance = 0.9;  // character width per cap height, on the generous side
 constexpr double kLineSpacing = 5.0 / 3.0;
@@ -121,7 +130,10 @@ private:
                 break;
             case DxfKind::Polyline:
                 m_budget -= 1 + qint64(e.count);
-                if (e.filled)
+                if (e.image >= 0 && size_t(e.image) < m_model.images.size()
+                    && !m_model.images[size_t(e.image)].picture.isNull())
+                    m_sink.image(m_model.images[size_t(e.image)], t);
+                else if (e.filled)
                     fill(&e, end, t, colour);
                 else if (!e.continues)
                     polyline(e, t, colour);
@@ -291,6 +303,13 @@ public:
             }
         }
         return 0;
+    }
+
+    void image(const DxfImage &image, const Affine &t)
+    {
+        const QRectF area(0, 0, image.pixels.width(), image.pixels.height());
+        for (QPointF corner : {area.topLeft(), area.topRight(), area.bottomRight(), area.bottomLeft()})
+            add(t.map(imagePlacement(image).map(corner)));
     }
 
     void text(const DxfText &text, const Affine &t, int)
@@ -546,6 +565,23 @@ public:
         m_painter.setBrush(c);
         m_painter.drawPolygon(polygon);
         m_painter.setBrush(Qt::NoBrush);
+        m_colour = -1;
+    }
+
+    void image(const DxfImage &image, const Affine &t)
+    {
+        const Affine placed = imagePlacement(image).then(t);
+        const QRectF area(0, 0, image.pixels.width(), image.pixels.height());
+        QPolygonF outline;
+        for (QPointF corner : {area.topLeft(), area.topRight(), area.bottomRight(), area.bottomLeft()})
+            outline << placed.map(corner);
+        if (!outline.boundingRect().intersects(m_device) || !placed.sane())
+            return;
+        flush();
+        m_painter.setWorldTransform(placed.toTransform());
+        m_painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        m_painter.drawImage(area, image.picture);
+        m_painter.setWorldTransform(QTransform());
         m_colour = -1;
     }
 

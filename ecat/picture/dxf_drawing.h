@@ -52,8 +52,11 @@ inline constexpr int kDxfNaturalLongSide = 2000;
 // Reads DXF text. A damaged or hostile file gives what could be read of it, or nothing with
 // `error` set ("not a DXF drawing" when nothing could); it never crashes, its size is capped,
 // and block inserts that refer to themselves (directly or through other blocks) or nest deeper
-// than 16 are cut off.
-std::optional<DxfDrawing> readDxf(const QByteArray &data, QString *error = nullptr);
+// than 16 are cut off. Raster images are read from `imageFolder` by the plain file name their
+// definition ends in, never from anywhere else; without a folder, or when the file is not
+// there, only their frames are drawn.
+std::optional<DxfDrawing> readDxf(const QByteArray &data, QString *error = nullptr,
+                                  const QString &imageFolder = QString());
 
 // The colour of an AutoCAD colour index on a white ground (7 and white are black).
 QColor aciColour(int index);

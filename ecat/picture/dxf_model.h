@@ -3,8 +3,10 @@
 #include "picture/dxf_drawing.h"
 
 #include <QHash>
+#include <QImage>
 #include <QPointF>
 #include <QRectF>
+#include <QSizeF>
 #include <QString>
 #include <vector>
 
@@ -51,6 +53,7 @@ struct DxfEntity {
     bool continues = false; // the polylines after it that continue it (its islands and other loops)
     bool masks = false;    // filled polyline: a wipeout, filled with the ground's white
     quint8 reach = 0;      // line: 0 from a to b; 1 a ray from a along b; 2 a line through a along b
+    qint32 image = -1;     // closed polyline: the frame of DxfModel::images[image]
     qint16 colour = 7;     // ACI 1..255 or kDxfByBlock
     qint16 linetype = kDxfContinuous; // index into DxfModel::linetypes, or one of the kDxf… above
     float linetypeScale = 1;
@@ -90,6 +93,15 @@ struct DxfInsert {
     bool mirrored = false; // extrusion towards -Z: the insert's x axis is reversed
 };
 
+// A raster image placed in the drawing: its pixels (null when its file could not be read, and
+// then only its frame is drawn) and where they go.
+struct DxfImage {
+    QImage picture;
+    QPointF origin;        // the lower-left corner
+    QPointF u, v;          // one pixel along the image's width and up its height
+    QSizeF pixels;         // the size the drawing gives it, in pixels
+};
+
 struct DxfBlock {
     QString name;
     QPointF base;
@@ -121,6 +133,7 @@ struct DxfModel {
     std::vector<DxfVertex> vertices;
     std::vector<DxfText> texts;
     std::vector<DxfInsert> inserts;
+    std::vector<DxfImage> images;
     int entityCount = 0;
     bool hasExtents = false;
     QRectF extents;

@@ -14,6 +14,11 @@
 #include <dxflib/dl_creationadapter.h>
 #include <dxflib/dl_dxf.h>
 
+#include "picture/pcx_codec.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QImageReader>
 #include <QStringDecoder>
 #include <QStringTokenizer>
 
@@ -35,6 +40,8 @@ using namespace dxf;
 constexpr int kMaxValueBytes = 1000; // dxflib reads lines into a 1024-byte buffer
 constexpr int kMaxListPoints = 20'000; // knots, fit and leader points of one entity
 constexpr qint64 kMaxHatchSegments = 2'000'000; // pattern pieces of all hatches together
+constexpr qint64 kLargestImageFile = 256LL * 1024 * 1024;
+constexpr qint64 kLargestImagePixels = 50'000'000; // of all image files one drawing places
 
 // Handles that mark the loops of a solid hatch, which the pre-pass writes as polylines. Handles
 // from the file never reach dxflib, so only these can carry them.
@@ -42,6 +49,10 @@ constexpr int kHatchFillHandle = 0x7EC00001;     // the first loop of a hatch
 constexpr int kHatchFillMoreHandle = 0x7EC00002; // a further loop of the same hatch
 constexpr int kWipeoutHandle = 0x7EC00003;       // the area a wipeout masks
 constexpr int kLineBatchHandle = 0x7EC00004;     // a point standing for the next batch of lines
+constexpr int kImageHandle = 0x7EC00005;         // the frame of the next raster image
+constexpr const char *kImageHandleText = "7EC00005";
+constexpr int kMaxImages = 10'000;               // placed in one drawing
+constexpr int kMaxImageFiles = 64;               // distinct files read for them
 constexpr const char *kLineBatchHandleText = "7EC00004";
 constexpr const char *kWipeoutHandleText = "7EC00003";
 constexpr const char *kHatchFillHandleText = "7EC00001";
@@ -154,6 +165,14 @@ public:
     // The line types of the file (name as written, dashes) and its $LTSCALE.
     std::vector<std::pair<std::string, DxfLinetype>> &linetypes() { return m_linetypes; }
     double linetypeScale() const { return m_linetypeScale; }
+    // A raster image as placed: `definition` is the handle of its IMAGEDEF.
+    struct PlacedImage {
+        DxfImage image;
+        std::string definition;
+    };
+    std::vector<PlacedImage> &images() { return m_images; }
+    // IMAGEDEF handles (upper case) to the file names they give, as written.
+    const std::unordered_map<std::string, std::string> &imageFiles() const { return m_imageFiles; }
     // The batches of lines that the marked points stand for, in stream order.
     std::vector<std::vector<QLineF>> &lineBatches() { return m_lineBatches; }
 
@@ -190,6 +209,10 @@ private:
         }
         if (m_type == "ENDSEC") {
             m_section = Section::None;
+            return true;
+        }
+        if (m_type == "IMAGEDEF") {
+            readImageDefinition();
             return true;
         }
         if (m_section == Section::Header || m_section == Section::Other)
@@ -242,7 +265,7 @@ private:
             {"HATCH", &Sanitizer::writeHatch}, {"MULTILEADER", &Sanitizer::writeMultiLeader},
             {"MLEADER", &Sanitizer::writeMultiLeader}, {"ACAD_TABLE", &Sanitizer::writeTable},
             {"WIPEOUT", &Sanitizer::writeWipeout}, {"TOLERANCE", &Sanitizer::writeTolerance},
-            {"ARC_DIMENSION", &Sanitizer::writeDimension},
+            {"ARC_DIMENSION", &Sanitizer::writeDimension}, {"IMAGE", &Sanitizer::writeImage},
         };
         if (const auto it = writers.find(m_type); it != writers.end())
             (this->*(it->second))();
@@ -548,6 +571,43 @@ private:
     {
         const std::string_view *x = find(xCode), *y = find(xCode + 10);
         return QPointF(x ? parseReal(*x).value_or(0) : 0, y ? parseReal(*y).value_or(0) : 0);
+    }
+
+    void readImageDefinition()
+    {
+        const std::string_view *handle = find(5), *name = find(1);
+        if (!handle || !name || m_imageFiles.size() >= size_t(kMaxImages))
+            return;
+        m_imageFiles.emplace(upper(trimmed(*handle)), std::string(trimmed(*name).substr(0, 1000)));
+    }
+
+    // A raster image: its frame, a marked closed polyline that stands for the picture once its
+    // file is read.
+    void writeImage()
+    {
+        if (!allNumbersValid(m_groups) || m_images.size() >= size_t(kMaxImages))
+            return;
+        PlacedImage placed;
+        placed.image.origin = pointOf(10);
+        placed.image.u = pointOf(11);
+        placed.image.v = pointOf(12);
+        const QPointF size = pointOf(13);
+        placed.image.pixels = QSizeF(size.x() > 0 ? size.x() : 1, size.y() > 0 ? size.y() : 1);
+        if (const std::string_view *definition = find(340))
+            placed.definition = upper(trimmed(*definition));
+        const QPointF w = placed.image.u * placed.image.pixels.width(), h = placed.image.v * placed.image.pixels.height();
+        const QPointF o = placed.image.origin;
+        put(0, "LWPOLYLINE");
+        put(5, kImageHandleText);
+        for (const Group &g : commonGroups())
+            putChecked(g.code, g.value);
+        putInt(70, 1);
+        putInt(90, 4);
+        for (QPointF p : {o, o + w, o + w + h, o + h}) {
+            putReal(10, p.x());
+            putReal(20, p.y());
+        }
+        m_images.push_back(std::move(placed));
     }
 
     // A wipeout: the polygon it masks, as a marked closed polyline that the painter fills with
@@ -1202,6 +1262,8 @@ private:
     std::vector<std::pair<int, int>> m_faceEdges;
     qint64 m_hatchSegments = 0;
     std::vector<std::vector<QLineF>> m_lineBatches;
+    std::vector<PlacedImage> m_images;
+    std::unordered_map<std::string, std::string> m_imageFiles;
 };
 
 // Texts: UTF-8 when valid, else the drawing's code page (1251 when it names none).
@@ -1515,6 +1577,7 @@ public:
                                                               : Fill::None;
         m_polyMirrored = mirroredOcs();
         m_polyWcs = (data.flags & 8) != 0;
+        m_polyImage = attributes.getHandle() == kImageHandle ? m_nextImage++ : -1;
     }
 
     void addVertex(const DL_VertexData &d) override
@@ -1848,6 +1911,8 @@ private:
         e.filled = m_polyFill != Fill::None && m_polyClosed;
         e.continues = e.filled && m_polyFill == Fill::More;
         e.masks = e.filled && m_polyFill == Fill::Mask;
+        e.image = m_polyImage;
+        m_polyImage = -1;
         add(e);
     }
 
@@ -1949,6 +2014,8 @@ private:
     enum class Fill { None, First, More, Mask } m_polyFill = Fill::None;
     std::vector<std::vector<QLineF>> m_lineBatches;
     size_t m_nextBatch = 0;
+    qint32 m_nextImage = 0;
+    qint32 m_polyImage = -1;
     bool m_polyMirrored = false;
     bool m_polyWcs = false;
     bool m_polySkip = false;
@@ -2002,7 +2069,33 @@ void DxfModel::finish()
     hasExtents = computeDxfExtents(*this, &extents);
 }
 
-std::optional<DxfDrawing> readDxf(const QByteArray &data, QString *error)
+// The picture of an image definition's file: only its last name, looked up in `folder`, so a
+// drawing cannot make us read anything outside the folder it lies in. Null when not there or
+// when its pixels would overrun what is left of `pixelBudget`.
+static QImage readImageFile(const QString &folder, const QString &written, qint64 *pixelBudget)
+{
+    if (folder.isEmpty())
+        return {};
+    QString name = written;
+    const qsizetype cut = std::max({name.lastIndexOf(QLatin1Char('/')), name.lastIndexOf(QLatin1Char('\\')),
+                                    name.lastIndexOf(QLatin1Char(':'))});
+    name = name.mid(cut + 1).trimmed();
+    if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String(".."))
+        return {};
+    const QFileInfo file(QDir(folder), name);
+    if (!file.isFile() || file.isSymLink() || file.size() > kLargestImageFile)
+        return {};
+    QImageReader reader(file.filePath());
+    reader.setAutoTransform(false);
+    const QSize size = reader.size();
+    if (!size.isValid() || size.width() > kLargestPictureSide || size.height() > kLargestPictureSide
+        || qint64(size.width()) * size.height() > *pixelBudget)
+        return {};
+    *pixelBudget -= qint64(size.width()) * size.height();
+    return reader.read();
+}
+
+std::optional<DxfDrawing> readDxf(const QByteArray &data, QString *error, const QString &imageFolder)
 {
     const auto fail = [error](const QString &message) -> std::optional<DxfDrawing> {
         if (error)
@@ -2041,6 +2134,19 @@ std::optional<DxfDrawing> readDxf(const QByteArray &data, QString *error)
         builder.finishPending();
     } catch (const std::exception &) {
         // Out of memory or the like inside dxflib: keep what was read.
+    }
+    // Each file is read once however often it is placed.
+    QHash<QString, QImage> files;
+    qint64 pixelBudget = kLargestImagePixels;
+    for (Sanitizer::PlacedImage &placed : sanitizer.images()) {
+        const auto file = sanitizer.imageFiles().find(placed.definition);
+        if (file != sanitizer.imageFiles().end()) {
+            const QString name = decoder.decode(file->second);
+            if (!files.contains(name) && files.size() < kMaxImageFiles)
+                files.insert(name, readImageFile(imageFolder, name, &pixelBudget));
+            placed.image.picture = files.value(name);
+        }
+        model.images.push_back(std::move(placed.image));
     }
     model.finish();
     if (model.entityCount == 0 && !sanitizer.sawSection())

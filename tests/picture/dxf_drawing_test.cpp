@@ -4,9 +4,12 @@
 #include "picture/dxf_model.h"
 #include "picture/dxf_writer.h"
 
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QImage>
 #include <QPainter>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -714,6 +717,61 @@ TEST(DxfDrawing, AngularOrdinateAndArcLengthDimensionsAreDrawnFromTheirPoints)
     const QImage image = render(angular, kImage);
     EXPECT_FALSE(blankNear(image, pixelOf(angular, QPointF(60, 60), kImage)));
     EXPECT_TRUE(blankNear(image, pixelOf(angular, QPointF(42.4, 42.4), kImage)));
+}
+
+TEST(DxfDrawing, ImagesAreDrawnFromTheirFileBesideTheDrawingOrAsTheirFrame)
+{
+    // A 4 × 2 picture, red above blue, placed 10 units per pixel with its lower left at 0, 0.
+    QTemporaryDir root;
+    ASSERT_TRUE(root.isValid());
+    ASSERT_TRUE(QDir(root.path()).mkdir(QStringLiteral("drawings")));
+    const QString folder = root.filePath(QStringLiteral("drawings"));
+    QImage picture(4, 2, QImage::Format_RGB32);
+    picture.fill(Qt::blue);
+    for (int x = 0; x < 4; ++x)
+        picture.setPixelColor(x, 0, Qt::red);
+    ASSERT_TRUE(picture.save(folder + QStringLiteral("/part.png")));
+    ASSERT_TRUE(picture.save(root.filePath(QStringLiteral("outside.png"))));
+    ASSERT_TRUE(QFile::link(root.filePath(QStringLiteral("outside.png")), folder + QStringLiteral("/link.png")));
+    const auto drawing = [](const char *path) -> QByteArray {
+        return section("ENTITIES", groups({{0, "IMAGE"}, {10, "0"}, {20, "0"}, {11, "10"}, {21, "0"}, {12, "0"},
+                                           {22, "10"}, {13, "4"}, {23, "2"}, {340, "2a"}}))
+            + section("OBJECTS", groups({{0, "IMAGEDEF"}, {5, "2A"}, {1, path}, {10, "4"}, {20, "2"}}))
+            + groups({{0, "EOF"}});
+    };
+    struct Case {
+        const char *name;
+        const char *path;
+        bool withFolder;
+        bool drawn;
+    };
+    const Case cases[] = {
+        {"elsewhere on the writer's disk, found beside the drawing", "C:\\work\\parts\\part.png", true, true},
+        {"a relative path, by its name only", "./scans/part.png", true, true},
+        {"no folder given", "part.png", false, false},
+        {"missing", "gone.png", true, false},
+        {"a path out of the folder is not followed", "../outside.png", true, false},
+        {"a link out of the folder is not followed", "link.png", true, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QString error;
+        const std::optional<DxfDrawing> read = readDxf(drawing(c.path), &error, c.withFolder ? folder : QString());
+        ASSERT_TRUE(read.has_value()) << error.toStdString();
+        ASSERT_EQ(read->model().images.size(), 1u);
+        EXPECT_EQ(read->model().images[0].picture.isNull(), !c.drawn);
+        EXPECT_EQ(read->extents(), QRectF(0, 0, 40, 20));
+        const QImage image = render(*read, kImage);
+        const auto at = [&](double x, double y) { return image.pixelColor(pixelOf(*read, QPointF(x, y), kImage)); };
+        if (c.drawn) {
+            EXPECT_EQ(at(20, 15), QColor(Qt::red));
+            EXPECT_EQ(at(20, 5), QColor(Qt::blue));
+        } else {
+            EXPECT_TRUE(colourNear(image, pixelOf(*read, QPointF(20, 0), kImage), Qt::black));
+            EXPECT_TRUE(colourNear(image, pixelOf(*read, QPointF(40, 10), kImage), Qt::black));
+            EXPECT_EQ(at(20, 10), QColor(Qt::white));
+        }
+    }
 }
 
 TEST(DxfDrawing, LineWeightsWidenTheirLines)
