@@ -775,6 +775,18 @@ private:
         std::string suffix;
         int decimals = 2;
         double given = 0; // a measurement the file holds, in the units shown
+        const double textHeight = (m_textSize > 0 ? m_textSize : 0.18) * (m_dimScale > 0 ? m_dimScale : 1);
+        QPointF textAt = pointOf(11);
+        // Some writers leave the text point at 0, 0 for the block to place the text: without the
+        // block, an arc's text goes just outside its middle.
+        const bool textPlaced = (flags & 128) || (find(11) && textAt != QPointF());
+        const auto arcText = [&](QPointF c, double radius, Sweep sweep) {
+            if (!textPlaced) {
+                const double middle = sweep.start + sweep.sweep / 2;
+                textAt = c + QPointF(std::cos(middle), std::sin(middle)) * (radius + textHeight);
+            }
+            textAngle = readableAngle(std::atan2(textAt.y() - c.y(), textAt.x() - c.x()) - M_PI / 2);
+        };
         if (const std::string_view *actual = find(42))
             given = std::max(0.0, parseReal(*actual).value_or(0));
         if (m_type == "ARC_DIMENSION") {
@@ -786,7 +798,7 @@ private:
             writeDimensionArc(c, radius, *sweep, p1, p2, common);
             measured = std::hypot(p1.x() - c.x(), p1.y() - c.y()) * sweep->sweep;
             prefix = "\\U+2312";
-            textAngle = readableAngle(std::atan2(pointOf(11).y() - c.y(), pointOf(11).x() - c.x()) - M_PI / 2);
+            arcText(c, radius, *sweep);
         } else if (type == 0 || type == 1) {
             const QPointF p1 = pointOf(13), p2 = pointOf(14), at = pointOf(10);
             QPointF d = type == 1 ? p2 - p1 : QPointF(std::cos(parseReal(findOr(50, "0")).value_or(0) * M_PI / 180),
@@ -844,6 +856,7 @@ private:
                     return;
                 const double radius = std::hypot(p.x(), p.y());
                 writeDimensionArc(c, radius, *sweep, far(a1, b1, r1), far(a2, b2, r2), common);
+                arcText(c, radius, *sweep);
                 measured = sweep->sweep;
             } else {
                 c = pointOf(15);
@@ -852,15 +865,15 @@ private:
                 const std::optional<Sweep> sweep = sweepThrough(p1 - c, p2 - c, at - c);
                 if (!sweep)
                     return;
-                writeDimensionArc(c, std::hypot(at.x() - c.x(), at.y() - c.y()), *sweep, p1, p2, common);
+                const double radius = std::hypot(at.x() - c.x(), at.y() - c.y());
+                writeDimensionArc(c, radius, *sweep, p1, p2, common);
+                arcText(c, radius, *sweep);
                 measured = sweep->sweep;
             }
             measured *= 180 / M_PI;
             given *= 180 / M_PI; // held in radians
             suffix = "%%d";
             decimals = 0;
-            const QPointF textAt = pointOf(11);
-            textAngle = readableAngle(std::atan2(textAt.y() - c.y(), textAt.x() - c.x()) - M_PI / 2);
         } else if (type == 6) {
             // The X (flag 64) or Y distance of the feature (13) from the origin (10), on a leader
             // from the feature to its end (14).
@@ -890,11 +903,9 @@ private:
         }
         if (trimmed(text).empty())
             return;
-        const double textHeight = (m_textSize > 0 ? m_textSize : 0.18) * (m_dimScale > 0 ? m_dimScale : 1);
         put(0, "MTEXT");
         for (const Group &g : common)
             putChecked(g.code, g.value);
-        const QPointF textAt = pointOf(11);
         putReal(10, textAt.x());
         putReal(20, textAt.y());
         putReal(40, textHeight);

@@ -712,8 +712,15 @@ TEST(DxfDrawing, AngularOrdinateAndArcLengthDimensionsAreDrawnFromTheirPoints)
             EXPECT_NEAR(std::hypot(arcs[0].b.x(), arcs[0].b.y()), c.radius, 1e-6);
         }
     }
-    // Drawn as an arc through its point, not as a chord between its ends.
+    // Without a text point (or with 0, 0 left for the block to fill), the text sits just
+    // outside the arc's middle, turned along it.
     const DxfDrawing angular = read(file(groups(cases[0].dimension)));
+    ASSERT_EQ(angular.model().texts.size(), 1u);
+    const double outside = 1 + 0.18 / std::hypot(60, 60);
+    EXPECT_NEAR(angular.model().texts[0].position.x(), 60 * outside, 1e-6);
+    EXPECT_NEAR(angular.model().texts[0].position.y(), 60 * outside, 1e-6);
+    EXPECT_NEAR(angular.model().texts[0].angle, -M_PI / 4, 1e-6);
+    // Drawn as an arc through its point, not as a chord between its ends.
     const QImage image = render(angular, kImage);
     EXPECT_FALSE(blankNear(image, pixelOf(angular, QPointF(60, 60), kImage)));
     EXPECT_TRUE(blankNear(image, pixelOf(angular, QPointF(42.4, 42.4), kImage)));
