@@ -2093,7 +2093,16 @@ static QImage readImageFile(const QString &folder, const QString &written, qint6
     name = name.mid(cut + 1).trimmed();
     if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String(".."))
         return {};
-    const QFileInfo file(QDir(folder), name);
+    QFileInfo file(QDir(folder), name);
+    if (!file.exists()) {
+        // Drawings made on Windows name their files in any case.
+        const QStringList entries = QDir(folder).entryList(QDir::Files | QDir::Hidden);
+        for (const QString &entry : entries)
+            if (entry.compare(name, Qt::CaseInsensitive) == 0) {
+                file = QFileInfo(QDir(folder), entry);
+                break;
+            }
+    }
     if (!file.isFile() || file.isSymLink() || file.size() > kLargestImageFile)
         return {};
     QImageReader reader(file.filePath());

@@ -755,6 +755,7 @@ TEST(DxfDrawing, ImagesAreDrawnFromTheirFileBesideTheDrawingOrAsTheirFrame)
     const Case cases[] = {
         {"elsewhere on the writer's disk, found beside the drawing", "C:\\work\\parts\\part.png", true, true},
         {"a relative path, by its name only", "./scans/part.png", true, true},
+        {"named in another case", "I:\\SHARED\\PART.PNG", true, true},
         {"no folder given", "part.png", false, false},
         {"missing", "gone.png", true, false},
         {"a path out of the folder is not followed", "../outside.png", true, false},
