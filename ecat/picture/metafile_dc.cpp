@@ -1,5 +1,7 @@
 #include "picture/metafile_dc.h"
 
+#include "picture/device_clip.h"
+
 #include <QFontMetricsF>
 #include <QPaintEngine>
 #include <QStringDecoder>
@@ -81,8 +83,9 @@ MetafileDc::MetafileDc(QPainter &painter, const QTransform &deviceToTarget, QSiz
     : m_painter(painter), m_base(painter.worldTransform()), m_deviceToTarget(deviceToTarget), m_pixelsPerMm(pixelsPerMm)
 {
     m_painter.save();
+    m_baseRect = clipToDevice(m_painter);
     m_baseClipping = painter.hasClipping();
-    if (m_baseClipping)
+    if (m_baseClipping && !m_baseRect)
         m_baseClip = painter.clipPath();
     m_objects.resize(std::min(objectSlots, kMaxObjects));
     m_painter.setRenderHint(QPainter::Antialiasing);
@@ -254,13 +257,21 @@ void MetafileDc::applyClip()
         return;
     m_clipDirty = false;
     m_painter.setWorldTransform(m_base);
-    if (m_baseClipping)
+    // The device's rectangle only speeds hairlines up: a clip region of the file's own is used
+    // alone, as it was without it.
+    const bool callerClip = m_baseClipping && !m_baseRect;
+    if (callerClip) {
         m_painter.setClipPath(m_baseClip);
-    else
+    } else if (m_baseRect && !m_state.clip) {
+        m_painter.setWorldTransform(QTransform());
+        m_painter.setClipRect(*m_baseRect);
+        m_painter.setWorldTransform(m_base);
+    } else {
         m_painter.setClipping(false);
+    }
     if (m_state.clip) {
         m_painter.setWorldTransform(m_deviceToTarget * m_base);
-        m_painter.setClipPath(*m_state.clip, m_baseClipping ? Qt::IntersectClip : Qt::ReplaceClip);
+        m_painter.setClipPath(*m_state.clip, callerClip ? Qt::IntersectClip : Qt::ReplaceClip);
     }
 }
 

@@ -206,6 +206,7 @@ private:
     QSizeF m_pixelsPerMm;
     bool m_baseClipping = false;
     QPainterPath m_baseClip;
+    std::optional<QRect> m_baseRect; // the device's own rectangle, set by us, in device pixels
     DcState m_state;
     std::vector<DcState> m_stack;
     std::vector<GdiObject> m_objects;

@@ -1,5 +1,6 @@
 #include "picture/picture.h"
 
+#include "picture/device_clip.h"
 #include "picture/dxf_drawing.h"
 #include "picture/metafile.h"
 #include "picture/pcx_codec.h"
@@ -33,7 +34,13 @@ public:
     explicit DxfPicture(DxfDrawing drawing) : m_drawing(std::move(drawing)) {}
     PictureFormat format() const override { return PictureFormat::Dxf; }
     QSize naturalSize() const override { return m_drawing.naturalSize(); }
-    void render(QPainter &painter, const QRectF &target) const override { m_drawing.render(painter, target); }
+    void render(QPainter &painter, const QRectF &target) const override
+    {
+        painter.save();
+        clipToDevice(painter);
+        m_drawing.render(painter, target);
+        painter.restore();
+    }
 
 private:
     DxfDrawing m_drawing;
