@@ -254,7 +254,7 @@ private:
         using Writer = void (Sanitizer::*)();
         static const std::unordered_map<std::string_view, Writer> writers = {
             {"BLOCK", &Sanitizer::writeAsIs}, {"ENDBLK", &Sanitizer::writeAsIs}, {"POINT", &Sanitizer::writeAsIs},
-            {"LINE", &Sanitizer::writeAsIs}, {"POLYLINE", &Sanitizer::writeAsIs}, {"VERTEX", &Sanitizer::writeAsIs},
+            {"LINE", &Sanitizer::writeLine}, {"POLYLINE", &Sanitizer::writeAsIs}, {"VERTEX", &Sanitizer::writeAsIs},
             {"SEQEND", &Sanitizer::writeAsIs}, {"ARC", &Sanitizer::writeAsIs}, {"CIRCLE", &Sanitizer::writeAsIs},
             {"ELLIPSE", &Sanitizer::writeAsIs}, {"INSERT", &Sanitizer::writeAsIs}, {"TEXT", &Sanitizer::writeAsIs},
             {"3DFACE", &Sanitizer::writeAsIs}, {"XLINE", &Sanitizer::writeAsIs}, {"RAY", &Sanitizer::writeAsIs},
@@ -557,6 +557,42 @@ private:
         putReal(10, pieces.front().x1());
         putReal(20, pieces.front().y1());
         m_lineBatches.push_back(std::move(pieces));
+    }
+
+    // A line goes to the model directly, like a hatch's pieces: dxflib reads every number
+    // through a string stream, the larger part of reading a drawing of many lines. What it
+    // cannot take as it is (a number twice, or not a number) goes the usual way.
+    void writeLine()
+    {
+        double ends[4] = {0, 0, 0, 0};
+        bool seen[4] = {false, false, false, false};
+        for (const Group &g : m_groups) {
+            const bool height = g.code == 30 || g.code == 31;
+            const int at = g.code == 10 ? 0 : g.code == 20 ? 1 : g.code == 11 ? 2 : g.code == 21 ? 3 : -1;
+            if (at < 0 && !height)
+                continue;
+            const std::optional<double> v = parseReal(g.value);
+            if (height && v)
+                continue;
+            if (height || seen[at] || !v || !std::isfinite(*v)) {
+                writeAsIs();
+                return;
+            }
+            ends[at] = *v;
+            seen[at] = true;
+        }
+        const size_t mark = m_out.size();
+        put(0, "POINT");
+        put(5, kLineBatchHandleText);
+        for (const Group &g : m_groups) {
+            if (g.code == 5 || (g.code >= 10 && g.code <= 31 && g.code % 10 <= 1))
+                continue;
+            if (!putChecked(g.code, g.value)) {
+                m_out.resize(mark);
+                return;
+            }
+        }
+        m_lineBatches.push_back({QLineF(ends[0], ends[1], ends[2], ends[3])});
     }
 
     static std::string upper(std::string_view text)
