@@ -360,6 +360,47 @@ TEST(DxfDrawing, ColoursComeFromEntityLayerAndInsert)
     EXPECT_TRUE(blankNear(image, pixelOf(drawing, QPointF(150, 50), kImage))) << "layer switched off";
 }
 
+// Lines read apart from the other objects still keep their place among them, and the rules of
+// the general reader: the paper space left out, the last of a doubled coordinate taken.
+TEST(DxfDrawing, LinesKeepTheirPlaceAmongOtherObjectsAndTheReadersRules)
+{
+    const auto solid = [](const char *colour, const char *x0, const char *x1) {
+        return groups({{0, "SOLID"}, {62, colour}, {10, x0}, {20, "0"}, {11, x1}, {21, "0"}, {12, x0}, {22, "100"},
+                       {13, x1}, {23, "100"}});
+    };
+    const QByteArray entities =
+        groups({{0, "LWPOLYLINE"}, {62, "8"}, {90, "4"}, {70, "1"}, {10, "0"}, {20, "0"}, {10, "200"}, {20, "0"},
+                {10, "200"}, {20, "100"}, {10, "0"}, {20, "100"}})
+        // a green fill, then a blue line over it
+        + solid("3", "0", "40") + groups({{0, "LINE"}, {62, "5"}, {10, "20"}, {20, "10"}, {11, "20"}, {21, "90"}})
+        // a red line, then a green fill over it
+        + groups({{0, "LINE"}, {62, "1"}, {10, "60"}, {20, "10"}, {11, "60"}, {21, "90"}}) + solid("3", "50", "70")
+        + groups({{0, "LINE"}, {62, "1"}, {67, "1"}, {10, "100"}, {20, "10"}, {11, "100"}, {21, "90"}})
+        + groups({{0, "LINE"}, {62, "1"}, {10, "0"}, {10, "150"}, {20, "50"}, {11, "190"}, {21, "50"}});
+    const DxfDrawing drawing = read(file(entities));
+    const QImage image = render(drawing, kImage);
+
+    struct Case {
+        const char *name;
+        QPointF at;
+        QColor colour; // white: nothing drawn there
+    };
+    const Case cases[] = {
+        {"line drawn after a fill lies on it", {20, 50}, Qt::blue},
+        {"fill drawn after a line hides it", {60, 50}, Qt::green},
+        {"line in the paper space", {100, 50}, Qt::white},
+        {"doubled start: the first x given", {120, 50}, Qt::white},
+        {"doubled start: the last x given", {170, 50}, Qt::red},
+    };
+    for (const Case &c : cases) {
+        const QPoint at = pixelOf(drawing, c.at, kImage);
+        if (c.colour == QColor(Qt::white))
+            EXPECT_TRUE(blankNear(image, at)) << c.name;
+        else
+            EXPECT_EQ(image.pixelColor(at), c.colour) << c.name;
+    }
+}
+
 // A square hatch from (0,0) to (100,100) with a square island from (40,40) to (60,60): the outer
 // loop as a polyline, the island as edges (lines), in either kind of fill.
 QByteArray squareHatchWithIsland(bool solid, Groups pattern)
