@@ -73,7 +73,7 @@ std::shared_ptr<const Picture> makeRasterPicture(QImage image, PictureFormat for
     return std::make_shared<RasterPicture>(std::move(image), format);
 }
 
-LoadedPicture loadPictureData(const QByteArray &data, const QString &fileNameHint)
+LoadedPicture loadPictureData(const QByteArray &data, const QString &fileNameHint, const QString &folder)
 {
     LoadedPicture result;
     const QString suffix = QFileInfo(fileNameHint).suffix().toLower();
@@ -106,7 +106,7 @@ LoadedPicture loadPictureData(const QByteArray &data, const QString &fileNameHin
         }
     }
     if (suffix == QLatin1String("dxf") || (suffix != QLatin1String("jpg") && looksLikeDxf(data))) {
-        std::optional<DxfDrawing> drawing = readDxf(data, &result.error);
+        std::optional<DxfDrawing> drawing = readDxf(data, &result.error, folder);
         if (drawing)
             result.picture = std::make_shared<DxfPicture>(std::move(*drawing));
         return result;
@@ -150,7 +150,7 @@ LoadedPicture loadPicture(const QString &path)
         result.error = QStringLiteral("picture file too large");
         return result;
     }
-    return loadPictureData(file.readAll(), path);
+    return loadPictureData(file.readAll(), path, QFileInfo(path).absolutePath());
 }
 
 } // namespace ecat::picture

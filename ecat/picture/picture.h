@@ -42,7 +42,10 @@ struct LoadedPicture {
 // image plugins. The format is told by the file's content, the extension breaking ties. A
 // damaged file gives an error, never a crash.
 LoadedPicture loadPicture(const QString &path);
-LoadedPicture loadPictureData(const QByteArray &data, const QString &fileNameHint = QString());
+// Raster images that a DXF drawing refers to are read from `folder` only (loadPicture passes the
+// drawing's own folder).
+LoadedPicture loadPictureData(const QByteArray &data, const QString &fileNameHint = QString(),
+                              const QString &folder = QString());
 
 // A raster picture (also used for decoded PCX files).
 std::shared_ptr<const Picture> makeRasterPicture(QImage image, PictureFormat format = PictureFormat::Raster);

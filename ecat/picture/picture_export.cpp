@@ -141,7 +141,7 @@ bool saveStrokes(const QString &picturePath, const QList<PenStroke> &strokes, QS
     }
     const QByteArray original = file.readAll();
     file.close();
-    const LoadedPicture loaded = loadPictureData(original, picturePath);
+    const LoadedPicture loaded = loadPictureData(original, picturePath, QFileInfo(picturePath).absolutePath());
     if (!loaded) {
         if (error)
             *error = loaded.error;
@@ -179,7 +179,7 @@ bool storePictureAs(const QString &sourcePath, const QString &targetPath, QStrin
         return false;
     }
     const QByteArray bytes = file.readAll();
-    const LoadedPicture loaded = loadPictureData(bytes, sourcePath);
+    const LoadedPicture loaded = loadPictureData(bytes, sourcePath, QFileInfo(sourcePath).absolutePath());
     if (!loaded) {
         if (error)
             *error = loaded.error;

@@ -3,6 +3,7 @@
 #include "picture/dxf_hatch.h"
 #include "picture/dxf_model.h"
 #include "picture/dxf_writer.h"
+#include "picture/picture.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -20,6 +21,8 @@ using ecat::picture::aciColour;
 using ecat::picture::DxfDrawing;
 using ecat::picture::DxfWriter;
 using ecat::picture::kDxfNaturalLongSide;
+using ecat::picture::LoadedPicture;
+using ecat::picture::loadPicture;
 using ecat::picture::readDxf;
 
 namespace {
@@ -821,6 +824,16 @@ TEST(DxfDrawing, ImagesAreDrawnFromTheirFileBesideTheDrawingOrAsTheirFrame)
             EXPECT_EQ(at(20, 10), QColor(Qt::white));
         }
     }
+
+    // A drawing loaded from its file takes its images from its own folder.
+    QFile file(folder + QStringLiteral("/assembly.dxf"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(drawing("C:\\work\\parts\\part.png"));
+    file.close();
+    const LoadedPicture loaded = loadPicture(file.fileName());
+    ASSERT_TRUE(loaded.picture) << loaded.error.toStdString();
+    const QImage shown = loaded.picture->toImage();
+    EXPECT_EQ(shown.pixelColor(shown.width() / 2, shown.height() / 4), QColor(Qt::red));
 }
 
 TEST(DxfDrawing, LineWeightsWidenTheirLines)
