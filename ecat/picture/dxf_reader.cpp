@@ -266,6 +266,7 @@ private:
             {"MLEADER", &Sanitizer::writeMultiLeader}, {"ACAD_TABLE", &Sanitizer::writeTable},
             {"WIPEOUT", &Sanitizer::writeWipeout}, {"TOLERANCE", &Sanitizer::writeTolerance},
             {"ARC_DIMENSION", &Sanitizer::writeDimension}, {"IMAGE", &Sanitizer::writeImage},
+            {"MLINE", &Sanitizer::writeMLine},
         };
         if (const auto it = writers.find(m_type); it != writers.end())
             (this->*(it->second))();
@@ -673,6 +674,61 @@ private:
             const QPointF world = origin + u * (p.x() + 0.5) + v * (h - 0.5 - p.y());
             putReal(10, world.x());
             putReal(20, world.y());
+        }
+    }
+
+    // A multiline: one polyline per element, each vertex moved along its miter by the element's
+    // offset there (the first parameter of the element at that vertex, scale included).
+    void writeMLine()
+    {
+        if (!allNumbersValid(m_groups))
+            return;
+        struct Vertex {
+            QPointF at;
+            QPointF miter;
+            std::vector<double> offsets; // one per element
+        };
+        std::vector<Vertex> vertices;
+        bool firstParameter = false;
+        for (size_t i = 0; i < m_groups.size() && vertices.size() < size_t(kMaxListPoints); ++i) {
+            const Group &g = m_groups[i];
+            const double value = parseReal(g.value).value_or(0);
+            if (g.code == 11)
+                vertices.push_back({QPointF(value, 0), QPointF(), {}});
+            else if (vertices.empty())
+                continue;
+            else if (g.code == 21)
+                vertices.back().at.setY(value);
+            else if (g.code == 13)
+                vertices.back().miter.setX(value);
+            else if (g.code == 23)
+                vertices.back().miter.setY(value);
+            else if (g.code == 74)
+                firstParameter = true;
+            else if (g.code == 41 && firstParameter) {
+                if (vertices.back().offsets.size() < 16)
+                    vertices.back().offsets.push_back(value);
+                firstParameter = false;
+            }
+        }
+        if (vertices.size() < 2)
+            return;
+        size_t elements = vertices.front().offsets.size();
+        for (const Vertex &v : vertices)
+            elements = std::min(elements, v.offsets.size());
+        const bool closed = (parseInt(findOr(71, "0")).value_or(0) & 2) != 0;
+        const std::vector<Group> common = commonGroups();
+        for (size_t e = 0; e < elements; ++e) {
+            put(0, "LWPOLYLINE");
+            for (const Group &g : common)
+                putChecked(g.code, g.value);
+            putInt(70, closed ? 1 : 0);
+            putInt(90, qsizetype(vertices.size()));
+            for (const Vertex &v : vertices) {
+                const QPointF p = v.at + v.miter * v.offsets[e];
+                putReal(10, p.x());
+                putReal(20, p.y());
+            }
         }
     }
 

@@ -613,6 +613,35 @@ TEST(DxfDrawing, RaysAndEndlessLinesCrossThePictureWithoutWideningIt)
     EXPECT_TRUE(blankNear(image, pixelOf(drawing, {50, 5}, size), 1)) << "nothing behind the ray";
 }
 
+TEST(DxfDrawing, AMultilineIsOnePolylinePerElementAlongTheMiters)
+{
+    // An L of two segments with elements 1 above and 1 below the centre line; the corner's miter
+    // points at 45°, so its offset is √2 long.
+    const double r = std::sqrt(0.5);
+    const QByteArray m = groups({{0, "MLINE"}, {8, "0"}, {40, "1"}, {71, "0"}, {73, "2"}, {10, "0"}, {20, "0"},
+                                 {11, "0"}, {21, "0"}, {12, "1"}, {22, "0"}, {13, "0"}, {23, "1"},
+                                 {74, "2"}, {41, "1"}, {41, "0"}, {75, "0"}, {74, "2"}, {41, "-1"}, {41, "0"}, {75, "0"},
+                                 {11, "10"}, {21, "0"}, {12, "0"}, {22, "1"}, {13, QByteArray::number(-r).constData()},
+                                 {23, QByteArray::number(r).constData()},
+                                 {74, "2"}, {41, QByteArray::number(std::sqrt(2.0)).constData()}, {41, "0"}, {75, "0"},
+                                 {74, "2"}, {41, QByteArray::number(-std::sqrt(2.0)).constData()}, {41, "0"}, {75, "0"},
+                                 {11, "10"}, {21, "10"}, {12, "0"}, {22, "1"}, {13, "-1"}, {23, "0"},
+                                 {74, "2"}, {41, "1"}, {41, "0"}, {75, "0"}, {74, "2"}, {41, "-1"}, {41, "0"}, {75, "0"}});
+    const DxfDrawing drawing = read(file(m));
+    const auto &entities = drawing.model().modelSpace.entities;
+    ASSERT_EQ(entities.size(), 2u);
+    const auto pointsOf = [&](const ecat::picture::DxfEntity &e) {
+        QList<QPointF> points;
+        for (quint32 i = 0; i < e.count; ++i) {
+            const QPointF p = drawing.model().vertices[e.index + i].p;
+            points << QPointF(std::round(p.x() * 1000) / 1000, std::round(p.y() * 1000) / 1000);
+        }
+        return points;
+    };
+    EXPECT_EQ(pointsOf(entities[0]), (QList<QPointF>{{0, 1}, {9, 1}, {9, 10}}));
+    EXPECT_EQ(pointsOf(entities[1]), (QList<QPointF>{{0, -1}, {11, -1}, {11, 10}}));
+}
+
 TEST(DxfDrawing, LeadersAndMultileadersHaveTheirArrowsAndText)
 {
     using ecat::picture::DxfKind;
