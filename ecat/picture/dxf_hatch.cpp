@@ -311,7 +311,8 @@ std::vector<QLineF> hatchPatternSegments(const Hatch &hatch, qsizetype most)
                 }
                 // The dashes repeat along the line from its origin; so many repeats that no
                 // screen tells them apart are drawn as one line.
-                if ((to - from) / period > double(most)) {
+                if ((to - from) / period > double(most) || !std::isfinite(std::floor(from / period) * period)
+                    || !std::isfinite((to - std::floor(from / period) * period) / period)) {
                     out.emplace_back(origin + d * from, origin + d * to);
                     continue;
                 }
