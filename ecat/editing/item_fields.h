@@ -10,7 +10,7 @@ class Store;
 
 namespace ecat::editing {
 
-// The fields of a tree row that the item specification editor edits, as the user sees them:
+// The fields of a tree row that the item editor edits, as the user sees them:
 // a stored designation "_" is an empty designation.
 struct ItemFields {
     QString name;

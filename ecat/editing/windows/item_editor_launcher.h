@@ -8,7 +8,7 @@ namespace ecat::editing {
 
 class TfrmSpec;
 
-// What the tree editor asks of the item specification editor.
+// What the tree editor asks of the item editor.
 struct ItemEditorRequest {
     int child = 0;          // the tree row to edit
     bool newRow = false;    // the row was just added and is empty
@@ -16,7 +16,7 @@ struct ItemEditorRequest {
                             // every other occurrence of that item
 };
 
-// Shows the single item specification editor on a row of the open catalog, creating it at
+// Shows the single item editor on a row of the open catalog, creating it at
 // first use. An editor open on another row is closed first (with its close query); when it
 // stays open, it is raised instead.
 void showItemEditor(browser::TfmMain &window, const ItemEditorRequest &request);

@@ -24,7 +24,7 @@ namespace ecat::editing {
 class CharacteristicsModel;
 class TfrmViborPar;
 
-// "Редактор": the item specification editor on one tree row of the open catalog. It saves the
+// "Редактор": the item editor on one tree row of the open catalog. It saves the
 // item's fields with the key rule (everything keyed by the item follows a changed key), edits
 // the item's characteristic values in its grid, and on closing asks about unsaved changes and
 // removes a new row that was never saved. Non-modal, stays on top, one at a time (see
