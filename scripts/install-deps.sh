@@ -1,7 +1,16 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that building, running and testing need, when missing.
+# Installs the Debian packages that building and running the programs need, when missing.
+#   scripts/install-deps.sh [--tests] [PACKAGE...]
+# --tests adds what the tests, the benchmark and the tools need (scripts/test.sh passes it; the
+# run command does not, so a first start does not fetch an office suite it never uses).
 # Further package names given as arguments are installed the same way (scripts/fuzz.sh uses that).
 set -euo pipefail
+
+WITH_TESTS=0
+EXTRA=()
+for arg in "$@"; do
+  if [[ $arg == --tests ]]; then WITH_TESTS=1; else EXTRA+=("$arg"); fi
+done
 
 # Packages come without their recommendations, so everything a library only recommends but this
 # program needs is named here: Qt's own dialog texts come
@@ -13,7 +22,8 @@ PACKAGES=(
   libuemf-dev libdxflib-dev
   # workbooks: libgsf opens the zip and OLE2 containers, libxlsxwriter writes xlsx
   libgsf-1-dev libxlsxwriter-dev
-  libgtest-dev googletest
+  # the search's own SQL function is registered on the connection of Qt's SQLite driver
+  libsqlite3-dev
   # run time: Qt plugins (platforms, SQLite, image formats, SVG) and Qt's Russian texts
   libqt6sql6-sqlite qt6-qpa-plugins qt6-image-formats-plugins libqt6svg6 qt6-translations-l10n
   # run time: fonts of the program's drawings
@@ -22,15 +32,20 @@ PACKAGES=(
   fonts-liberation2
   # run time: the desktop icons of the commands (drawn icons stand in without a theme)
   adwaita-icon-theme
+)
+PACKAGES+=("${EXTRA[@]}")
+
+TEST_PACKAGES=(
   # tests and tools
+  libgtest-dev googletest
   sqlite3 poppler-utils xauth xvfb
   # report tests: XHTML is checked by xmllint, RTF opened by LibreOffice (headless, no Java needed);
   # exchange tests: LibreOffice Calc makes the xls workbooks of other programs
   libxml2-utils libreoffice-writer-nogui libreoffice-calc-nogui
   # second readers of scripts/realfiles-workbooks.sh (xlsx, xls)
   python3-openpyxl python3-xlrd
-  "$@"
 )
+if ((WITH_TESTS)); then PACKAGES+=("${TEST_PACKAGES[@]}"); fi
 
 missing=()
 for p in "${PACKAGES[@]}"; do
