@@ -17,7 +17,7 @@ namespace {
 constexpr int kNothingMarked = 78;
 
 const char *const kUsage = "usage: order CATALOG --out FILE [--format F] [--standard] [--columns NAME,...] "
-                           "[--title TEXT] [--header] [--yes]";
+                           "[--title TEXT] [--header] [--yes] [--strict]";
 
 // The codes of the named characteristics, in the language's names.
 QSet<int> characteristicCodes(store::Store &store, const QString &list, bool english)
@@ -35,6 +35,13 @@ QSet<int> characteristicCodes(store::Store &store, const QString &list, bool eng
     return codes;
 }
 
+// The editor opens with the first characteristic of its list checked.
+QSet<int> firstCharacteristic(store::Store &store, bool english)
+{
+    const QVector<orders::OrderCharacteristic> known = orders::orderCharacteristics(store, english);
+    return known.isEmpty() ? QSet<int>() : QSet<int>{known.first().code};
+}
+
 } // namespace
 
 int commandOrder(CliContext &context)
@@ -47,6 +54,7 @@ int commandOrder(CliContext &context)
     const bool standard = takeFlag(args, QStringLiteral("--standard"));
     const bool header = takeFlag(args, QStringLiteral("--header"));
     const bool yes = takeFlag(args, QStringLiteral("--yes"));
+    const bool strict = takeFlag(args, QStringLiteral("--strict"));
     if (args.size() != 1 || !out || out->isEmpty())
         throw UsageError(QString::fromUtf8(kUsage));
     const std::optional<report::ExportFileFormat> format =
@@ -67,17 +75,19 @@ int commandOrder(CliContext &context)
     orders::OrderRequest request;
     request.treeTable = tree;
     request.items = orders::markedOrderItems(store, tree);
-    request.characteristicCodes = columns ? characteristicCodes(store, *columns, english) : QSet<int>();
+    request.characteristicCodes = columns ? characteristicCodes(store, *columns, english) : firstCharacteristic(store, english);
     request.standardBlank = standard;
     request.titleChecked = title.has_value();
     request.titleText = title.value_or(QString());
     request.useHeader = header;
     request.english = english;
 
-    // Questions are answered by --yes; without it the answer is No and nothing is written.
+    // The order's questions only warn before a file is written ("… Продолжить?"): they are
+    // answered Yes, or No with --strict (--yes still answers Yes).
+    const bool answer = yes || !strict;
     const auto ask = [&](const QString &question) {
-        context.err << question << (yes ? " --yes" : "") << '\n';
-        return yes;
+        context.err << question << (answer ? " Yes" : " No") << '\n';
+        return answer;
     };
     const auto tell = [&](const QString &message) { context.err << message << '\n'; };
     const std::optional<report::CompositeReport> composite = orders::prepareOrderDocument(store, request, ask, tell);
@@ -86,6 +96,8 @@ int commandOrder(CliContext &context)
 
     try {
         const QStringList written = report::ExportReport(report::layoutReport(*composite), format->code, *out);
+        if (written.isEmpty())
+            throw store::StoreError(QStringLiteral("the order has no page to write"));
         for (const QString &file : written)
             context.out << file << '\n';
     } catch (const report::ReportError &error) {

@@ -37,9 +37,17 @@ std::optional<OrderPlan> CheckOrder(const OrderChoices &choices, bool english, c
     const bool anyFilled = std::any_of(q.begin(), q.end(), [](double v) { return v != 0; });
     const bool anyEmpty = std::any_of(q.begin(), q.end(), [](double v) { return v == 0; });
 
-    if (choices.headerHasPrintedLines || choices.titleChecked) {
+    // The standard blank prints neither a title nor header lines, so they cannot stand in for
+    // the order lines; a checked title without text prints nothing either.
+    const bool headerChosen = !choices.standardBlank && (choices.headerHasPrintedLines || choices.titleChecked);
+    const bool headerPrints = choices.headerHasPrintedLines || !choices.titleText.isEmpty();
+    if (headerChosen) {
         if (!anyFilled) {
             plan.printOrder = false;
+            if (!headerPrints) {
+                tell(text(NothingToPrint));
+                return std::nullopt;
+            }
             if (!ask(text(NoQuantity)))
                 return std::nullopt;
         } else if (anyEmpty && !ask(text(NotAllQuantities))) {

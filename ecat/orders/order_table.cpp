@@ -114,15 +114,11 @@ OrderTable buildOrderTable(store::Store &store, const QString &treeTable, const 
 
     const QHash<ValueKey, QString> values = characteristicValues(store, english);
     const QHash<QString, EnglishTexts> inEnglish = english ? englishTexts(store, treeTable) : QHash<QString, EnglishTexts>();
-    QSqlQuery lines = store.exec(QStringLiteral("SELECT FNNZ, Zak FROM Zakaz ORDER BY FNNZ, rowid"));
-    QString previous;
-    bool first = true;
+    // Lines of one item that differ only in their English texts are one order line: their
+    // quantities add up (SUM stays null when no line has a quantity).
+    QSqlQuery lines = store.exec(QStringLiteral("SELECT FNNZ, SUM(Zak) FROM Zakaz GROUP BY FNNZ ORDER BY FNNZ"));
     while (lines.next()) {
         const QString key = lines.value(0).toString();
-        if (!first && key == previous)
-            continue;
-        first = false;
-        previous = key;
         const int row = table.appendRow();
         const ItemKeyParts parts = splitItemKey(key);
         table.setValue(row, QStringLiteral("FNNP"), parts.name);

@@ -81,17 +81,18 @@ TEST_F(OrderDocumentCliTest, StandardBlankInBothLanguages)
         EXPECT_TRUE(english.contains(QString::fromUtf8(caption))) << caption;
 }
 
-TEST_F(OrderDocumentCliTest, QuestionsAreAnsweredNoUnlessYesIsGiven)
+TEST_F(OrderDocumentCliTest, WarningsAreAnsweredYesUnlessStrict)
 {
     const QStringList order = {QStringLiteral("order"), QStringLiteral("Tree001"), QStringLiteral("--out"),
                                out(QStringLiteral("o.xlsx")), QStringLiteral("--columns"), QStringLiteral("Цена,ФНН")};
-    const CliRun refused = run(order);
+    const CliRun refused = run(QStringList(order) << QStringLiteral("--strict"));
     EXPECT_EQ(refused.code, 1);
     EXPECT_TRUE(refused.err.contains(QStringLiteral("Для печати шапки не выбрана ни одна характеристика!  Продолжить?")));
     EXPECT_FALSE(QFile::exists(out(QStringLiteral("o.xlsx"))));
 
-    const CliRun accepted = run(QStringList(order) << QStringLiteral("--yes"));
+    const CliRun accepted = run(order);
     EXPECT_EQ(accepted.code, 0) << accepted.err.toStdString();
+    EXPECT_TRUE(accepted.err.contains(QStringLiteral("Для печати шапки не выбрана ни одна характеристика!  Продолжить?")));
     EXPECT_TRUE(QFile::exists(out(QStringLiteral("o.xlsx"))));
     const CliRun sheet = run({QStringLiteral("workbook"), out(QStringLiteral("o.xlsx"))});
     EXPECT_TRUE(sheet.out.contains(QStringLiteral("Итого общая стоимость:")));
@@ -103,7 +104,8 @@ TEST_F(OrderDocumentCliTest, RefusalsWriteNothing)
     const Case cases[] = {
         {{QStringLiteral("--columns"), QStringLiteral("Нет такой")}, 1, "no characteristic Нет такой"},
         {{QStringLiteral("--columns"), QStringLiteral("1,2,3,4,5,6,7,8,9")}, 1, "no characteristic 1"},
-        {{QStringLiteral("--title"), QStringLiteral("T")}, 1, "Не выбрано ни одной характеристики!"},
+        {{QStringLiteral("--title"), QStringLiteral("T"), QStringLiteral("--columns"), QString()}, 1,
+         "Не выбрано ни одной характеристики!"},
         {{QStringLiteral("--format"), QStringLiteral("doc")}, 2, "unknown format doc"},
     };
     for (const Case &c : cases) {

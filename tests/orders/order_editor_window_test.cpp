@@ -1,4 +1,5 @@
 #include "browser/windows/main.h"
+#include "orders/order_header.h"
 #include "orders/order_marks.h"
 #include "orders/windows/header_lines_model.h"
 #include "orders/windows/order_editor.h"
@@ -219,6 +220,21 @@ TEST_F(OrderEditorWindowTest, StandardBlankIsPreviewedOrExported)
     EXPECT_TRUE(QFile::exists(output.file(QStringLiteral("blank1.bmp"))));
     EXPECT_EQ(store.scalar(QStringLiteral("SELECT GROUP_CONCAT(NameHar) FROM Har WHERE Sost = 1")).toString(),
               QStringLiteral("ФНН"));
+}
+
+TEST_F(OrderEditorWindowTest, AStandardBlankWithoutQuantitiesIsRefusedWhateverTheHeader)
+{
+    openWindow();
+    orders::setMark(store, tree(), 2, true);
+    orders::HeaderLine line = orders::addHeaderLine(store);
+    line.name = QStringLiteral("Кому");
+    line.print = true;
+    orders::saveHeaderLine(store, line);
+    answers = {QMessageBox::Yes, QMessageBox::Yes};
+    window->runCommand(MainCommand::FormOrder);
+    orders::deleteHeaderLine(store, line.id);
+    EXPECT_TRUE(previewed.isEmpty()) << "no empty page is formed";
+    EXPECT_TRUE(messages.contains(QStringLiteral("Не выбрано ни одной характеристики и не заполнен ни один заказ!")));
 }
 
 TEST_F(OrderEditorWindowTest, EnglishEditor)
