@@ -7,6 +7,8 @@
 
 #include <QRegularExpression>
 
+#include <algorithm>
+
 namespace ecat::prices {
 
 namespace {
@@ -40,6 +42,31 @@ QStringList otherPriceTables(store::Store &store, const QString &priceTable)
     return tables;
 }
 
+// The highest type number any catalog uses: every registered price column and every pair of
+// the other price tables. NamePrice is shared and keyed by column name, so a new type must
+// not take a number another catalog's type already answers to.
+int highestTypeNumberElsewhere(store::Store &store, const QString &priceTable)
+{
+    int highest = 0;
+    const auto note = [&highest](const QString &column) {
+        QString digits = digitsAfter(column, QStringLiteral("Price"));
+        if (digits.isEmpty())
+            digits = digitsAfter(column, QStringLiteral("DataAct"));
+        bool ok = false;
+        const int number = digits.toInt(&ok);
+        if (ok && number < 1000000)
+            highest = std::max(highest, number);
+    };
+    QSqlQuery registered = store.exec(QStringLiteral("SELECT IDPrc FROM NamePrice"));
+    while (registered.next())
+        note(registered.value(0).toString());
+    for (const QString &other : otherPriceTables(store, priceTable))
+        if (store.tableExists(other))
+            for (const QString &column : store.columnNames(other))
+                note(column);
+    return highest;
+}
+
 } // namespace
 
 QString dateColumnOf(const QString &priceColumn)
@@ -61,7 +88,7 @@ QList<PriceType> priceTypes(store::Store &store, const QString &priceTable)
     return types;
 }
 
-std::pair<QString, QString> nextPriceColumns(const QStringList &columns)
+std::pair<QString, QString> nextPriceColumns(const QStringList &columns, int takenElsewhere)
 {
     int next = 1;
     if (columns.size() != 3) {
@@ -72,6 +99,7 @@ std::pair<QString, QString> nextPriceColumns(const QStringList &columns)
             throw PriceError(addFailedText());
         next = last + 1;
     }
+    next = std::max(next, takenElsewhere + 1);
     return {QStringLiteral("Price%1").arg(next), QStringLiteral("DataAct%1").arg(next)};
 }
 
@@ -80,7 +108,7 @@ PriceType addPriceType(store::Store &store, const QString &priceTable, const QSt
     try {
         const QString table = schema::checkedCatalogTableName(priceTable);
         store::Transaction transaction(store);
-        const auto [price, date] = nextPriceColumns(store.columnNames(table));
+        const auto [price, date] = nextPriceColumns(store.columnNames(table), highestTypeNumberElsewhere(store, table));
         store.addColumns(table, {{price, store::FieldType::Numeric}, {date, store::FieldType::Date}});
         store.insertRow(QStringLiteral("NamePrice"), {QStringLiteral("NmPrc"), QStringLiteral("IDPrc")}, {name, price});
         transaction.commit();

@@ -28,10 +28,13 @@ QString dateColumnOf(const QString &priceColumn);
 QList<PriceType> priceTypes(store::Store &store, const QString &priceTable);
 
 // The next pair: "Price1"/"DataAct1" for a table of three columns, otherwise the number after
-// "DataAct" in the last column + 1. Throws PriceError when the last column is no date column.
-std::pair<QString, QString> nextPriceColumns(const QStringList &columns);
+// "DataAct" in the last column + 1; never a number up to `takenElsewhere`. Throws PriceError
+// when the last column is no date column.
+std::pair<QString, QString> nextPriceColumns(const QStringList &columns, int takenElsewhere = 0);
 
-// Adds the column pair and the NamePrice row in one transaction (the name is taken as typed).
+// Adds the column pair and the NamePrice row in one transaction (the name is taken as typed),
+// numbered past every type number registered or used by any catalog, so that each catalog
+// lists and finds only its own types.
 // Throws PriceError "Ошибка при добавлении нового вида цены" and changes nothing on failure.
 PriceType addPriceType(store::Store &store, const QString &priceTable, const QString &name);
 

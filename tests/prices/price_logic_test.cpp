@@ -71,14 +71,9 @@ TEST(PriceColumns, NextPairIsNumberedFromTheLastColumn)
     EXPECT_EQ(prices::dateColumnOf(QStringLiteral("Price17")), QStringLiteral("DataAct17"));
 }
 
-// The first type of a bare table is Price1; after types 1 and 3 remain the next is 4; deleting
-// two types drops both pairs.
+// After types 1 and 3 remain the next is 4; deleting two types drops both pairs.
 TEST_F(PriceLogicTest, AddingAndDeletingTypes)
 {
-    const schema::CatalogTables bare = app::createCatalog(catalog.store, QStringLiteral("Пустой"), QStringLiteral("Empty"));
-    EXPECT_EQ(prices::addPriceType(catalog.store, bare.prices, QString()).priceColumn, QStringLiteral("Price1"));
-    EXPECT_EQ(catalog.store.columnNames(bare.prices).mid(3), (QStringList{QStringLiteral("Price1"), QStringLiteral("DataAct1")}));
-
     prices::addPriceType(catalog.store, catalog.tables.prices, QStringLiteral("Розничная"));
     prices::addPriceType(catalog.store, catalog.tables.prices, QStringLiteral("Дилерская"));
     prices::deletePriceTypes(catalog.store, catalog.tables.prices, {QStringLiteral("Розничная")});
@@ -99,6 +94,30 @@ TEST_F(PriceLogicTest, AddingAndDeletingTypes)
         EXPECT_EQ(error.message(), QStringLiteral("Запись не найдена"));
     }
     EXPECT_EQ(catalog.snapshot(), before);
+}
+
+// NamePrice is shared by every catalog and keyed by column name: the first type of a bare table
+// is Price1 only while no catalog has a type of that number, and each catalog lists and finds
+// exactly its own types.
+TEST_F(PriceLogicTest, TypesOfTwoCatalogsNeverShareAColumnName)
+{
+    const schema::CatalogTables fresh = app::createCatalog(catalog.store, QStringLiteral("Пустой"), QStringLiteral("Empty"));
+    catalog.store.exec(QStringLiteral("DELETE FROM NamePrice"));
+    catalog.store.dropColumns(catalog.tables.prices, {QStringLiteral("Price1"), QStringLiteral("DataAct1")});
+    EXPECT_EQ(prices::addPriceType(catalog.store, fresh.prices, QStringLiteral("Первая")).priceColumn, QStringLiteral("Price1"));
+
+    const schema::CatalogTables bare = app::createCatalog(catalog.store, QStringLiteral("Голый"), QStringLiteral("Bare"));
+    const prices::PriceType own = prices::addPriceType(catalog.store, bare.prices, QStringLiteral("Своя"));
+    EXPECT_EQ(own.priceColumn, QStringLiteral("Price2"));
+    EXPECT_EQ(catalog.store.columnNames(bare.prices).mid(3), (QStringList{QStringLiteral("Price2"), QStringLiteral("DataAct2")}));
+    EXPECT_EQ(prices::priceTypes(catalog.store, bare.prices), QList<prices::PriceType>{own});
+    EXPECT_EQ(prices::findPriceType(catalog.store, bare.prices, QStringLiteral("Своя")), own);
+    EXPECT_THROW(prices::findPriceType(catalog.store, bare.prices, QStringLiteral("Первая")), prices::PriceError);
+
+    // A column pair another catalog has without a registered name is not handed out either.
+    catalog.store.addColumns(catalog.tables.prices, {{QStringLiteral("Price7"), store::FieldType::Numeric},
+                                                     {QStringLiteral("DataAct7"), store::FieldType::Date}});
+    EXPECT_EQ(prices::addPriceType(catalog.store, fresh.prices, QStringLiteral("Вторая")).priceColumn, QStringLiteral("Price8"));
 }
 
 // NamePrice is shared: a type deleted in one catalog keeps its name while a variant still has it.
