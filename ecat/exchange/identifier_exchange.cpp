@@ -123,9 +123,10 @@ ImportResult importIdentifiers(store::Store &store, const IdentifierImport &requ
     store::Transaction transaction(store);
     // Rows of the tree by item key, read once: each row is then updated by its primary key.
     QHash<QString, QList<int>> treeRows;
-    if (!fnn) {
+    {
         QSqlQuery rows = store.exec(QStringLiteral("SELECT Child, FNN FROM %1").arg(store::quoteIdentifier(tree)));
         while (rows.next())
+    // For FNN they tell which items of this catalog may be given a value row they lack.
             treeRows[rows.value(1).toString()].append(rows.value(0).toInt());
     }
     // The unary plus keeps the planner on the item-key index: the index on (Har, Znach) would walk
@@ -149,10 +150,16 @@ ImportResult importIdentifiers(store::Store &store, const IdentifierImport &requ
         bool known = false;
         try {
             if (fnn) {
-                store.exec(update, {{QStringLiteral("value"), value}, {QStringLiteral("valueEn"), value}, {QStringLiteral("key"), key}, {QStringLiteral("har"), code}});
-                known = store.scalar(QStringLiteral("SELECT EXISTS (SELECT 1 FROM Parts WHERE FNNP = :key)"),
-                                     {{QStringLiteral("key"), key}})
-                            .toBool();
+                const store::Params values = {{QStringLiteral("value"), value}, {QStringLiteral("valueEn"), value},
+                                                {QStringLiteral("key"), key}, {QStringLiteral("har"), code}};
+                known = store.exec(update, values).numRowsAffected() > 0;
+                // An item of this tree without a ФНН row gets one; an item only other
+                // catalogs hold is not touched and counts as not found.
+                if (!known && treeRows.contains(key)) {
+                    store.exec(QStringLiteral("INSERT INTO Parts (FNNP, Har, Znach, ZnachEn) VALUES (:key, :har, :value, :valueEn)"),
+                               values);
+                    known = true;
+                }
             } else {
                 const QList<int> children = treeRows.value(key);
                 for (int child : children)

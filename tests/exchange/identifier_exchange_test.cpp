@@ -114,8 +114,8 @@ TEST_F(IdentifierExchangeTest, FnnImportOfEveryFormat)
         const exchange::ImportResult result = exchange::importIdentifiers(fresh.store, request);
         EXPECT_EQ(fresh.fnnOf(QStringLiteral("Болт#М8")), QStringLiteral("1075876598542"));
         EXPECT_EQ(fresh.fnnOf(QStringLiteral("Гайка#_")), QStringLiteral("2000000000002"));
-        // Шайба has values but no "ФНН" row: neither written nor logged.
-        EXPECT_EQ(fresh.store.scalar(QStringLiteral("SELECT COUNT(*) FROM Parts WHERE FNNP = 'Шайба#Ш-1' AND Har = 2")).toInt(), 0);
+        // Шайба has other values but no "ФНН" row: the row is made for it.
+        EXPECT_EQ(fresh.fnnOf(QStringLiteral("Шайба#Ш-1")), QStringLiteral("4000000000004"));
         EXPECT_EQ(result.updated, 3);
         EXPECT_EQ(result.invalid, 2);
         EXPECT_EQ(result.unknown, 1);
@@ -127,6 +127,30 @@ TEST_F(IdentifierExchangeTest, FnnImportOfEveryFormat)
                                QStringLiteral("Винт   Изделие не найдено"),
                                QStringLiteral("Шайба   10758765985A2   Некорректное значение ФНН. Пример: 1075876598542")}));
     }
+}
+
+// A match is counted only where a value was stored: an item of the tree without any value row
+// gets its ФНН row; an item that only another catalog holds is not found here.
+TEST_F(IdentifierExchangeTest, FnnImportMakesTheMissingRowOfTreeItemsOnly)
+{
+    catalog.store.exec(QStringLiteral("DELETE FROM Parts WHERE FNNP = 'Двигатель#Д-1'"));
+    catalog.store.exec(QStringLiteral("INSERT INTO Parts (FNNP, Har, Znach) VALUES ('Чужой#Ч-1', 1, '5')"));
+    const QString path = file(QStringLiteral("fnn.xlsx"));
+    ASSERT_TRUE(test::writeSheet(path, SheetFormat::Xlsx,
+                                 {{QStringLiteral("Description"), QStringLiteral("Designation"), QStringLiteral("FNN")},
+                                  {QStringLiteral("Двигатель"), QStringLiteral("Д-1"), QStringLiteral("1111111111111")},
+                                  {QStringLiteral("Чужой"), QStringLiteral("Ч-1"), QStringLiteral("2222222222222")},
+                                  {QStringLiteral("Гайка"), QVariant(), QStringLiteral("3333333333333")}}));
+    const exchange::ImportResult result = import(Identifier::Fnn, path);
+    EXPECT_EQ(result.updated, 2);
+    EXPECT_EQ(result.unknown, 1);
+    EXPECT_EQ(catalog.fnnOf(QStringLiteral("Двигатель#Д-1")), QStringLiteral("1111111111111"));
+    EXPECT_EQ(catalog.store.scalar(QStringLiteral("SELECT ZnachEn FROM Parts WHERE FNNP = 'Двигатель#Д-1' AND Har = 2")).toString(),
+              QStringLiteral("1111111111111"));
+    EXPECT_EQ(catalog.fnnOf(QStringLiteral("Гайка#_")), QStringLiteral("3333333333333"));
+    EXPECT_EQ(catalog.store.scalar(QStringLiteral("SELECT COUNT(*) FROM Parts WHERE FNNP = 'Чужой#Ч-1' AND Har = 2")).toInt(), 0);
+    EXPECT_EQ(catalog.store.scalar(QStringLiteral("SELECT COUNT(*) FROM Parts WHERE Har = 2 AND FNNP = 'Гайка#_'")).toInt(), 1);
+    EXPECT_EQ(journalLines(result.journalPath).last(), QStringLiteral("Чужой   Изделие не найдено"));
 }
 
 TEST_F(IdentifierExchangeTest, LknImportWritesEveryTreeRowOfTheItem)
