@@ -139,6 +139,11 @@ TextImportResult importListing(store::Store &store, const TextImportTarget &targ
             groupName = record.name;
             continue;
         }
+    // Parts before the listing's first group go under the previous import's group while that
+    // row is still in the tree, else under the start node: never under a row that is gone.
+    if (!store.scalar(QStringLiteral("SELECT 1 FROM %1 WHERE Child = :c").arg(tree), {{QStringLiteral("c"), currentGroup}})
+             .isValid())
+        currentGroup = startParent;
         if (nextStep >= steps.size() || steps[nextStep].record != i)
             continue;
         const QString file = steps[nextStep++].file;

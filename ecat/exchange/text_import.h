@@ -45,7 +45,8 @@ struct TextImportResult {
 inline const QString kNoPictureText = QStringLiteral("рисунок не подключен");
 
 // Appends the listing's records to the tree. Part lines standing before the listing's first
-// group go under `currentGroup`, the group node of the previous import. Every picture file is
+// group go under `currentGroup`, the group node of the previous import, or under the start node
+// (the top level in an empty tree) when that row is no longer in the tree. Every picture file is
 // asked for before anything is written, so no question waits with the database locked; then
 // the rows, the picture links, the RisLink rows and the picture files ("R" + number + the
 // chosen file's extension) are written in one transaction: all of them or none.

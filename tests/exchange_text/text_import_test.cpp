@@ -133,6 +133,24 @@ TEST_F(TextImportTest, GroupsGoUnderTheStartNodeAndTheGroupNodeCarriesOver)
     EXPECT_EQ(rows().size(), 5);
 }
 
+// Parts before the first group never go under a row that is not in the tree: with the group
+// node of the import before gone (row 0 deleted), they go under the start node.
+TEST_F(TextImportTest, PartsBeforeTheFirstGroupGoUnderTheStartNodeWhenTheGroupIsGone)
+{
+    import(QStringLiteral("Двигатель в сборе\r\nEngine\r\nКорпус рамы\r\nBody\r\n"), std::nullopt);
+    store.exec(QStringLiteral("DELETE FROM %1 WHERE Child = 0").arg(tables.tree));
+    store.exec(QStringLiteral("UPDATE %1 SET Parent = -1 WHERE Child = 1").arg(tables.tree));
+    const TextImportResult result = import(QStringLiteral("1  ДТ-9  Винт  2\r\nScrew\r\nГолова блока\r\nHead\r\n"
+                                                          "2  ДТ-8  Гайка  1\r\nNut\r\n"),
+                                           1, 0);
+    const QList<QStringList> all = rows();
+    ASSERT_EQ(all.size(), 4);
+    EXPECT_EQ(all[1].mid(0, 3), QStringList({"2", "1", "Винт"}));
+    EXPECT_EQ(all[2].mid(0, 3), QStringList({"3", "1", "Голова блока"}));
+    EXPECT_EQ(all[3].mid(0, 3), QStringList({"4", "3", "Гайка"}));
+    EXPECT_EQ(result.currentGroup, 3);
+}
+
 TEST_F(TextImportTest, FiveAfterSixAfterFiveAsksAgain)
 {
     const QString a = picture(QStringLiteral("Блок 'Б'.jpg"));
