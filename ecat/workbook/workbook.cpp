@@ -1,5 +1,6 @@
 #include "workbook/workbook.h"
 
+#include "workbook/biff_legacy_reader.h"
 #include "workbook/csv_reader.h"
 #include "workbook/gsf_container.h"
 #include "workbook/ods_reader.h"
@@ -21,14 +22,10 @@ bool startsWith(const QByteArray &bytes, const char *magic, int size)
     return bytes.size() >= size && memcmp(bytes.constData(), magic, size_t(size)) == 0;
 }
 
-// A BIFF2–4 worksheet stands alone, without a container: it starts with its BOF record.
-bool isRawBiff(const QByteArray &bytes)
+// Some programs write the workbook stream of an Excel 5–2003 file without its container.
+bool isBareWorkbookStream(const QByteArray &bytes)
 {
-    if (bytes.size() < 4)
-        return false;
-    const auto b = reinterpret_cast<const uchar *>(bytes.constData());
-    const int type = b[0] | (b[1] << 8);
-    return (type == 0x0009 || type == 0x0209 || type == 0x0409 || type == 0x0809) && b[3] == 0;
+    return startsWith(bytes, "\x09\x08", 2) && bytes.size() >= 4 && bytes[3] == 0;
 }
 
 std::unique_ptr<SheetSource> openZip(const QByteArray &bytes, WorkbookFormat &format)
@@ -84,8 +81,12 @@ Workbook Workbook::fromBytes(const QByteArray &bytes, const QString &name)
         } else if (startsWith(bytes, "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8)) {
             format = WorkbookFormat::Xls;
             source = std::make_unique<XlsReader>(bytes);
-        } else if (isRawBiff(bytes)) {
-            throw WorkbookError(QStringLiteral("this is an old Excel 2–4 worksheet, which is not read; ") + askForOther);
+        } else if (BiffLegacyReader::recognises(bytes)) {
+            format = WorkbookFormat::Xls;
+            source = std::make_unique<BiffLegacyReader>(bytes);
+        } else if (isBareWorkbookStream(bytes)) {
+            format = WorkbookFormat::Xls;
+            source = std::make_unique<XlsReader>(XlsReader::fromWorkbookStream(bytes));
         } else if (suffix == QLatin1String("csv") || suffix == QLatin1String("txt") || suffix == QLatin1String("tsv")) {
             format = WorkbookFormat::Csv;
             source = std::make_unique<CsvReader>(bytes);

@@ -13,7 +13,7 @@ class SheetSource;
 
 enum class WorkbookFormat { Xlsx, Ods, Xls, Csv };
 
-// A workbook opened read-only: xlsx (and xlsm), ods, xls (BIFF5 and BIFF8) or csv, told apart by
+// A workbook opened read-only: xlsx (and xlsm), ods, xls (BIFF2 to BIFF8) or csv, told apart by
 // their content (csv by the file name). Every error is a WorkbookError naming the file.
 class Workbook {
 public:

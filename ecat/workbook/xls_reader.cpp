@@ -1,14 +1,15 @@
 #include "workbook/xls_reader.h"
 
+#include "workbook/biff_records.h"
 #include "workbook/code_pages.h"
 #include "workbook/gsf_container.h"
 #include "workbook/workbook_error.h"
 
-#include <cstring>
-
 namespace ecat::workbook {
 
 namespace {
+
+using namespace biff;
 
 enum RecordType : quint16 {
     BOF = 0x0809,
@@ -33,75 +34,6 @@ enum RecordType : quint16 {
 };
 
 const QString askForOther = QStringLiteral("save it as xlsx, ods or xls and try again");
-
-quint16 u16(QByteArrayView d, qsizetype at)
-{
-    return quint16(uchar(d[at]) | (uchar(d[at + 1]) << 8));
-}
-
-quint32 u32(QByteArrayView d, qsizetype at)
-{
-    return quint32(u16(d, at)) | (quint32(u16(d, at + 2)) << 16);
-}
-
-double f64(QByteArrayView d, qsizetype at)
-{
-    quint64 bits = quint64(u32(d, at)) | (quint64(u32(d, at + 4)) << 32);
-    double value;
-    std::memcpy(&value, &bits, sizeof value);
-    return value;
-}
-
-double rkValue(quint32 rk)
-{
-    double value;
-    if (rk & 2) {
-        value = double(qint32(rk) >> 2);
-    } else {
-        const quint64 bits = quint64(rk & 0xFFFFFFFCu) << 32;
-        std::memcpy(&value, &bits, sizeof value);
-    }
-    return (rk & 1) ? value / 100 : value;
-}
-
-[[noreturn]] void damaged(const QString &what)
-{
-    throw WorkbookError(QStringLiteral("the workbook stream is damaged: %1").arg(what));
-}
-
-struct Record {
-    quint16 type = 0;
-    QByteArrayView data;
-};
-
-// Walks the records of the workbook stream.
-class Records {
-public:
-    Records(const QByteArray &stream, qint64 offset) : m_stream(stream), m_pos(offset) {}
-    // False at the end of the stream.
-    bool next(Record &record)
-    {
-        if (m_pos + 4 > m_stream.size())
-            return false;
-        const QByteArrayView head(m_stream.constData() + m_pos, 4);
-        const quint16 length = u16(head, 2);
-        if (m_pos + 4 + length > m_stream.size())
-            damaged(QStringLiteral("a record runs past the end"));
-        record.type = u16(head, 0);
-        record.data = QByteArrayView(m_stream.constData() + m_pos + 4, length);
-        m_pos += 4 + length;
-        return true;
-    }
-    // The type of the next record without taking it; 0 at the end.
-    quint16 peekType() const
-    {
-        return m_pos + 4 <= m_stream.size() ? u16(QByteArrayView(m_stream.constData() + m_pos, 2), 0) : 0;
-    }
-
-private:
-    const QByteArray &m_stream;
-    qint64 m_pos;
-};
 
 // Reads across a record and the CONTINUE records after it. A string's characters that go on in
 // a CONTINUE record start there with a new flag byte telling their width.
@@ -180,12 +112,6 @@ private:
     qsizetype m_index = 0;
     qsizetype m_pos = 0;
 };
-
-void need(const Record &record, qsizetype size, const char *name)
-{
-    if (record.data.size() < size)
-        damaged(QStringLiteral("a %1 record is too short").arg(QLatin1String(name)));
-}
 
 QByteArray workbookStream(const QByteArray &fileBytes)
 {

@@ -141,15 +141,16 @@ TEST(XlsReader, Biff5CodePageAndThe1904DateSystem)
     sheet.record(0x0203, cellHead(0, 1, 1) + le64(0));
     sheet.record(0x0006, cellHead(0, 2, 0) + QByteArray("\x00\x00\x00\x00\x00\x00\xFF\xFF", 8) + le16(0) + le32(0) + le16(0));
     sheet.record(0x0207, le16(int(price.size())) + price);
-    const Workbook book = openXls(workbookStream(0x0500, globals.bytes, {{"\xCB\xE8\xF1\xF2", sheet.bytes}}), QStringLiteral("Book"));
+    const QByteArray stream = workbookStream(0x0500, globals.bytes, {{"\xCB\xE8\xF1\xF2", sheet.bytes}});
+    const Workbook book = openXls(stream, QStringLiteral("Book"));
     EXPECT_EQ(book.sheetNames(), QStringList{QStringLiteral("Лист")});
     EXPECT_EQ(rows(book.sheet(0)), QStringList{QStringLiteral("цена|1904-01-01|цена")});
+    // Some programs write the workbook stream without its container.
+    EXPECT_EQ(rows(Workbook::fromBytes(stream, QStringLiteral("bare.xls")).sheet(0)), QStringList{QStringLiteral("цена|1904-01-01|цена")});
 }
 
-TEST(XlsReader, EncryptedOldDamagedAndBinaryWorkbooksAreRefused)
+TEST(XlsReader, EncryptedDamagedAndForeignWorkbooksAreRefused)
 {
-    BiffStream biff2;
-    biff2.record(0x0009, le16(2) + le16(0x10));
     BiffStream encrypted;
     encrypted.record(0x002F, QByteArray(54, 1));
     BiffStream sheet;
@@ -162,7 +163,6 @@ TEST(XlsReader, EncryptedOldDamagedAndBinaryWorkbooksAreRefused)
         const char *reason;
     } cases[] = {
         {"encrypted", test::compoundFile(QStringLiteral("Workbook"), workbookStream(0x0600, encrypted.bytes, {{"S", {}}})), "encrypted"},
-        {"raw BIFF2", biff2.bytes, "save it as xlsx, ods or xls"},
         {"BIFF4 in a container", test::compoundFile(QStringLiteral("Book"), workbookStream(0x0400, {}, {})), "save it as xlsx, ods or xls"},
         {"no workbook stream", test::compoundFile(QStringLiteral("WordDocument"), QByteArray(600, 0)), "no workbook stream"},
         {"cut short", test::compoundFile(QStringLiteral("Workbook"), workbookStream(0x0600, {}, {{"S", {}}}).left(30)), "damaged"},
@@ -179,3 +179,4 @@ TEST(XlsReader, EncryptedOldDamagedAndBinaryWorkbooksAreRefused)
     EXPECT_THROW(openXls(workbookStream(0x0600, {}, {{"S", sheet.bytes}})).sheet(0), WorkbookError);
     EXPECT_THROW(openXls(badOffset).sheet(0), WorkbookError);
 }
+
