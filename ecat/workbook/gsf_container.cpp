@@ -12,6 +12,33 @@
 
 namespace ecat::workbook {
 
+namespace {
+
+// libgsf tells of damaged containers on standard error as well; the WorkbookError we throw says
+// it to the user, so its own lines are dropped. Its files without a log domain of their own log
+// in the default domain, where only their message is dropped.
+void dropLibgsfMessage(const gchar *, GLogLevelFlags, const gchar *, gpointer)
+{
+}
+
+void dropLibgsfChildMessage(const gchar *domain, GLogLevelFlags level, const gchar *message, gpointer data)
+{
+    if (message && g_str_has_prefix(message, "Unable to get child["))
+        return;
+    g_log_default_handler(domain, level, message, data);
+}
+
+void startLibgsf()
+{
+    gsf_init();
+    const auto levels = GLogLevelFlags(G_LOG_LEVEL_CRITICAL | G_LOG_LEVEL_WARNING | G_LOG_LEVEL_MESSAGE | G_LOG_LEVEL_INFO | G_LOG_LEVEL_DEBUG);
+    for (const char *domain : {"libgsf", "libgsf:msole", "libgsf:zip", "libgsf:open_pkg", "libgsf:tar"})
+        g_log_set_handler(domain, levels, dropLibgsfMessage, nullptr);
+    g_log_set_handler(nullptr, G_LOG_LEVEL_WARNING, dropLibgsfChildMessage, nullptr);
+}
+
+} // namespace
+
 struct GsfContainer::Impl {
     QByteArray bytes; // gsf reads from this buffer without copying it
     GsfInput *input = nullptr;
@@ -67,7 +94,7 @@ struct GsfContainer::Impl {
 GsfContainer::GsfContainer(const QByteArray &bytes, Kind kind) : d(std::make_unique<Impl>())
 {
     static std::once_flag once;
-    std::call_once(once, [] { gsf_init(); });
+    std::call_once(once, startLibgsf);
     d->bytes = bytes;
     d->input = gsf_input_memory_new(reinterpret_cast<const guint8 *>(d->bytes.constData()), d->bytes.size(), FALSE);
     if (!d->input)

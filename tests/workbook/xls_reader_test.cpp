@@ -2,7 +2,10 @@
 #include "workbook/workbook.h"
 #include "workbook_fixtures.h"
 
+#include <QTemporaryFile>
+#include <cstdio>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 using namespace ecat;
 using namespace ecat::workbook;
@@ -180,3 +183,25 @@ TEST(XlsReader, EncryptedDamagedAndForeignWorkbooksAreRefused)
     EXPECT_THROW(openXls(badOffset).sheet(0), WorkbookError);
 }
 
+TEST(XlsReader, ADamagedContainerIsReportedByOurMessageAlone)
+{
+    // A compound file cut in the middle of its stream's blocks.
+    const QByteArray cut = test::compoundFile(QStringLiteral("Workbook"), QByteArray(5000, 0)).left(3000);
+    QTemporaryFile errors;
+    ASSERT_TRUE(errors.open());
+    std::fflush(stderr);
+    const int saved = dup(STDERR_FILENO);
+    dup2(errors.handle(), STDERR_FILENO);
+    QString message;
+    try {
+        Workbook::fromBytes(cut, QStringLiteral("cut.xls")).sheet(0);
+    } catch (const WorkbookError &error) {
+        message = error.message();
+    }
+    std::fflush(stderr);
+    dup2(saved, STDERR_FILENO);
+    close(saved);
+    EXPECT_TRUE(message.contains(QLatin1String("damaged"))) << message.toStdString();
+    errors.seek(0);
+    EXPECT_EQ(errors.readAll(), QByteArray());
+}
