@@ -6,6 +6,7 @@
 #include "workbook/xml_part.h"
 
 #include <QRegularExpression>
+#include <algorithm>
 #include <cmath>
 
 namespace ecat::workbook {
@@ -92,10 +93,14 @@ bool durationSeconds(QStringView value, double &seconds)
     return std::isfinite(seconds);
 }
 
-// Reads one table-cell or covered-table-cell element.
-OdsCell readCell(XmlPart &xml)
+// Reads one table-cell or covered-table-cell element; `columnStyle` is the column's default
+// cell style, for a cell without a style of its own.
+OdsCell readCell(XmlPart &xml, const OdsStyles &styles, const QString &columnStyle)
 {
     OdsCell cell;
+    QString styleName = xml.namespacedAttribute(QLatin1StringView("style-name"), tableNs).toString();
+    if (styleName.isEmpty())
+        styleName = columnStyle;
     cell.repeat = repeatCount(xml.namespacedAttribute(QLatin1StringView("number-columns-repeated"), tableNs), xml);
     const QString type = xml.namespacedAttribute(QLatin1StringView("value-type"), officeNs).toString();
     const QString extType = xml.namespacedAttribute(QLatin1StringView("value-type"), calcextNs).toString();
@@ -134,14 +139,21 @@ OdsCell readCell(XmlPart &xml)
     auto bad = [&](const QString &what) {
         xml.fail(QStringLiteral("a %1 cell holds \"%2\"").arg(type, what));
     };
-    if (type == QLatin1String("float") || type == QLatin1String("currency") || type == QLatin1String("percentage")) {
+    // A formula's error keeps a stored value (0) beside the error it shows.
+    if (extType == QLatin1String("error")) {
+        c = errorCell(0, 0, shown);
+    } else if (type == QLatin1String("float") || type == QLatin1String("currency") || type == QLatin1String("percentage")) {
         bool ok = false;
         const double number = value.toDouble(&ok);
         if (!ok)
             bad(value);
-        c = numberCell(0, 0, number, FormatClass::Number, false);
-        if (!shown.isEmpty())
-            c.text = shown;
+        if (styles.shownAs(styleName) == OdsStyles::Shown::Boolean) {
+            c = booleanCell(0, 0, number != 0);
+        } else {
+            c = numberCell(0, 0, number, FormatClass::Number, false);
+            if (!shown.isEmpty())
+                c.text = shown;
+        }
     } else if (type == QLatin1String("date")) {
         const bool withTime = dateValue.contains(QLatin1Char('T'));
         QDateTime moment = withTime ? QDateTime::fromString(dateValue, Qt::ISODateWithMs)
@@ -154,11 +166,10 @@ OdsCell readCell(XmlPart &xml)
         double seconds = 0;
         if (!durationSeconds(timeValue, seconds))
             bad(timeValue);
-        c = numberCell(0, 0, seconds / 86400.0, FormatClass::Time, false);
+        const bool elapsed = styles.shownAs(styleName) == OdsStyles::Shown::Elapsed;
+        c = numberCell(0, 0, seconds / 86400.0, elapsed ? FormatClass::Elapsed : FormatClass::Time, false);
     } else if (type == QLatin1String("boolean")) {
         c = booleanCell(0, 0, booleanValue == QLatin1String("true") || booleanValue == QLatin1String("1"));
-    } else if (extType == QLatin1String("error")) {
-        c = errorCell(0, 0, shown);
     } else if (type == QLatin1String("string") || !type.isEmpty() || !paragraphs.isEmpty()) {
         c = textCell(0, 0, hasStringValue ? stringValue : shown);
     }
@@ -169,6 +180,15 @@ OdsCell readCell(XmlPart &xml)
 
 OdsReader::OdsReader(const GsfContainer &zip)
 {
+    // The styles only refine how values read: a damaged styles.xml leaves the values as stored.
+    const QString stylesPart = QStringLiteral("styles.xml");
+    if (zip.has(stylesPart)) {
+        try {
+            XmlPart styles(zip.read(stylesPart, maxPartBytes), stylesPart);
+            m_styles.readPart(styles);
+        } catch (const WorkbookError &) {
+        }
+    }
     parse(zip.read(QStringLiteral("content.xml"), maxPartBytes));
 }
 
@@ -184,6 +204,12 @@ void OdsReader::parse(const QByteArray &contentXml)
     SheetGrid *sheet = nullptr;
     int tableDepth = 0; // depth inside the current table element
     qint64 row = 0;
+    QList<std::pair<qint64, QString>> columnStyles; // (first column after a run, its default cell style)
+    auto columnStyle = [&](qint64 column) {
+        const auto it = std::upper_bound(columnStyles.cbegin(), columnStyles.cend(), column,
+                                         [](qint64 c, const std::pair<qint64, QString> &run) { return c < run.first; });
+        return it == columnStyles.cend() ? QString() : it->second;
+    };
     while (xml.next() != QXmlStreamReader::EndDocument) {
         if (xml.xml().isEndElement()) {
             if (sheet && --tableDepth == 0)
@@ -199,8 +225,19 @@ void OdsReader::parse(const QByteArray &contentXml)
                 sheet->name = xml.namespacedAttribute(QLatin1StringView("name"), tableNs).toString();
                 tableDepth = 1;
                 row = 0;
+                columnStyles.clear();
+            } else {
+                m_styles.take(xml); // the automatic styles before the body
             }
             continue;
+        }
+        if (xml.name() == QLatin1String("table-column")) {
+            // Column definitions only lend styles: a bad repeat count counts as one column.
+            const qint64 from = columnStyles.isEmpty() ? 0 : columnStyles.last().first;
+            bool ok = false;
+            const qint64 repeat = xml.namespacedAttribute(QLatin1StringView("number-columns-repeated"), tableNs).toLongLong(&ok);
+            columnStyles.append({std::min(from + (ok && repeat > 1 ? std::min<qint64>(repeat, maxColumns) : 1), maxColumns + 1),
+                                 xml.namespacedAttribute(QLatin1StringView("default-cell-style-name"), tableNs).toString()});
         }
         if (xml.name() != QLatin1String("table-row")) {
             ++tableDepth; // column definitions, row groups, header rows
@@ -220,7 +257,7 @@ void OdsReader::parse(const QByteArray &contentXml)
             switch (xml.next()) {
             case QXmlStreamReader::StartElement:
                 if (xml.name() == QLatin1String("table-cell") || xml.name() == QLatin1String("covered-table-cell")) {
-                    OdsCell cell = readCell(xml);
+                    OdsCell cell = readCell(xml, m_styles, columnStyle(column));
                     if (cell.value.kind != CellKind::Empty) {
                         if (column + cell.repeat > maxColumns)
                             xml.fail(QStringLiteral("a cell lies beyond column %1").arg(maxColumns));

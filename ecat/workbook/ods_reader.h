@@ -1,5 +1,6 @@
 #pragma once
 
+#include "workbook/ods_styles.h"
 #include "workbook/sheet_source.h"
 
 #include <QList>
@@ -9,8 +10,8 @@ namespace ecat::workbook {
 class GsfContainer;
 
 // OpenDocument spreadsheets: every value type, repeated rows and columns (bounded by maxCells),
-// covered cells in their columns, texts of several paragraphs. content.xml holds every sheet, so
-// all are read at once.
+// covered cells in their columns, texts of several paragraphs, the number styles that change
+// what a value reads as. content.xml holds every sheet, so all are read at once.
 class OdsReader : public SheetSource {
 public:
     explicit OdsReader(const GsfContainer &zip);
@@ -22,6 +23,7 @@ public:
 private:
     void parse(const QByteArray &contentXml);
     QList<SheetGrid> m_sheets;
+    OdsStyles m_styles;
 };
 
 } // namespace ecat::workbook

@@ -33,6 +33,10 @@ std::unique_ptr<SheetSource> openZip(const QByteArray &bytes, WorkbookFormat &fo
     auto zip = std::make_shared<GsfContainer>(bytes, GsfContainer::Kind::Zip);
     if (zip->has(QStringLiteral("content.xml")) && !zip->has(QStringLiteral("[Content_Types].xml"))) {
         format = WorkbookFormat::Ods;
+        // A password-protected document lists the encryption of its parts in the manifest.
+        const QString manifest = QStringLiteral("META-INF/manifest.xml");
+        if (zip->has(manifest) && zip->read(manifest, maxPartBytes).contains("encryption-data"))
+            throw WorkbookError(QStringLiteral("the workbook is encrypted (protected by a password); save it without a password"));
         return std::make_unique<OdsReader>(*zip);
     }
     if (zip->has(QStringLiteral("xl/workbook.bin")))

@@ -99,6 +99,78 @@ TEST(OdsReader, RepeatCountsThatWouldTakeTheMemoryAreRefused)
         EXPECT_THROW(odsSheet(rowsXml), WorkbookError) << rowsXml.toStdString();
 }
 
+TEST(OdsReader, ErrorsDurationsAndBooleanStylesReadAsShown)
+{
+    // Booleans and elapsed hours as data styles; cell styles that use them directly, through a
+    // parent, through a column's default, and from styles.xml.
+    const QString automaticStyles = QStringLiteral(
+        "<number:boolean-style style:name=\"N99\"><number:boolean/></number:boolean-style>"
+        "<number:time-style style:name=\"N46\" number:truncate-on-overflow=\"false\"><number:hours/><number:text>:</number:text>"
+        "<number:minutes number:style=\"long\"/><number:text>:</number:text><number:seconds number:style=\"long\"/></number:time-style>"
+        "<number:time-style style:name=\"N40\"><number:hours number:style=\"long\"/><number:text>:</number:text>"
+        "<number:minutes number:style=\"long\"/></number:time-style>"
+        "<style:style style:name=\"ce1\" style:family=\"table-cell\" style:parent-style-name=\"Default\" style:data-style-name=\"N99\"/>"
+        "<style:style style:name=\"ce2\" style:family=\"table-cell\" style:data-style-name=\"N46\"/>"
+        "<style:style style:name=\"ce3\" style:family=\"table-cell\" style:parent-style-name=\"ce2\"/>"
+        "<style:style style:name=\"ce4\" style:family=\"table-cell\" style:data-style-name=\"N40\"/>"
+        "<style:style style:name=\"ce5\" style:family=\"table-cell\" style:parent-style-name=\"Hours\"/>");
+    const QByteArray styles = QStringLiteral(
+        "<office:document-styles%1><office:styles>"
+        "<number:time-style style:name=\"N50\" number:truncate-on-overflow=\"false\"><number:hours/></number:time-style>"
+        "<style:style style:name=\"Hours\" style:family=\"table-cell\" style:data-style-name=\"N50\"/>"
+        "</office:styles></office:document-styles>").arg(test::odsNamespaces()).toUtf8();
+    const QString table = QStringLiteral(
+        "<table:table table:name=\"T\"><table:table-column table:default-cell-style-name=\"Default\"/>"
+        "<table:table-column table:number-columns-repeated=\"2\" table:default-cell-style-name=\"ce1\"/>"
+        "<table:table-column table:number-columns-repeated=\"bad\"/>"
+        "<table:table-row>"
+        "<table:table-cell table:formula=\"of:=NOSUCH()\" office:value-type=\"float\" office:value=\"0\" calcext:value-type=\"error\">"
+        "<text:p>#NAME?</text:p></table:table-cell>"
+        "<table:table-cell office:value-type=\"float\" office:value=\"1\"><text:p>TRUE</text:p></table:table-cell>"
+        "<table:table-cell table:style-name=\"ce1\" office:value-type=\"float\" office:value=\"0\"><text:p>ЛОЖЬ</text:p></table:table-cell>"
+        "<table:table-cell table:style-name=\"ce2\" office:value-type=\"time\" office:time-value=\"PT296296H17M36S\">"
+        "<text:p>296296:17:36</text:p></table:table-cell>"
+        "<table:table-cell table:style-name=\"ce3\" office:value-type=\"time\" office:time-value=\"PT36H\"/>"
+        "<table:table-cell table:style-name=\"ce4\" office:value-type=\"time\" office:time-value=\"PT13H05M30S\"/>"
+        "<table:table-cell table:style-name=\"ce5\" office:value-type=\"time\" office:time-value=\"PT48H\"/>"
+        "<table:table-cell table:style-name=\"ce4\" office:value-type=\"float\" office:value=\"2\"/>"
+        "</table:table-row></table:table>");
+    const SheetGrid grid = Workbook::fromBytes(test::odsPackage(table, automaticStyles, {{QStringLiteral("styles.xml"), styles}}),
+                                               QStringLiteral("test.ods"))
+                               .sheet(0);
+    EXPECT_EQ(rows(grid), QStringList{QStringLiteral("#NAME?|TRUE|FALSE|12345.67888888889|1.5|13:05:30|2|2")});
+    const CellKind kinds[] = {CellKind::Error, CellKind::Boolean, CellKind::Boolean, CellKind::Number,
+                              CellKind::Number, CellKind::DateTime, CellKind::Number, CellKind::Number};
+    for (int c = 0; c < 8; ++c)
+        EXPECT_EQ(grid.cell(0, c)->kind, kinds[c]) << c;
+    EXPECT_EQ(grid.cell(0, 3)->text, QStringLiteral("296296:17:36"));
+
+    // A damaged styles.xml leaves the values as stored.
+    const SheetGrid plain = Workbook::fromBytes(test::odsPackage(table, {}, {{QStringLiteral("styles.xml"), QByteArray("<broken")}}),
+                                                QStringLiteral("test.ods"))
+                                .sheet(0);
+    EXPECT_EQ(rows(plain).value(0).section(QLatin1Char('|'), 0, 2), QStringLiteral("#NAME?|1|0"));
+}
+
+TEST(OdsReader, AnEncryptedDocumentIsSaidToBeEncrypted)
+{
+    const QByteArray manifest(
+        "<manifest:manifest xmlns:manifest=\"urn:oasis:names:tc:opendocument:xmlns:manifest:1.0\">"
+        "<manifest:file-entry manifest:full-path=\"content.xml\" manifest:media-type=\"text/xml\" manifest:size=\"900\">"
+        "<manifest:encryption-data manifest:checksum-type=\"SHA1/1K\" manifest:checksum=\"AAAA\">"
+        "<manifest:algorithm manifest:algorithm-name=\"Blowfish CFB\" manifest:initialisation-vector=\"AAAA\"/>"
+        "</manifest:encryption-data></manifest:file-entry></manifest:manifest>");
+    const QByteArray bytes = test::zipArchive({{QStringLiteral("mimetype"), QByteArray("application/vnd.oasis.opendocument.spreadsheet")},
+                                               {QStringLiteral("content.xml"), QByteArray("\x8F\x12\xC4 scrambled")},
+                                               {QStringLiteral("META-INF/manifest.xml"), manifest}});
+    try {
+        Workbook::fromBytes(bytes, QStringLiteral("secret.ods"));
+        ADD_FAILURE() << "not refused";
+    } catch (const WorkbookError &error) {
+        EXPECT_TRUE(error.message().contains(QLatin1String("encrypted"))) << error.what();
+    }
+}
+
 TEST(CsvReader, SeparatorsEncodingsQuotesAndLineEndings)
 {
     const struct {

@@ -122,17 +122,28 @@ QByteArray xlsxPackage(const XlsxParts &parts)
     return zipArchive(files);
 }
 
-QByteArray odsPackage(const QString &tables)
+QString odsNamespaces()
+{
+    return QStringLiteral(
+        " xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\""
+        " xmlns:table=\"urn:oasis:names:tc:opendocument:xmlns:table:1.0\""
+        " xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\""
+        " xmlns:style=\"urn:oasis:names:tc:opendocument:xmlns:style:1.0\""
+        " xmlns:number=\"urn:oasis:names:tc:opendocument:xmlns:datastyle:1.0\""
+        " xmlns:calcext=\"urn:org:documentfoundation:names:experimental:calc:xmlns:calcext:1.0\"");
+}
+
+QByteArray odsPackage(const QString &tables, const QString &automaticStyles, const QList<std::pair<QString, QByteArray>> &moreParts)
 {
     const QString content = QStringLiteral(
         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
-        "<office:document-content xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\""
-        " xmlns:table=\"urn:oasis:names:tc:opendocument:xmlns:table:1.0\""
-        " xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\""
-        " xmlns:calcext=\"urn:org:documentfoundation:names:experimental:calc:xmlns:calcext:1.0\">"
-        "<office:body><office:spreadsheet>%1</office:spreadsheet></office:body></office:document-content>").arg(tables);
-    return zipArchive({{QStringLiteral("mimetype"), QByteArray("application/vnd.oasis.opendocument.spreadsheet")},
-                       {QStringLiteral("content.xml"), content.toUtf8()}});
+        "<office:document-content%1><office:automatic-styles>%2</office:automatic-styles>"
+        "<office:body><office:spreadsheet>%3</office:spreadsheet></office:body></office:document-content>")
+        .arg(odsNamespaces(), automaticStyles, tables);
+    return zipArchive(QList<std::pair<QString, QByteArray>>{
+                          {QStringLiteral("mimetype"), QByteArray("application/vnd.oasis.opendocument.spreadsheet")},
+                          {QStringLiteral("content.xml"), content.toUtf8()}}
+                      + moreParts);
 }
 
 } // namespace ecat::test

@@ -37,7 +37,11 @@ struct XlsxParts {
 };
 QByteArray xlsxPackage(const XlsxParts &parts);
 
-// An ods package around the given <table:table> elements.
-QByteArray odsPackage(const QString &tables);
+// An ods package around the given <table:table> elements, with the given automatic styles in
+// content.xml and further parts (styles.xml, META-INF/manifest.xml).
+QByteArray odsPackage(const QString &tables, const QString &automaticStyles = {},
+                      const QList<std::pair<QString, QByteArray>> &moreParts = {});
+// The namespace declarations of an ods part's root element.
+QString odsNamespaces();
 
 } // namespace ecat::test
