@@ -122,11 +122,11 @@ ImportResult importIdentifiers(store::Store &store, const IdentifierImport &requ
 
     store::Transaction transaction(store);
     // Rows of the tree by item key, read once: each row is then updated by its primary key.
+    // For FNN they tell which items of this catalog may be given a value row they lack.
     QHash<QString, QList<int>> treeRows;
     {
         QSqlQuery rows = store.exec(QStringLiteral("SELECT Child, FNN FROM %1").arg(store::quoteIdentifier(tree)));
         while (rows.next())
-    // For FNN they tell which items of this catalog may be given a value row they lack.
             treeRows[rows.value(1).toString()].append(rows.value(0).toInt());
     }
     // The unary plus keeps the planner on the item-key index: the index on (Har, Znach) would walk

@@ -102,6 +102,11 @@ TextImportResult importListing(store::Store &store, const TextImportTarget &targ
         app::removeAbandonedPictures(store, target.pictureFolder);
 
     const int startParent = startParentOf(store, tree, target.startChild, &emptyTree).value_or(-1);
+    // Parts before the listing's first group go under the previous import's group while that
+    // row is still in the tree, else under the start node: never under a row that is gone.
+    if (!store.scalar(QStringLiteral("SELECT 1 FROM %1 WHERE Child = :c").arg(tree), {{QStringLiteral("c"), currentGroup}})
+             .isValid())
+        currentGroup = startParent;
     const QVariant largest = store.scalar(QStringLiteral("SELECT MAX(Child) FROM %1").arg(tree));
     if (!largest.isNull() && largest.toLongLong() + listing.records.size() > std::numeric_limits<int>::max())
         throw StoreError(QStringLiteral("В дереве не осталось номеров для %1 строк.").arg(listing.records.size()));
@@ -139,11 +144,6 @@ TextImportResult importListing(store::Store &store, const TextImportTarget &targ
             groupName = record.name;
             continue;
         }
-    // Parts before the listing's first group go under the previous import's group while that
-    // row is still in the tree, else under the start node: never under a row that is gone.
-    if (!store.scalar(QStringLiteral("SELECT 1 FROM %1 WHERE Child = :c").arg(tree), {{QStringLiteral("c"), currentGroup}})
-             .isValid())
-        currentGroup = startParent;
         if (nextStep >= steps.size() || steps[nextStep].record != i)
             continue;
         const QString file = steps[nextStep++].file;
