@@ -117,6 +117,7 @@ BranchCopyResult copyBranch(store::Store &store, const schema::CatalogTables &so
     BranchCopyResult result;
     result.newRoot = int(first);
     result.rows = int(order.size());
+    const qint64 linksBefore = store.scalar(QStringLiteral("SELECT COALESCE(MAX(rowid), 0) FROM %1").arg(TL)).toLongLong();
     QSqlQuery links = store.exec(QStringLiteral("INSERT INTO %1 (ChildD, FNNRDL, NameRis, NameRisEn, NmRis, NmRisKat, NmRisUst) "
                                                 "SELECT m.Child_new, l.FNNRDL, l.NameRis, l.NameRisEn, l.NmRis, l.NmRisKat, "
                                                 "l.NmRisUst FROM %2 l CROSS JOIN %3 m ON m.Child = l.ChildD "
@@ -124,15 +125,16 @@ BranchCopyResult copyBranch(store::Store &store, const schema::CatalogTables &so
                                      .arg(TL, SL, kMap));
     result.pictureLinks = links.numRowsAffected();
 
-    // The illustration of each copied row is its first picture link; one that the target has
-    // no hotspots for yet brings them along.
+    // The illustration of each copied row is its first picture link copied here (a link a
+    // deleted row left under the same number is not the copy's); one that the target has no
+    // hotspots for yet brings them along.
     store.exec(QStringLiteral("INSERT OR IGNORE INTO %1 (RisL) "
                               "SELECT f.NmRis FROM %2 m JOIN (SELECT ChildD, NmRis, MIN(rowid) FROM %3 "
-                              "WHERE ChildD >= :first GROUP BY ChildD) f ON f.ChildD = m.Child_new "
+                              "WHERE rowid > :before GROUP BY ChildD) f ON f.ChildD = m.Child_new "
                               "WHERE f.NmRis IS NOT NULL AND f.NmRis NOT IN (SELECT RisL FROM %4 WHERE RisL IS NOT NULL) "
                               "ORDER BY m.Ord")
                    .arg(kPictures, kMap, TL, TP),
-               {{QStringLiteral("first"), first}});
+               {{QStringLiteral("before"), linksBefore}});
     QSqlQuery hotspots = store.exec(QStringLiteral("INSERT INTO %1 (RisL, Poz, FNNL, NameSysL, OboznL, X1, Y1, X2, Y2, ChildL) "
                                                    "SELECT p.RisL, p.Poz, p.FNNL, p.NameSysL, p.OboznL, p.X1, p.Y1, p.X2, p.Y2, "
                                                    "COALESCE((SELECT Child_new FROM %3 WHERE Child = p.ChildL), p.ChildL) "

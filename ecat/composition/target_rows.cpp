@@ -1,6 +1,5 @@
 #include "composition/target_rows.h"
 
-#include "store/catalog_schema.h"
 #include "store/store.h"
 
 #include <QSqlQuery>
@@ -8,11 +7,13 @@
 
 namespace ecat::composition {
 
-QVector<int> deleteTreeRows(store::Store &store, const QString &treeTable, const QVector<int> &children)
+QVector<int> deleteTreeRows(store::Store &store, const schema::CatalogTables &tables, const QVector<int> &children)
 {
     if (children.isEmpty())
         return {};
-    const QString tree = store::quoteIdentifier(schema::checkedCatalogTableName(treeTable));
+    const schema::CatalogTables checked = schema::checkedCatalogTables(tables);
+    const QString tree = store::quoteIdentifier(checked.tree);
+    const QString links = store::quoteIdentifier(checked.pictureLinks);
     QStringList numbers;
     for (const int child : children)
         numbers << QString::number(child);
@@ -25,7 +26,17 @@ QVector<int> deleteTreeRows(store::Store &store, const QString &treeTable, const
     QSqlQuery q = store.exec(branch + QStringLiteral("SELECT c FROM Branch"));
     while (q.next())
         deleted << q.value(0).toInt();
-    store.exec(branch + QStringLiteral("DELETE FROM %1 WHERE Child IN (SELECT c FROM Branch)").arg(tree));
+    q.finish();
+    store.exec(QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS DeletedRows (c INTEGER PRIMARY KEY)"));
+    store.exec(QStringLiteral("DELETE FROM temp.DeletedRows"));
+    store.exec(branch + QStringLiteral("INSERT INTO temp.DeletedRows SELECT c FROM Branch"));
+    store.exec(QStringLiteral("DELETE FROM %1 WHERE Child IN (SELECT c FROM temp.DeletedRows)").arg(tree));
+    // A link is found by the row's number, and the next copy hands the freed numbers out again:
+    // a deleted row's links go with it unless another row of the catalog has the item they show.
+    store.exec(QStringLiteral("DELETE FROM %1 WHERE ChildD IN (SELECT c FROM temp.DeletedRows) "
+                              "AND NOT EXISTS (SELECT 1 FROM %2 t WHERE t.FNN = %1.FNNRDL)")
+                   .arg(links, tree));
+    store.exec(QStringLiteral("DELETE FROM temp.DeletedRows"));
     transaction.commit();
     return deleted;
 }

@@ -160,16 +160,46 @@ TEST_F(BranchCopyTest, ARefusedOrFailedCopyChangesNothing)
     EXPECT_EQ(count(target.pictureLinks), 0);
 }
 
-TEST_F(BranchCopyTest, DeletingTargetRowsTakesTheirBranchesButNotTheirPictures)
+TEST_F(BranchCopyTest, DeletingTargetRowsTakesTheirBranchesAndTheLinksNoOtherRowShows)
 {
     copyBranch(store, source, a, target, std::nullopt);
-    QVector<int> deleted = composition::deleteTreeRows(store, target.tree, {1, 5});
+    // A second occurrence of the beam (row 6) keeps the beam's links alive.
+    copyBranch(store, source, b, target, 0);
+    QVector<int> deleted = composition::deleteTreeRows(store, target, {1, 5});
     std::sort(deleted.begin(), deleted.end());
     EXPECT_EQ(deleted, QVector<int>({1, 3, 4, 5}));
     EXPECT_EQ(select(QStringLiteral("SELECT Child FROM %1 ORDER BY Child").arg(target.tree)),
-              QList<QStringList>({{"0"}, {"2"}}));
-    EXPECT_EQ(count(target.pictureLinks), 3);
-    EXPECT_EQ(count(target.positions), 5);
+              QList<QStringList>({{"0"}, {"2"}, {"6"}, {"7"}, {"8"}}));
+    EXPECT_EQ(select(QStringLiteral("SELECT ChildD, NmRis FROM %1 ORDER BY rowid").arg(target.pictureLinks)),
+              QList<QStringList>({{"0", QString::number(p1)}, {"1", QString::number(p2)}, {"1", QString::number(p3)},
+                                  {"6", QString::number(p2)}, {"6", QString::number(p3)}}));
+    EXPECT_EQ(count(target.positions), 5) << "hotspots stay";
+
+    composition::deleteTreeRows(store, target, {6});
+    EXPECT_EQ(select(QStringLiteral("SELECT ChildD FROM %1 ORDER BY rowid").arg(target.pictureLinks)),
+              QList<QStringList>({{"0"}, {"1"}, {"1"}}));
+}
+
+// A copy whose numbers a deleted row's links still name: the copied row's illustration is its own
+// first link, and that drawing's hotspots come along.
+TEST_F(BranchCopyTest, ALinkLeftUnderAFreedNumberIsNotTheCopysIllustration)
+{
+    copyBranch(store, source, b, target, std::nullopt);
+    ASSERT_EQ(count(target.positions), 2);
+    // Rows removed the way older versions did: the tree rows only.
+    store.exec(QStringLiteral("DELETE FROM %1").arg(target.tree));
+    store.exec(QStringLiteral("DELETE FROM %1").arg(target.positions));
+    store.exec(QStringLiteral("INSERT INTO %1 (RisL, Poz, X1, Y1, X2, Y2, ChildL) VALUES (:r, '9', 0, 0, 1, 1, 99)")
+                   .arg(target.positions),
+               {{QStringLiteral("r"), p2}});
+
+    const composition::BranchCopyResult copied = copyBranch(store, source, a, target, std::nullopt);
+    EXPECT_EQ(copied.newRoot, 0);
+    EXPECT_EQ(copied.hotspots, 3) << "the frame's own drawing brings its hotspots";
+    EXPECT_EQ(store.scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE RisL = :r").arg(target.positions),
+                           {{QStringLiteral("r"), p1}})
+                  .toInt(),
+              3);
 }
 
 } // namespace

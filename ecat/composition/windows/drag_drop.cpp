@@ -313,7 +313,7 @@ void TfrmDragDrop::BtnDeleteClick()
     QVector<int> deleted;
     try {
         WaitCursor wait;
-        deleted = deleteTreeRows(m_store, m_target->tables.tree, chosen);
+        deleted = deleteTreeRows(m_store, m_target->tables, chosen);
     } catch (const store::StoreError &error) {
         tell(error.message());
         return;
