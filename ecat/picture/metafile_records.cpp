@@ -147,7 +147,9 @@ bool checkWmfStructure(const QByteArray &data, QString *error)
     const quint32 sizeWords = readU32(data, header + 6);
     const quint16 objects = readU16(data, header + 10);
     const quint32 largestRecord = readU32(data, header + 12);
-    if (sizeWords > fileWords || largestRecord < 3 || largestRecord > fileWords) {
+    // Some writers count the placeable header's 11 words in the size too.
+    const bool countsPlaceable = header && sizeWords == fileWords + header / 2;
+    if ((sizeWords > fileWords && !countsPlaceable) || largestRecord < 3 || largestRecord > fileWords) {
         setError(error, QStringLiteral("WMF header claims more than the file holds"));
         return false;
     }

@@ -135,6 +135,7 @@ TEST(Metafiles, WmfHeaderClaimsAreBoundByTheFileSize)
         {"largest record beyond the file", patched(wmf, meta + 12, fileWords + 1, 4)},
         {"largest record smaller than a record", patched(wmf, meta + 12, 3, 4)},
         {"size beyond the file", patched(wmf, meta + 6, fileWords + 1, 4)},
+        {"size beyond the file and the placeable header", patched(wmf, meta + 6, fileWords + 12, 4)},
         {"more objects than records", patched(wmf, meta + 10, 60000, 2)},
     };
     for (const auto &[what, bytes] : refused) {
@@ -144,8 +145,10 @@ TEST(Metafiles, WmfHeaderClaimsAreBoundByTheFileSize)
         EXPECT_FALSE(loaded) << what;
         EXPECT_FALSE(loaded.error.isEmpty()) << what;
     }
-    // Claims up to what the file holds are fine; writers often round the largest record up.
-    for (const QByteArray &bytes : {patched(wmf, meta + 12, fileWords, 4), patched(wmf, meta + 6, fileWords - 3, 4)})
+    // Claims up to what the file holds are fine; writers often round the largest record up, and
+    // some count the placeable header's 11 words in the size.
+    for (const QByteArray &bytes : {patched(wmf, meta + 12, fileWords, 4), patched(wmf, meta + 6, fileWords - 3, 4),
+                                    patched(wmf, meta + 6, fileWords + 11, 4)})
         EXPECT_TRUE(loadPictureData(bytes, QStringLiteral("R1.wmf")));
 }
 
@@ -348,7 +351,8 @@ TEST_F(PictureFiles, StrokesAreSavedOverThePictureInItsOwnFormat)
     const QString bmp = writeImage(QStringLiteral("R2.bmp"), "BMP");
     const QString emf = write(QStringLiteral("R3.emf"), sampleMetafile<EmfWriter>());
     const QString wmf = write(QStringLiteral("R4.wmf"), sampleMetafile<WmfWriter>());
-    for (const QString &path : {jpeg, bmp, emf, wmf}) {
+    const QString png = writeImage(QStringLiteral("R6.png"), "PNG");
+    for (const QString &path : {jpeg, bmp, emf, wmf, png}) {
         SCOPED_TRACE(path.toStdString());
         QString error;
         const QList<PenStroke> scaled = path.endsWith(QLatin1String("mf"))
@@ -361,12 +365,15 @@ TEST_F(PictureFiles, StrokesAreSavedOverThePictureInItsOwnFormat)
     }
     EXPECT_EQ(QImageReader::imageFormat(bmp), QByteArray("bmp"));
     EXPECT_EQ(QImageReader::imageFormat(jpeg), QByteArray("jpeg"));
+    // A PNG stays a compressed PNG: 300 × 200 white with one line is far below its raw 240 kB.
+    EXPECT_EQ(QImageReader::imageFormat(png), QByteArray("png"));
+    EXPECT_LT(QFileInfo(png).size(), 20000);
 
     // PCX and DXF drawings take no strokes, with the message the editor shows.
     const QString pcx = write(QStringLiteral("R5.pcx"), encodePcx(QImage(20, 20, QImage::Format_RGB32)));
     QString error;
     EXPECT_FALSE(saveStrokes(pcx, strokes, &error));
-    EXPECT_EQ(error, QStringLiteral("Редактируются иллюстрации только форматов: JPG, BMP, EMF и WMF."));
+    EXPECT_EQ(error, QStringLiteral("Редактируются иллюстрации только форматов: JPG, BMP, PNG, EMF и WMF."));
 }
 
 TEST_F(PictureFiles, StoringUnderANewNameKeepsTheFormat)
@@ -382,6 +389,10 @@ TEST_F(PictureFiles, StoringUnderANewNameKeepsTheFormat)
     ASSERT_TRUE(storePictureAs(png, folder.file(QStringLiteral("R21.png")), &error)) << error.toStdString();
     EXPECT_EQ(QImageReader::imageFormat(folder.file(QStringLiteral("R21.png"))), QByteArray("png"));
     EXPECT_EQ(load(folder.file(QStringLiteral("R21.png"))).size(), QSize(300, 200));
+    // A PNG is checked and kept as it is: never written again larger.
+    QFile source(png), stored(folder.file(QStringLiteral("R21.png")));
+    ASSERT_TRUE(source.open(QIODevice::ReadOnly) && stored.open(QIODevice::ReadOnly));
+    EXPECT_EQ(stored.readAll(), source.readAll());
 
     const QString broken = write(QStringLiteral("broken.emf"), emfBytes.left(100));
     EXPECT_FALSE(storePictureAs(broken, folder.file(QStringLiteral("R22.emf")), &error));
