@@ -467,15 +467,18 @@ public:
         double at = 0;
         while (at < total) {
             const double item = m_dashes[size_t(m_dashItem)];
+            // A dash too short to see is a dot: drawn where it starts, round.
+            const bool isDot = item >= 0 && item < kDotLength;
+            if (isDot && m_dashLeft == item)
+                dot(a + direction * at, colour);
             if (item == 0 && m_dashLeft == 0) {
-                point(a + direction * at, colour);
                 nextDash();
                 continue;
             }
             const double step = std::min(m_dashLeft, total - at);
             if (!(at + step > at))
                 break; // what is left is below the precision of the numbers
-            if (item > 0)
+            if (item > 0 && !isDot)
                 solidSegment(a + direction * at, a + direction * (at + step), colour);
             at += step;
             m_dashLeft -= step;
@@ -509,6 +512,16 @@ public:
         use(colour);
         m_points.append(p);
         if (m_points.size() >= kBatch)
+            flush();
+    }
+
+    void dot(QPointF p, int colour)
+    {
+        if (!m_device.contains(p))
+            return;
+        use(colour);
+        m_dots.append(p);
+        if (m_dots.size() >= kBatch)
             flush();
     }
 
@@ -647,19 +660,29 @@ public:
 
     void flush()
     {
-        if (m_lines.isEmpty() && m_points.isEmpty())
+        if (m_lines.isEmpty() && m_points.isEmpty() && m_dots.isEmpty())
             return;
         m_painter.setPen(pen(shownColour(m_colour), m_width));
         if (!m_lines.isEmpty())
             m_painter.drawLines(m_lines);
         if (!m_points.isEmpty())
             m_painter.drawPoints(m_points.constData(), int(m_points.size()));
+        if (!m_dots.isEmpty()) {
+            // As wide as the line, and never thinner than a smoothed pixel shows clearly.
+            QPen round(shownColour(m_colour), std::max(1.5, double(m_width)));
+            round.setCosmetic(true);
+            round.setCapStyle(Qt::RoundCap);
+            m_painter.setPen(round);
+            m_painter.drawPoints(m_dots.constData(), int(m_dots.size()));
+        }
         m_lines.clear();
         m_points.clear();
+        m_dots.clear();
     }
 
 private:
     static constexpr qsizetype kBatch = 8192;
+    static constexpr double kDotLength = 0.5; // device pixels
 
     static QPen pen(const QColor &colour, int width = 1)
     {
@@ -682,6 +705,7 @@ private:
     QRectF m_device;
     QList<QLineF> m_lines;
     QList<QPointF> m_points;
+    QList<QPointF> m_dots;
     int m_colour = -1;
     int m_width = 1;
     int m_nextWidth = 1;
@@ -739,8 +763,7 @@ void DxfDrawing::render(QPainter &painter, const QRectF &target) const
 {
     if (!m_model->hasExtents || !target.isValid())
         return;
-    // Half a pixel in, so lines on the extents fall inside the target's outer pixels.
-    const QRectF area = target.width() > 2 && target.height() > 2 ? target.adjusted(0.5, 0.5, -0.5, -0.5) : target;
+    const QRectF area = dxfDrawingArea(target);
     const QRectF &e = m_model->extents;
     double scale = 1;
     if (e.width() > 0 && e.height() > 0)
@@ -768,6 +791,14 @@ void DxfDrawing::render(QPainter &painter, const QRectF &target) const
         Walker<PainterSink>(*m_model, sink).run(device);
     }
     painter.restore();
+}
+
+QRectF dxfDrawingArea(const QRectF &target)
+{
+    if (!(target.width() > 2 && target.height() > 2))
+        return target;
+    const double margin = std::clamp(std::min(target.width(), target.height()) / 50, 0.5, 4.0);
+    return target.adjusted(margin, margin, -margin, -margin);
 }
 
 QColor aciColour(int index)

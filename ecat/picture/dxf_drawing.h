@@ -58,6 +58,10 @@ inline constexpr int kDxfNaturalLongSide = 2000;
 std::optional<DxfDrawing> readDxf(const QByteArray &data, QString *error = nullptr,
                                   const QString &imageFolder = QString());
 
+// The part of a rendering's target that the extents are fitted into: a margin of a few pixels
+// all round (less on small targets), so that lines on the extents are not cut.
+QRectF dxfDrawingArea(const QRectF &target);
+
 // The colour of an AutoCAD colour index on a white ground (7 and white are black).
 QColor aciColour(int index);
 

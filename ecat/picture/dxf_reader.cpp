@@ -24,6 +24,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cctype>
 #include <cmath>
 #include <set>
 #include <sstream>
@@ -121,6 +122,22 @@ bool isIntCode(int code)
 bool isStringCode(int code)
 {
     return code == 1 || code == 2 || code == 3 || code == 6 || code == 8;
+}
+
+bool sameNoCase(std::string_view a, std::string_view b)
+{
+    return a.size() == b.size()
+        && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return std::tolower(uchar(x)) == std::tolower(uchar(y)); });
+}
+
+bool endsWithNoCase(std::string_view s, std::string_view end)
+{
+    return s.size() >= end.size() && sameNoCase(s.substr(s.size() - end.size()), end);
+}
+
+bool startsWithNoCase(std::string_view s, std::string_view start)
+{
+    return s.size() >= start.size() && sameNoCase(s.substr(0, start.size()), start);
 }
 
 // The pre-pass: collects one object (a 0 group and what follows) at a time and writes the
@@ -986,11 +1003,18 @@ private:
         if (number.endsWith(QLatin1Char('.')))
             number.chop(1);
         std::string text = prefix + number.toStdString() + suffix;
-        // A given text replaces the measurement, or holds it where it says "<>".
+        // A given text replaces the measurement, or holds it where it says "<>"; a prefix or
+        // suffix the given text writes itself around "<>" is not added a second time.
         if (const std::string_view *given = find(1); given && !given->empty()) {
             std::string replaced(*given);
-            if (const size_t at = replaced.find("<>"); at != std::string::npos)
-                replaced.replace(at, 2, text);
+            if (const size_t at = replaced.find("<>"); at != std::string::npos) {
+                const std::string_view before = std::string_view(replaced).substr(0, at);
+                const std::string_view after = std::string_view(replaced).substr(at + 2);
+                const bool ownPrefix = !prefix.empty() && endsWithNoCase(before, prefix);
+                const bool ownSuffix = !suffix.empty() && startsWithNoCase(after, suffix);
+                replaced.replace(at, 2, (ownPrefix ? std::string() : prefix) + number.toStdString()
+                                            + (ownSuffix ? std::string() : suffix));
+            }
             text = replaced;
         }
         if (trimmed(text).empty())

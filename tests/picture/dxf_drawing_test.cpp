@@ -63,13 +63,15 @@ QImage render(const DxfDrawing &drawing, QSize size)
     return image;
 }
 
-// Where a drawing point should land, worked out here from the extents.
+// Where a drawing point should land, worked out here from the extents and the area inside the
+// margin.
 QPoint pixelOf(const DxfDrawing &drawing, QPointF p, QSize size)
 {
     const QRectF e = drawing.extents();
-    const double scale = std::min(size.width() / e.width(), size.height() / e.height());
-    const double x = size.width() / 2.0 + (p.x() - e.center().x()) * scale;
-    const double y = size.height() / 2.0 - (p.y() - e.center().y()) * scale;
+    const QRectF area = ecat::picture::dxfDrawingArea(QRectF(QPointF(0, 0), QSizeF(size)));
+    const double scale = std::min(area.width() / e.width(), area.height() / e.height());
+    const double x = area.center().x() + (p.x() - e.center().x()) * scale;
+    const double y = area.center().y() - (p.y() - e.center().y()) * scale;
     return QPoint(int(std::floor(x)), int(std::floor(y)));
 }
 
@@ -252,12 +254,15 @@ TEST(DxfDrawing, RendersLinesSolidsAndColoursWhereTheyBelong)
     EXPECT_EQ(image.pixelColor(pixelOf(drawing, QPointF(55, 75), kImage)), QColor(Qt::green));
     EXPECT_TRUE(blankNear(image, pixelOf(drawing, QPointF(140, 75), kImage)));
     EXPECT_TRUE(blankNear(image, pixelOf(drawing, QPointF(60, 25), kImage)));
-    // The frame on the extents stays inside the picture, on its outer pixels.
+    // The frame on the extents stays inside the picture, a margin of four pixels from its edges
+    // (the 2:1 drawing in a 392 × 192 area is 384 pixels wide).
     const QColor grey(128, 128, 128);
-    EXPECT_TRUE(colourNear(image, QPoint(200, 0), grey, 1));
-    EXPECT_TRUE(colourNear(image, QPoint(200, 199), grey, 1));
-    EXPECT_TRUE(colourNear(image, QPoint(0, 100), grey, 1));
-    EXPECT_TRUE(colourNear(image, QPoint(399, 100), grey, 1));
+    EXPECT_TRUE(colourNear(image, QPoint(200, 4), grey, 1));
+    EXPECT_TRUE(colourNear(image, QPoint(200, 195), grey, 1));
+    EXPECT_TRUE(colourNear(image, QPoint(8, 100), grey, 1));
+    EXPECT_TRUE(colourNear(image, QPoint(391, 100), grey, 1));
+    for (const QPoint edge : {QPoint(200, 0), QPoint(200, 199), QPoint(0, 100), QPoint(399, 100)})
+        EXPECT_TRUE(blankNear(image, edge, 1)) << edge.x() << "," << edge.y();
 }
 
 TEST(DxfDrawing, RendersIntoAnyRectangleCentredAndInProportion)
@@ -397,10 +402,11 @@ TEST(DxfDrawing, LinesKeepTheirPlaceAmongOtherObjectsAndTheReadersRules)
     };
     for (const Case &c : cases) {
         const QPoint at = pixelOf(drawing, c.at, kImage);
-        if (c.colour == QColor(Qt::white))
+        if (c.colour == QColor(Qt::white)) {
             EXPECT_TRUE(blankNear(image, at)) << c.name;
-        else
+        } else {
             EXPECT_EQ(image.pixelColor(at), c.colour) << c.name;
+        }
     }
 }
 
@@ -436,7 +442,7 @@ TEST(DxfDrawing, HatchesFillOrLineTheirAreaAndLeaveIslandsOpen)
         const DxfDrawing drawing = read(file(frame + squareHatchWithIsland(true, {})));
         const QImage image = render(drawing, size);
         EXPECT_EQ(image.pixelColor(pixelOf(drawing, {20, 20}, size)), blue) << "inside the outer loop";
-        EXPECT_EQ(image.pixelColor(pixelOf(drawing, {50, 50}, size)), QColor(Qt::white)) << "the island";
+        EXPECT_EQ(image.pixelColor(pixelOf(drawing, {45, 55}, size)), QColor(Qt::white)) << "the island";
         EXPECT_EQ(image.pixelColor(pixelOf(drawing, {105, 50}, size)), QColor(Qt::white)) << "outside";
     }
     {
@@ -534,6 +540,46 @@ TEST(DxfDrawing, LinetypesDashLinesByTheirTableAndScales)
     EXPECT_GE(own.second, 17) << "ten dashes along 200 units";
     EXPECT_NEAR(byLayer.second, own.second, 2) << "the layer's line type";
     EXPECT_NEAR(scaled.second, own.second / 2, 2) << "twice the scale, half the dashes";
+}
+
+// Dots of a line type (a dash of 0, or near it) are round dots as wide as the line, not
+// slivers across it.
+TEST(DxfDrawing, DotsOfALinetypeAreRoundDotsOfTheLinesWidth)
+{
+    for (const char *dot : {"0", "0.0001"}) {
+        SCOPED_TRACE(dot);
+        const QByteArray tables = groups({{0, "TABLE"}, {2, "LTYPE"}, {0, "LTYPE"}, {2, "DOTS"}, {70, "0"}, {3, ". ."},
+                                          {72, "65"}, {73, "2"}, {40, "10"}, {49, dot}, {49, "-10"}, {0, "ENDTAB"}});
+        const QByteArray entities = groups({{0, "LINE"}, {8, "0"}, {6, "DOTS"}, {370, "50"}, {10, "0"}, {20, "20"},
+                                            {11, "200"}, {21, "20"}, {0, "POINT"}, {10, "0"}, {20, "0"},
+                                            {0, "POINT"}, {10, "200"}, {20, "40"}});
+        const DxfDrawing drawing = read(file(entities, {}, tables));
+        const QSize size(400, 80);
+        QImage image(size, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        {
+            QPainter painter(&image);
+            painter.setRenderHint(QPainter::Antialiasing);
+            drawing.render(painter, QRectF(QPointF(0, 0), QSizeF(size)));
+        }
+        const int y = pixelOf(drawing, {100, 20}, size).y();
+        int dark = 0, runs = 0;
+        bool last = false;
+        for (int x = 10; x < 390; ++x) {
+            // The darkest of the rows the line covers, so a dot between two rows counts.
+            int grey = 255;
+            for (int dy = -1; dy <= 1; ++dy)
+                grey = std::min(grey, qGray(image.pixel(x, y + dy)));
+            const bool on = grey < 128;
+            dark += on;
+            runs += on && !last;
+            last = on;
+        }
+        EXPECT_GE(runs, 17) << "a dot every ten units along 200";
+        EXPECT_LE(runs, 21);
+        EXPECT_GE(2 * dark, 3 * runs) << "each dot about as wide along the line as the line is across";
+        EXPECT_LE(dark, runs * 4);
+    }
 }
 
 TEST(DxfDrawing, BinaryDxfReadsLikeItsText)
@@ -694,6 +740,17 @@ TEST(DxfDrawing, DimensionsWithoutTheirBlockAreDrawnFromTheirPoints)
          QStringLiteral("R12.5"), 1, 1},
         {"diameter", {{0, "DIMENSION"}, {70, "3"}, {10, "-10"}, {20, "0"}, {15, "10"}, {25, "0"}, {11, "0"}, {21, "5"}},
          QStringLiteral("\u230020"), 1, 2},
+        // A given text that writes the prefix itself around "<>" gets it once; one that does not
+        // gets the measured text whole.
+        {"radius, text with its own prefix", {{0, "DIMENSION"}, {70, "4"}, {1, "R<>"}, {10, "0"}, {20, "0"}, {15, "5"},
+                                              {25, "0"}, {11, "20"}, {21, "5"}},
+         QStringLiteral("R5"), 1, 1},
+        {"radius, text around the measurement", {{0, "DIMENSION"}, {70, "4"}, {1, "<> max"}, {10, "0"}, {20, "0"},
+                                                 {15, "5"}, {25, "0"}, {11, "20"}, {21, "5"}},
+         QStringLiteral("R5 max"), 1, 1},
+        {"diameter, text with its own sign", {{0, "DIMENSION"}, {70, "3"}, {1, "2x %%c<>"}, {10, "-10"}, {20, "0"},
+                                              {15, "10"}, {25, "0"}, {11, "0"}, {21, "5"}},
+         QStringLiteral("2x \u230020"), 1, 2},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -844,9 +901,13 @@ TEST(DxfDrawing, ImagesAreDrawnFromTheirFileBesideTheDrawingOrAsTheirFrame)
         EXPECT_EQ(read->extents(), QRectF(0, 0, 40, 20));
         const QImage image = render(*read, kImage);
         const auto at = [&](double x, double y) { return image.pixelColor(pixelOf(*read, QPointF(x, y), kImage)); };
+        // Smoothed when scaled: near the colour, not exactly it.
+        const auto near = [](QColor a, QColor b) {
+            return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue()) < 12;
+        };
         if (c.drawn) {
-            EXPECT_EQ(at(20, 15), QColor(Qt::red));
-            EXPECT_EQ(at(20, 5), QColor(Qt::blue));
+            EXPECT_TRUE(near(at(20, 15), Qt::red));
+            EXPECT_TRUE(near(at(20, 5), Qt::blue));
         } else {
             EXPECT_TRUE(colourNear(image, pixelOf(*read, QPointF(20, 0), kImage), Qt::black));
             EXPECT_TRUE(colourNear(image, pixelOf(*read, QPointF(40, 10), kImage), Qt::black));
@@ -999,15 +1060,15 @@ TEST(DxfDrawing, TextIsDrawnAtItsAnchorWithItsAlignment)
         const DxfDrawing drawing = read(writer.toDxf());
         const QImage image = render(drawing, kImage);
         int left = kImage.width(), right = -1, top = kImage.height(), bottom = -1;
-        for (int y = 3; y < kImage.height() - 3; ++y)
-            for (int x = 3; x < kImage.width() - 3; ++x)
+        for (int y = 10; y < kImage.height() - 10; ++y)
+            for (int x = 10; x < kImage.width() - 10; ++x)
                 if (image.pixelColor(x, y) != QColor(Qt::white)) {
                     left = std::min(left, x), right = std::max(right, x);
                     top = std::min(top, y), bottom = std::max(bottom, y);
                 }
         ASSERT_GE(right, 0) << "the text is drawn";
         const QPoint anchor = pixelOf(drawing, QPointF(100, 50), kImage);
-        const double unit = pixelOf(drawing, QPointF(101, 50), kImage).x() - anchor.x();
+        const double unit = (pixelOf(drawing, QPointF(200, 50), kImage).x() - pixelOf(drawing, QPointF(0, 50), kImage).x()) / 200.0;
         EXPECT_GT(right - left, 4 * 4 * unit) << "four capitals of height 8";
         EXPECT_LT(right - left, 4 * 12 * unit);
         const int reference = h == DxfWriter::HAlign::Left ? left : h == DxfWriter::HAlign::Right ? right : (left + right) / 2;
