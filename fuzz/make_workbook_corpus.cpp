@@ -1,5 +1,6 @@
 // Writes the workbook fuzzers' seeds into the folder given as argument: xlsx parts, ods content,
-// BIFF8 and BIFF5 workbook streams and csv texts with the features each reader handles.
+// BIFF8 and BIFF5 workbook streams, Excel 2.x–4.0 files and csv texts with the features each
+// reader handles.
 #include "workbook_fixtures.h"
 
 #include <QDir>
@@ -114,6 +115,46 @@ void writeBiffSeeds(const QDir &folder)
     save(folder, QStringLiteral("biff5-stream"), biffStream(0x0500, globals5.bytes, sheet5.bytes));
 }
 
+// Excel 2.x–4.0: a BIFF2 and a BIFF3 worksheet, a BIFF4 workbook of one worksheet.
+void writeLegacyBiffSeeds(const QDir &folder)
+{
+    auto attributes = [](int row, int column, int format) -> QByteArray {
+        return le16(row) + le16(column) + QByteArray(1, 0) + QByteArray(1, char(format)) + QByteArray(1, 0);
+    };
+    const QByteArray notNumber("\x00\x00\x00\x00\x00\x00\xFF\xFF", 8);
+    BiffStream biff2;
+    biff2.record(0x0009, le16(2) + le16(0x10)).record(0x0042, le16(1251)).record(0x0022, le16(1));
+    biff2.record(0x001E, QByteArray("\x07General")).record(0x001E, QByteArray("\x0A" "dd.mm.yyyy"));
+    biff2.record(0x0002, attributes(0, 0, 1) + le16(366)).record(0x0003, attributes(0, 1, 0) + le64(1.5));
+    biff2.record(0x0004, attributes(0, 2, 0) + QByteArray("\x04\xF6\xE5\xED\xE0"));
+    biff2.record(0x0005, attributes(1, 0, 0) + QByteArray("\x07\x01", 2));
+    biff2.record(0x0006, attributes(1, 1, 0) + notNumber + QByteArray(2, 0)).record(0x0007, QByteArray("\x02ok"));
+    biff2.record(0x000A, {});
+    save(folder, QStringLiteral("biff2-sheet"), biff2.bytes);
+
+    auto xf = [](int format, bool style) -> QByteArray {
+        return QByteArray(1, 0) + QByteArray(1, char(format)) + QByteArray(1, char(style ? 4 : 0)) + QByteArray(1, 0) + le16(0) + QByteArray(6, 0);
+    };
+    BiffStream biff3;
+    biff3.record(0x0209, le16(0) + le16(0x10) + le16(0)).record(0x001E, QByteArray("\x07General")).record(0x001E, QByteArray("\x04h:mm"));
+    biff3.record(0x0243, xf(1, true)).record(0x0243, xf(0, false));
+    biff3.record(0x0203, cellHead(0, 0, 1) + le64(0.25)).record(0x027E, cellHead(0, 1, 0) + le32((7u << 2) | 2));
+    biff3.record(0x0204, cellHead(0, 2, 0) + le16(2) + "ab").record(0x0205, cellHead(1, 0, 0) + QByteArray("\x01\x00", 2));
+    biff3.record(0x0206, cellHead(1, 1, 0) + notNumber + le32(0)).record(0x0207, le16(1) + "x").record(0x000A, {});
+    save(folder, QStringLiteral("biff3-sheet"), biff3.bytes);
+
+    BiffStream sheet4;
+    sheet4.record(0x0409, le16(0) + le16(0x10) + le16(0)).record(0x041E, le16(0) + QByteArray("\x07General"));
+    sheet4.record(0x041E, le16(0) + QByteArray("\x06m/d/yy")).record(0x0443, QByteArray(1, 0) + QByteArray(1, 1) + le16(0) + le16(0x0400) + QByteArray(6, 0));
+    sheet4.record(0x0203, cellHead(0, 0, 0) + le64(45000)).record(0x0406, cellHead(0, 1, 0) + le64(2) + le32(0)).record(0x000A, {});
+    BiffStream book4;
+    book4.record(0x0409, le16(0) + le16(0x0100) + le16(0)).record(0x0042, le16(1252));
+    book4.record(0x008F, le32(quint32(sheet4.bytes.size())) + QByteArray("\x02S1"));
+    book4.bytes += sheet4.bytes;
+    book4.record(0x000A, {});
+    save(folder, QStringLiteral("biff4-workbook"), book4.bytes);
+}
+
 void writeCsvSeeds(const QDir &folder)
 {
     save(folder, QStringLiteral("csv-comma"), QByteArray("a,b,\"c,d\"\r\n001,\"say \"\"hi\"\"\",\"two\nlines\"\n"));
@@ -137,6 +178,7 @@ int main(int argc, char **argv)
     writeXlsxSeeds(folder);
     writeOdsSeeds(folder);
     writeBiffSeeds(folder);
+    writeLegacyBiffSeeds(folder);
     writeCsvSeeds(folder);
     std::printf("make_workbook_corpus: %d seed files in %s\n", g_written, argv[1]);
     return 0;

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Builds the libFuzzer targets with clang into build-fuzz/ and runs each for SECONDS (600).
-#   scripts/fuzz.sh [SECONDS]
+# Builds the libFuzzer targets with clang into build-fuzz/ and runs each for SECONDS (600); with
+# names after SECONDS, only those fuzzers.
+#   scripts/fuzz.sh [SECONDS] [FUZZER...]
 # Findings go to build-fuzz/artifacts/, logs to build-fuzz/logs/; the corpus grows between runs.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -18,10 +19,12 @@ FUZZERS=(
   xlsx_xml_fuzzer
   ods_xml_fuzzer
   biff_fuzzer
+  biff_legacy_fuzzer
   csv_fuzzer
 )
 
 SECONDS_EACH=${1:-600}
+if (($# > 1)); then FUZZERS=("${@:2}"); fi
 BUILD_DIR=${FUZZ_BUILD_DIR:-build-fuzz}
 JOBS=${JOBS:-$(nproc)}
 
