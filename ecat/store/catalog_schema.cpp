@@ -83,6 +83,27 @@ QString itemKey(const QString &name, const QString &designation)
     return name + QLatin1Char('#') + designationOrNone(designation);
 }
 
+QString itemKeyProblem(const QString &name, const QString &designation)
+{
+    if (name.contains(QLatin1Char('#')) || designation.contains(QLatin1Char('#')))
+        return QStringLiteral("Знак \"#\" в наименовании и обозначении недопустим: он отделяет наименование "
+                              "от обозначения в ключе изделия.");
+    if (itemKey(name, designation.trimmed().isEmpty() ? QString() : designation).size() > kTextFieldSize)
+        return QStringLiteral("Наименование и обозначение вместе длиннее %1 знаков.").arg(kTextFieldSize - 1);
+    return {};
+}
+
+QString fittedText(const QString &text, int size)
+{
+    if (size <= 0)
+        return {};
+    if (text.size() <= size)
+        return text;
+    // A surrogate pair is not split.
+    const int end = text.at(size - 1).isHighSurrogate() ? size - 1 : size;
+    return text.left(end);
+}
+
 TableDef treeTable(const QString &name)
 {
     TableDef def{name,

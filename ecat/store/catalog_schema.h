@@ -46,6 +46,15 @@ CatalogTables checkedCatalogTables(const CatalogTables &tables);
 // Item key: name + "#" + designation, "_" standing for no designation.
 QString itemKey(const QString &name, const QString &designation);
 QString designationOrNone(const QString &designation);
+// Why a name and designation cannot make an item key, or an empty text when they can. A "#" in
+// either is refused: "A#1" with "X" and "A" with "1#X" would be one item. So is a key longer than
+// its field, since cutting it would make it another item's.
+QString itemKeyProblem(const QString &name, const QString &designation);
+
+// Text fields hold at most this many characters unless their table gives fewer.
+inline constexpr int kTextFieldSize = 255;
+// The text cut to a field of `size` characters.
+QString fittedText(const QString &text, int size = kTextFieldSize);
 
 TableDef treeTable(const QString &name);
 TableDef pictureLinkTable(const QString &name);

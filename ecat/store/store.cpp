@@ -7,6 +7,7 @@
 #include <QMap>
 #include <QSqlError>
 #include <QSqlRecord>
+#include <QUrl>
 #include <QUuid>
 
 namespace ecat::store {
@@ -57,7 +58,7 @@ void Store::connectFile(const QString &databaseFile, OpenMode mode)
 namespace {
 
 // How long a statement waits for another program's write lock before it fails.
-constexpr int kBusyTimeoutMs = 30000;
+constexpr int kBusyTimeoutMs = Store::kDefaultLockWaitMs;
 
 // A database that exists but may not be written (read-only media, a file without write rights)
 // is opened read-only: the journal files beside it could not be made.
@@ -65,6 +66,12 @@ bool withoutWriteAccess(const QString &path)
 {
     const QFileInfo file(path);
     return file.exists() && (!file.isWritable() || !QFileInfo(file.absolutePath()).isWritable());
+}
+
+bool readable(const QSqlDatabase &db)
+{
+    QSqlQuery probe(db);
+    return probe.exec(QStringLiteral("SELECT count(*) FROM sqlite_master")) && probe.next();
 }
 
 } // namespace
@@ -85,6 +92,16 @@ void Store::openDatabase(const QString &path, bool writeAheadLog)
     db.setConnectOptions(options);
     if (!db.open())
         throw StoreError(QStringLiteral("Cannot open the catalog database %1: %2").arg(path, db.lastError().text()));
+    if (m_readOnly && !readable(db)) {
+        // A write-ahead log needs its shared-memory file, which read-only media or a folder
+        // without write rights cannot take: the file is then read as it stands, unchanging.
+        db.close();
+        db.setDatabaseName(QStringLiteral("%1?immutable=1").arg(QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath())
+                                                                  .toString(QUrl::FullyEncoded)));
+        db.setConnectOptions(options + QStringLiteral(";QSQLITE_OPEN_URI"));
+        if (!db.open() || !readable(db))
+            throw StoreError(QStringLiteral("Cannot open the catalog database %1: %2").arg(path, db.lastError().text()));
+    }
     exec(QStringLiteral("PRAGMA foreign_keys = OFF"));
     if (writeAheadLog && !m_readOnly && journalMode() != QLatin1String("wal")) {
         try {
@@ -93,6 +110,11 @@ void Store::openDatabase(const QString &path, bool writeAheadLog)
             // Another program holds the database; the next connection switches it.
         }
     }
+}
+
+void Store::setLockWait(int milliseconds)
+{
+    exec(QStringLiteral("PRAGMA busy_timeout = %1").arg(qMax(0, milliseconds)));
 }
 
 QString Store::journalMode()
@@ -162,8 +184,12 @@ QSqlQuery Store::exec(const QString &sql, const Params &params)
         const QString key = it.key().startsWith(QLatin1Char(':')) ? it.key() : QLatin1Char(':') + it.key();
         query.bindValue(key, it.value());
     }
-    if (!query.exec())
+    if (!query.exec()) {
+        // SQLITE_READONLY, in any of its extended forms.
+        if ((query.lastError().nativeErrorCode().toInt() & 0xff) == 8)
+            throw ReadOnlyCatalog();
         throw StoreError(QStringLiteral("%1\n[%2]").arg(query.lastError().text(), sql));
+    }
     return query;
 }
 
@@ -308,6 +334,39 @@ void Store::copyTable(const QString &source, const QString &target)
     transaction.commit();
 }
 
+void Store::keepInSession(const QString &table)
+{
+    requireTable(table);
+    if (scalar(QStringLiteral("SELECT 1 FROM sqlite_temp_master WHERE type = 'table' AND name = :name COLLATE NOCASE"),
+               {{QStringLiteral("name"), table}})
+            .isValid())
+        return;
+    QStringList definitions;
+    QSqlQuery info = exec(QStringLiteral("PRAGMA main.table_info(%1)").arg(quoteIdentifier(table)));
+    while (info.next())
+        definitions << quoteIdentifier(info.value(1).toString()) + QLatin1Char(' ') + info.value(2).toString()
+                + (info.value(3).toBool() ? QStringLiteral(" NOT NULL") : QString());
+    // The catalog's indexes, so that the session copy is looked up as fast.
+    QStringList indexes;
+    QSqlQuery indexList = exec(QStringLiteral("PRAGMA main.index_list(%1)").arg(quoteIdentifier(table)));
+    while (indexList.next())
+        indexes << indexList.value(1).toString();
+    Transaction transaction(*this);
+    exec(QStringLiteral("CREATE TEMP TABLE %1 (%2)").arg(quoteIdentifier(table), definitions.join(QStringLiteral(", "))));
+    for (const QString &index : std::as_const(indexes)) {
+        QStringList terms;
+        QSqlQuery xinfo = exec(QStringLiteral("PRAGMA main.index_xinfo(%1)").arg(quoteIdentifier(index)));
+        while (xinfo.next())
+            if (xinfo.value(5).toInt() == 1 && !xinfo.value(2).isNull())
+                terms << keyTerm(xinfo.value(2).toString(), xinfo.value(4).toString(), xinfo.value(3).toBool());
+        if (!terms.isEmpty())
+            exec(QStringLiteral("CREATE INDEX temp.%1 ON %2 (%3)")
+                     .arg(quoteIdentifier(index), quoteIdentifier(table), terms.join(QStringLiteral(", "))));
+    }
+    exec(QStringLiteral("INSERT INTO temp.%1 SELECT * FROM main.%1").arg(quoteIdentifier(table)));
+    transaction.commit();
+}
+
 void Store::addColumns(const QString &table, const QList<FieldDef> &fields)
 {
     requireTable(table);
@@ -377,7 +436,11 @@ Transaction::Transaction(Store &store) : m_store(store)
     try {
         // The outermost scope asks for the write lock at once: a scope that read first and wrote
         // later could not get it while another program writes, and would fail instead of waiting.
-        m_store.exec(outermost ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("SAVEPOINT ") + m_name);
+        // A read-only catalog takes no write lock: only the session's own tables can change, and a
+        // write to the catalog fails with ReadOnlyCatalog.
+        m_store.exec(!outermost          ? QStringLiteral("SAVEPOINT ") + m_name
+                         : m_store.m_readOnly ? QStringLiteral("BEGIN")
+                                              : QStringLiteral("BEGIN IMMEDIATE"));
     } catch (...) {
         --m_store.m_savepointDepth;
         throw;

@@ -42,6 +42,9 @@ public:
     // Leaves write-ahead logging for a rollback journal. A database in that mode opens without
     // any write access, so a copy of it may sit on read-only media; call it before copying.
     void useRollbackJournal();
+    // How long a statement waits for another program's lock; 0 fails at once.
+    static constexpr int kDefaultLockWaitMs = 30000;
+    void setLockWait(int milliseconds);
     // The journal mode in force ("wal", "delete", …).
     QString journalMode();
     QString dataFolder() const { return m_folder; }
@@ -59,6 +62,10 @@ public:
     void emptyTable(const QString &table);
     // Creates `target` with the columns, primary key and indexes of `source` and copies its rows.
     void copyTable(const QString &source, const QString &target);
+    // Puts a copy of the table in the connection's temporary tables, where it stands for the
+    // table for this connection until it closes: how a read-only catalog still takes order
+    // marks, an order and a search for the session. Nothing is done when the copy exists.
+    void keepInSession(const QString &table);
     void addColumns(const QString &table, const QList<FieldDef> &fields);
     void dropColumns(const QString &table, const QStringList &columns);
     qint64 rowCount(const QString &table);

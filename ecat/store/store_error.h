@@ -12,4 +12,18 @@ public:
     QString message() const { return QString::fromUtf8(what()); }
 };
 
+// A write asked of a catalog database that was opened read-only (read-only media, a file or
+// folder without write rights). Front ends say so in the interface's language.
+class ReadOnlyCatalog : public StoreError {
+public:
+    ReadOnlyCatalog() : StoreError(QStringLiteral("Каталог открыт только для чтения: изменения не сохраняются.")) {}
+};
+
+// The disk has no room for what a command must write; nothing was changed. Front ends say so
+// in the interface's language.
+class DiskFull : public StoreError {
+public:
+    DiskFull() : StoreError(QStringLiteral("Диск заполнен: данные не изменены.")) {}
+};
+
 } // namespace ecat::store

@@ -1,0 +1,29 @@
+#include "app/store_messages.h"
+
+#include "store/store_error.h"
+
+namespace ecat::app {
+
+QString readOnlyCatalogText(UiLanguage language)
+{
+    return language == UiLanguage::English
+        ? QStringLiteral("The catalog is open read-only: changes cannot be saved.")
+        : QStringLiteral("Каталог открыт только для чтения: изменения не сохраняются.");
+}
+
+QString diskFullText(UiLanguage language)
+{
+    return language == UiLanguage::English ? QStringLiteral("The disk is full: nothing was changed.")
+                                           : QStringLiteral("Диск заполнен: данные не изменены.");
+}
+
+QString storeErrorText(const store::StoreError &error, UiLanguage language)
+{
+    if (dynamic_cast<const store::ReadOnlyCatalog *>(&error))
+        return readOnlyCatalogText(language);
+    if (dynamic_cast<const store::DiskFull *>(&error))
+        return diskFullText(language);
+    return error.message();
+}
+
+} // namespace ecat::app

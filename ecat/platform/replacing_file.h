@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QString>
+#include <QTemporaryFile>
+
+namespace ecat::platform {
+
+// A file written under a new name beside its target and renamed over it when whole. The target
+// is never opened: a symbolic link planted in its place is replaced, not written through, and a
+// write that fails or is abandoned leaves the target as it was.
+class ReplacingFile {
+public:
+    explicit ReplacingFile(const QString &targetPath);
+    ReplacingFile(const ReplacingFile &) = delete;
+    ReplacingFile &operator=(const ReplacingFile &) = delete;
+
+    // Creates the new file; false with errorString() when the folder cannot take it.
+    bool open();
+    QIODevice *device() { return &m_file; }
+    // Flushes the new file and renames it over the target; false with errorString().
+    bool commit();
+    QString errorString() const { return m_error; }
+
+private:
+    QString m_target;
+    QTemporaryFile m_file;
+    QString m_error;
+};
+
+// Writes `bytes` to `targetPath` through a ReplacingFile; false with `error`.
+bool writeReplacing(const QString &targetPath, const QByteArray &bytes, QString *error);
+
+} // namespace ecat::platform
