@@ -21,7 +21,7 @@ Expect expectation(const QString &name)
         return Expect::Either;
     static const char *refused[] = {
         "too_small", "EmptyZipFile", "oleloop", "clusterfuzz-testcase", "poc-xmlbomb", "password",
-        "_dos.ods", "as3xls_BIFF2", "as3xls_BIFF4", ".xlsb",
+        "_dos.ods", ".xlsb",
     };
     for (const char *part : refused) {
         if (name.contains(QLatin1String(part)))
