@@ -384,7 +384,12 @@ void playRecord(MetafileDc &dc, quint32 type, const RecordView &r)
         BrushSpec brush;
         brush.style = BsDibPatternPt;
         brush.colour = Qt::black;
-        brush.pattern = dibAt(r, r.u32(16), r.u32(20), r.u32(24), r.u32(28));
+        const quint32 offBmi = r.u32(16), cbBmi = r.u32(20), offBits = r.u32(24), cbBits = r.u32(28);
+        if (type == U_EMR_CREATEMONOBRUSH && cbBmi && r.has(offBmi, cbBmi) && r.has(offBits, cbBits))
+            brush.pattern = decodeMonochromeDib(r.bytes(offBmi, cbBmi), r.bytes(offBits, cbBits));
+        brush.monochrome = !brush.pattern.isNull();
+        if (!brush.monochrome)
+            brush.pattern = dibAt(r, offBmi, cbBmi, offBits, cbBits);
         dc.putObject(r.u32(8), brush);
         break;
     }

@@ -330,9 +330,14 @@ QBrush MetafileDc::makeBrush(const BrushSpec &b) const
     case BsPattern:
     case BsDibPattern:
     case BsDibPatternPt:
-        if (!b.pattern.isNull())
-            return QBrush(b.pattern);
-        return QBrush(b.colour);
+        if (b.pattern.isNull())
+            return QBrush(b.colour);
+        if (b.monochrome) {
+            QImage coloured = b.pattern.convertToFormat(QImage::Format_Indexed8, {qRgb(0, 0, 0), qRgb(255, 255, 255)});
+            coloured.setColorTable({m_state.textColour.rgb(), m_state.bkColour.rgb()});
+            return QBrush(coloured);
+        }
+        return QBrush(b.pattern);
     default: return QBrush(b.colour);
     }
 }

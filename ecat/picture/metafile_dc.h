@@ -42,6 +42,9 @@ struct BrushSpec {
     QColor colour = Qt::white;
     int hatch = 0;
     QImage pattern;
+    // A 1-bit pattern (black for 0, white for 1) painted in the text colour for its 0-bits and
+    // the background colour for its 1-bits, as they are when it is used.
+    bool monochrome = false;
 };
 
 struct FontSpec {

@@ -138,6 +138,8 @@ QImage decodeRle(const Header &h, QByteArrayView bits)
     return image;
 }
 
+QImage decodeWith(const Header &h, QByteArrayView bits, bool alpha);
+
 } // namespace
 
 QImage decodeDib(QByteArrayView info, QByteArrayView bits, bool alpha)
@@ -145,6 +147,30 @@ QImage decodeDib(QByteArrayView info, QByteArrayView bits, bool alpha)
     Header h;
     if (!readHeader(info, h))
         return {};
+    return decodeWith(h, bits, alpha);
+}
+
+QImage decodeMonochromeDib(QByteArrayView info, QByteArrayView bits)
+{
+    Header h;
+    if (!readHeader(info, h) || h.bitCount != 1)
+        return {};
+    h.palette = {qRgb(0, 0, 0), qRgb(255, 255, 255)};
+    return decodeWith(h, bits, false);
+}
+
+QImage decodePackedMonochromeDib(QByteArrayView packed)
+{
+    Header h;
+    if (!readHeader(packed, h) || h.size > packed.size())
+        return {};
+    return decodeMonochromeDib(packed.first(h.size), packed.sliced(h.size));
+}
+
+namespace {
+
+QImage decodeWith(const Header &h, QByteArrayView bits, bool alpha)
+{
     if (h.compression == 4 || h.compression == 5) // JPEG, PNG
         return QImage::fromData(bits);
     if (h.compression == 1 || h.compression == 2)
@@ -192,6 +218,8 @@ QImage decodeDib(QByteArrayView info, QByteArrayView bits, bool alpha)
     }
     return image;
 }
+
+} // namespace
 
 QImage decodePackedDib(QByteArrayView packed)
 {

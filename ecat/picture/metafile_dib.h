@@ -19,4 +19,9 @@ QImage decodeDib(QByteArrayView info, QByteArrayView bits, bool alpha = false);
 // A packed bitmap: the header, the colour table and the bits one after another.
 QImage decodePackedDib(QByteArrayView packed);
 
+// A 1-bit bitmap as its bits, whatever its colour table says: 0 black, 1 white. Null for
+// other depths.
+QImage decodeMonochromeDib(QByteArrayView info, QByteArrayView bits);
+QImage decodePackedMonochromeDib(QByteArrayView packed);
+
 } // namespace ecat::picture::metafile

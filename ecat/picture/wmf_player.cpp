@@ -338,8 +338,12 @@ void playRecord(MetafileDc &dc, const RecordView &r)
         BrushSpec brush;
         brush.style = BsDibPatternPt;
         brush.colour = Qt::black;
-        // Files write a packed bitmap here whichever style they name.
-        brush.pattern = decodePackedDib(r.bytes(10, r.size - 10));
+        // Files write a packed bitmap here whichever style they name; a 1-bit one paints in the
+        // text and background colours.
+        brush.pattern = decodePackedMonochromeDib(r.bytes(10, r.size - 10));
+        brush.monochrome = !brush.pattern.isNull();
+        if (!brush.monochrome)
+            brush.pattern = decodePackedDib(r.bytes(10, r.size - 10));
         if (brush.pattern.isNull())
             brush.colour = Qt::gray;
         putObject(dc, brush);

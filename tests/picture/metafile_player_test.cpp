@@ -3,6 +3,7 @@
 #include "picture/metafile.h"
 #include "picture/metafile_records.h"
 #include "picture/wmf_player.h"
+#include "metafile_bytes.h"
 
 #include <QImage>
 #include <QPainter>
@@ -65,12 +66,52 @@ TEST(MetafilePlayer, HatchedBrushesAreHatchedAndSolidOnesSolid)
         forBothFormats([&](auto &w) { w.filledRectangle(QRect(50, 50, 120, 120), Qt::black, hatch); },
                        [&](const char *format, const QImage &image) {
                            const int inked = darkCount(image, QRect(100, 100, 16, 16));
-                           if (hatch < 0)
+                           if (hatch < 0) {
                                EXPECT_EQ(inked, 256) << format;
-                           else
+                           } else {
                                EXPECT_TRUE(inked >= 16 && inked < 128) << format << " hatch " << hatch << ": " << inked;
+                           }
                            EXPECT_FALSE(dark(image, 20, 20)) << format;
                        });
+    }
+}
+
+// A 1-bit pattern brush paints its 0-bits in the text colour and its 1-bits in the background
+// colour, whatever colour table the bitmap carries (here two blacks).
+TEST(MetafilePlayer, MonochromePatternBrushesTakeTheTextAndBackgroundColours)
+{
+    using namespace ecat::test;
+    const quint8 rows[8] = {0, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF};
+    const QByteArray dib = monochromeDib(rows);
+    const QColor text(200, 0, 0), background(0, 160, 0);
+    const auto draw = [](auto &w) { w.filledRectangle(QRect(50, 50, 120, 120), Qt::black); };
+    const QByteArray plainEmf = written<EmfWriter>(draw);
+    const quint32 handle = qFromLittleEndian<quint32>(emfRecordBody(plainEmf, 39 /* EMR_CREATEBRUSHINDIRECT */).constData());
+    const QByteArray emf = spliceEmf(plainEmf, 39,
+                                     emfRecord(24, LeBytes().u32(colourRef(text))) + emfRecord(25, LeBytes().u32(colourRef(background)))
+                                         + emfRecord(93 /* EMR_CREATEMONOBRUSH */,
+                                                     LeBytes().u32(handle).u32(0).u32(32).u32(48).u32(80).u32(32).raw(dib)));
+    const QByteArray wmf = spliceWmf(written<WmfWriter>(draw), 0x02FC /* META_CREATEBRUSHINDIRECT */,
+                                     wmfRecord(0x0209, LeBytes().u32(colourRef(text))) + wmfRecord(0x0201, LeBytes().u32(colourRef(background)))
+                                         + wmfRecord(0x0142 /* META_DIBCREATEPATTERNBRUSH */, LeBytes().u16(3).u16(0).raw(dib)));
+    for (const auto &[format, bytes] : {std::pair{"emf", emf}, std::pair{"wmf", wmf}}) {
+        SCOPED_TRACE(format);
+        const QImage image = rendered(bytes);
+        ASSERT_FALSE(image.isNull());
+        int inText = 0, inBackground = 0, other = 0;
+        for (int y = 60; y < 160; ++y)
+            for (int x = 60; x < 160; ++x) {
+                const QColor c = image.pixelColor(x, y);
+                if (c == text)
+                    ++inText;
+                else if (c == background)
+                    ++inBackground;
+                else
+                    ++other;
+            }
+        EXPECT_NEAR(inText, 5000, 500);
+        EXPECT_NEAR(inBackground, 5000, 500);
+        EXPECT_LT(other, 200);
     }
 }
 
@@ -83,10 +124,11 @@ TEST(MetafilePlayer, DashedPensLeaveGapsAndSolidOnesDoNot)
                            int gaps = 0;
                            for (int x = 40; x < 360; ++x)
                                gaps += darkCount(image, QRect(x, 149, 1, 3)) == 0;
-                           if (style == 0)
+                           if (style == 0) {
                                EXPECT_EQ(gaps, 0) << format;
-                           else
+                           } else {
                                EXPECT_GT(gaps, 40) << format << " style " << style;
+                           }
                        });
     }
 }

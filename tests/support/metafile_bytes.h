@@ -1,0 +1,161 @@
+#pragma once
+
+// Building metafile records byte by byte, for tests and the fuzzers' seed corpus: records our
+// writers do not write (monochrome pattern brushes, EMF+), spliced into files they do write.
+
+#include <QByteArray>
+#include <QColor>
+#include <QList>
+#include <QRectF>
+#include <QString>
+#include <QtEndian>
+
+#include <algorithm>
+#include <cstring>
+
+namespace ecat::test {
+
+// Little-endian fields appended one after another.
+class LeBytes {
+public:
+    LeBytes &u8(quint8 v) { m_data.append(char(v)); return *this; }
+    LeBytes &u16(quint16 v) { char b[2]; qToLittleEndian(v, b); m_data.append(b, 2); return *this; }
+    LeBytes &i16(qint16 v) { return u16(quint16(v)); }
+    LeBytes &u32(quint32 v) { char b[4]; qToLittleEndian(v, b); m_data.append(b, 4); return *this; }
+    LeBytes &i32(qint32 v) { return u32(quint32(v)); }
+    LeBytes &f32(float v) { quint32 bits; std::memcpy(&bits, &v, 4); return u32(bits); }
+    LeBytes &rect(const QRectF &r) { return f32(float(r.x())).f32(float(r.y())).f32(float(r.width())).f32(float(r.height())); }
+    LeBytes &utf16(const QString &s)
+    {
+        for (QChar c : s)
+            u16(c.unicode());
+        return *this;
+    }
+    LeBytes &raw(const QByteArray &b) { m_data.append(b); return *this; }
+    LeBytes &pad4() { while (m_data.size() % 4) m_data.append('\0'); return *this; }
+    const QByteArray &data() const { return m_data; }
+    operator QByteArray() const { return m_data; }
+
+private:
+    QByteArray m_data;
+};
+
+inline quint32 colourRef(QColor c) { return quint32(c.red()) | quint32(c.green()) << 8 | quint32(c.blue()) << 16; }
+inline quint32 argb(QColor c) { return c.rgba(); }
+
+inline QByteArray emfRecord(quint32 type, const QByteArray &body)
+{
+    QByteArray padded = body;
+    while (padded.size() % 4)
+        padded.append('\0');
+    return LeBytes().u32(type).u32(quint32(8 + padded.size())).raw(padded);
+}
+
+// Replaces the first record of `type` (or, with `before`, puts the new records in front of it)
+// and mends the header's size and record count.
+inline QByteArray spliceEmf(const QByteArray &emf, quint32 type, const QByteArray &records, bool before = false)
+{
+    QByteArray out;
+    qsizetype at = 0;
+    bool done = false;
+    while (at + 8 <= emf.size()) {
+        const quint32 t = qFromLittleEndian<quint32>(emf.constData() + at);
+        const quint32 size = qFromLittleEndian<quint32>(emf.constData() + at + 4);
+        if (!done && t == type) {
+            out += records;
+            if (before)
+                out += emf.mid(at, size);
+            done = true;
+        } else {
+            out += emf.mid(at, size);
+        }
+        at += size;
+    }
+    quint32 count = 0;
+    for (qsizetype i = 0; i + 8 <= out.size(); i += qFromLittleEndian<quint32>(out.constData() + i + 4), ++count)
+        if (qFromLittleEndian<quint32>(out.constData() + i + 4) < 8)
+            break;
+    qToLittleEndian<quint32>(quint32(out.size()), out.data() + 48);
+    qToLittleEndian<quint32>(count, out.data() + 52);
+    return out;
+}
+
+// The body of the first EMF record of `type` (after its type and size).
+inline QByteArray emfRecordBody(const QByteArray &emf, quint32 type)
+{
+    for (qsizetype at = 0; at + 8 <= emf.size();) {
+        const quint32 size = qFromLittleEndian<quint32>(emf.constData() + at + 4);
+        if (qFromLittleEndian<quint32>(emf.constData() + at) == type)
+            return emf.mid(at + 8, qsizetype(size) - 8);
+        if (size < 8)
+            break;
+        at += size;
+    }
+    return {};
+}
+
+inline QByteArray wmfRecord(quint16 function, const QByteArray &params)
+{
+    QByteArray padded = params;
+    if (padded.size() % 2)
+        padded.append('\0');
+    return LeBytes().u32(quint32(3 + padded.size() / 2)).u16(function).raw(padded);
+}
+
+// Replaces the first record of `function` in a placeable WMF (or puts the new records in front
+// of it) and mends the header's size and largest record.
+inline QByteArray spliceWmf(const QByteArray &wmf, quint16 function, const QByteArray &records, bool before = false)
+{
+    constexpr int kMeta = 22;
+    QByteArray out = wmf.left(kMeta + 18);
+    quint32 largest = qFromLittleEndian<quint32>(wmf.constData() + kMeta + 12);
+    for (qsizetype i = 0; i + 6 <= records.size();) {
+        const quint32 words = qFromLittleEndian<quint32>(records.constData() + i);
+        largest = std::max(largest, words);
+        i += qsizetype(words) * 2;
+    }
+    bool done = false;
+    for (qsizetype at = kMeta + 18; at + 6 <= wmf.size();) {
+        const quint32 words = qFromLittleEndian<quint32>(wmf.constData() + at);
+        if (!done && qFromLittleEndian<quint16>(wmf.constData() + at + 4) == function) {
+            out += records;
+            if (before)
+                out += wmf.mid(at, qsizetype(words) * 2);
+            done = true;
+        } else {
+            out += wmf.mid(at, qsizetype(words) * 2);
+        }
+        if (words < 3)
+            break;
+        at += qsizetype(words) * 2;
+    }
+    qToLittleEndian<quint32>(quint32((out.size() - kMeta) / 2), out.data() + kMeta + 6);
+    qToLittleEndian<quint32>(largest, out.data() + kMeta + 12);
+    return out;
+}
+
+// An 8 × 8 1-bit bitmap (header, a colour table of two blacks, as monochrome brushes are often
+// written, then the rows from the bottom up); `rows` from the top, bit 7 the leftmost pixel.
+inline QByteArray monochromeDib(const quint8 (&rows)[8])
+{
+    LeBytes b;
+    b.u32(40).i32(8).i32(8).u16(1).u16(1).u32(0).u32(32).i32(0).i32(0).u32(2).u32(0);
+    b.u32(0).u32(0);
+    for (int y = 7; y >= 0; --y)
+        b.u8(rows[y]).u8(0).u8(0).u8(0);
+    return b;
+}
+
+// One EMF+ record: type (0x4000 + number), flags, size and data size.
+inline QByteArray emfPlusRecord(quint16 type, quint16 flags, const QByteArray &data)
+{
+    return LeBytes().u16(type).u16(flags).u32(quint32(12 + data.size())).u32(quint32(data.size())).raw(data);
+}
+
+// An EMR_COMMENT holding EMF+ records.
+inline QByteArray emfPlusComment(const QByteArray &records)
+{
+    return emfRecord(70, LeBytes().u32(quint32(4 + records.size())).u32(0x2B464D45).raw(records));
+}
+
+} // namespace ecat::test
