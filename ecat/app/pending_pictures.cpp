@@ -7,7 +7,6 @@
 #include <QFileInfo>
 #include <QSet>
 #include <QSqlQuery>
-#include <QTemporaryFile>
 
 namespace ecat::app {
 
@@ -16,6 +15,8 @@ using store::StoreError;
 namespace {
 
 const QString kJournalPrefix = QStringLiteral(".pending-pictures-");
+// Journal names of commands that wrote pictures; a row is there only once its command committed.
+const QString kMarkerTable = QStringLiteral("PictureJournal");
 
 // File names as RisLink stores them ("..\Ris\R12.jpg"), without folder, in lower case.
 QSet<QString> referencedPictureNames(store::Store &store)
@@ -32,9 +33,34 @@ QSet<QString> referencedPictureNames(store::Store &store)
     return names;
 }
 
+// Only plain names of this folder, as the journal writes them.
+bool plainName(const QString &name)
+{
+    return !name.isEmpty() && !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\'))
+        && name != QLatin1String("..") && name != QLatin1String(".");
+}
+
+bool committedJournal(store::Store &store, const QString &journalName)
+{
+    return store.tableExists(kMarkerTable)
+        && store.scalar(QStringLiteral("SELECT 1 FROM %1 WHERE Journal = :j").arg(kMarkerTable),
+                        {{QStringLiteral("j"), journalName}})
+               .isValid();
+}
+
+QStringList journalsIn(const QDir &folder)
+{
+    return folder.entryList({kJournalPrefix + QLatin1Char('*')}, QDir::Files | QDir::Hidden);
+}
+
 } // namespace
 
-PendingPictures::PendingPictures(const QString &pictureFolder) : m_folder(pictureFolder) {}
+PendingPictures::PendingPictures(const QString &pictureFolder, store::Store *store)
+    : m_folder(pictureFolder), m_store(store)
+{
+    m_journal.setFileTemplate(QDir(m_folder).filePath(kJournalPrefix + QStringLiteral("XXXXXX")));
+    m_journal.setAutoRemove(false);
+}
 
 PendingPictures::~PendingPictures()
 {
@@ -46,56 +72,134 @@ PendingPictures::~PendingPictures()
         m_journal.remove();
 }
 
-QString PendingPictures::note(const QString &fileName)
+void PendingPictures::openJournal()
 {
-    if (!m_journal.isOpen()) {
-        QTemporaryFile journal(QDir(m_folder).filePath(kJournalPrefix + QStringLiteral("XXXXXX")));
-        journal.setAutoRemove(false);
-        if (!journal.open())
-            throw StoreError(QStringLiteral("Cannot write in the picture folder %1").arg(m_folder));
-        m_journal.setFileName(journal.fileName());
-        journal.close();
-        if (!m_journal.open(QIODevice::WriteOnly | QIODevice::Append))
-            throw StoreError(QStringLiteral("Cannot write in the picture folder %1").arg(m_folder));
+    if (m_journal.isOpen())
+        return;
+    if (!m_journal.open())
+        throw StoreError(QStringLiteral("Cannot write in the picture folder %1").arg(m_folder));
+    if (m_store) {
+        // Inside the command's transaction: the row exists exactly when the command committed.
+        if (!m_store->tableExists(kMarkerTable))
+            m_store->exec(QStringLiteral("CREATE TABLE %1 (Journal VARCHAR(255) NOT NULL)").arg(kMarkerTable));
+        m_store->exec(QStringLiteral("INSERT INTO %1 (Journal) VALUES (:j)").arg(kMarkerTable),
+                      {{QStringLiteral("j"), QFileInfo(m_journal.fileName()).fileName()}});
     }
-    const QString path = QDir(m_folder).filePath(fileName);
-    const QByteArray line = fileName.toUtf8() + '\n';
+}
+
+void PendingPictures::writeLine(const QByteArray &line)
+{
+    openJournal();
     // On disk before the picture is, so that a kill cannot leave a file the journal misses.
     if (m_journal.write(line) != line.size() || !m_journal.flush())
         throw StoreError(QStringLiteral("Cannot write in the picture folder %1").arg(m_folder));
+}
+
+QString PendingPictures::note(const QString &fileName)
+{
+    writeLine(fileName.toUtf8() + '\n');
+    const QString path = QDir(m_folder).filePath(fileName);
     m_files << path;
     return path;
+}
+
+void PendingPictures::noteSetAside(const QString &fileName, const QString &copyName)
+{
+    if (!m_store)
+        throw StoreError(QStringLiteral("A picture can only be set aside inside a transaction."));
+    writeLine(fileName.toUtf8() + '\t' + copyName.toUtf8() + '\n');
 }
 
 void PendingPictures::committed()
 {
     m_committed = true;
-    if (m_journal.isOpen())
-        m_journal.remove();
+    if (!m_journal.isOpen())
+        return;
+    const QString name = QFileInfo(m_journal.fileName()).fileName();
+    m_journal.remove();
+    if (m_store) {
+        try {
+            m_store->exec(QStringLiteral("DELETE FROM %1 WHERE Journal = :j").arg(kMarkerTable),
+                          {{QStringLiteral("j"), name}});
+        } catch (const StoreError &) {
+            // A row without its journal is dropped by the next writer.
+        }
+    }
 }
 
 void removeAbandonedPictures(store::Store &store, const QString &pictureFolder)
 {
     const QDir folder(pictureFolder);
-    const QStringList journals = folder.entryList({kJournalPrefix + QLatin1Char('*')}, QDir::Files | QDir::Hidden);
-    if (journals.isEmpty())
-        return;
-    const QSet<QString> referenced = referencedPictureNames(store);
-    for (const QString &journalName : journals) {
-        QFile journal(folder.filePath(journalName));
-        if (!journal.open(QIODevice::ReadOnly))
-            continue;
-        const QList<QByteArray> lines = journal.readAll().split('\n');
-        journal.close();
-        for (const QByteArray &line : lines) {
-            const QString name = QString::fromUtf8(line).trimmed();
-            // Only plain names of this folder, as the journal writes them.
-            if (name.isEmpty() || name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\\'))
-                || name == QLatin1String("..") || referenced.contains(name.toLower()))
+    const QStringList journals = journalsIn(folder);
+    if (!journals.isEmpty()) {
+        const QSet<QString> referenced = referencedPictureNames(store);
+        for (const QString &journalName : journals) {
+            QFile journal(folder.filePath(journalName));
+            if (!journal.open(QIODevice::ReadOnly))
                 continue;
-            QFile::remove(folder.filePath(name));
+            const QList<QByteArray> lines = journal.readAll().split('\n');
+            journal.close();
+            const bool committed = committedJournal(store, journalName);
+            for (const QByteArray &line : lines) {
+                const QStringList fields = QString::fromUtf8(line).trimmed().split(QLatin1Char('\t'));
+                // A picture is written under a new hidden name and renamed over its own: a kill
+                // in between leaves that file.
+                if (plainName(fields[0]))
+                    for (const QString &partial :
+                         folder.entryList({QLatin1Char('.') + fields[0] + QStringLiteral(".new-*")}, QDir::Files | QDir::Hidden))
+                        QFile::remove(folder.filePath(partial));
+                if (fields.size() == 2) {
+                    const QString &original = fields[0];
+                    const QString &copy = fields[1];
+                    if (!plainName(original) || !plainName(copy))
+                        continue;
+                    const QString copyPath = folder.filePath(copy);
+                    if (committed) {
+                        QFile::remove(copyPath);
+                    } else if (QFileInfo(copyPath).isFile()) {
+                        // The drawing the killed command replaced comes back.
+                        QFile::remove(folder.filePath(original));
+                        QFile::rename(copyPath, folder.filePath(original));
+                    }
+                    continue;
+                }
+                const QString &name = fields[0];
+                if (committed || !plainName(name) || referenced.contains(name.toLower()))
+                    continue;
+                QFile::remove(folder.filePath(name));
+            }
+            journal.remove();
         }
-        journal.remove();
+    }
+    if (store.tableExists(kMarkerTable)) {
+        // Rows of journals that are gone: their commands finished.
+        QStringList stale;
+        QSqlQuery q = store.exec(QStringLiteral("SELECT DISTINCT Journal FROM %1").arg(kMarkerTable));
+        while (q.next())
+            if (!QFileInfo::exists(folder.filePath(q.value(0).toString())))
+                stale << q.value(0).toString();
+        for (const QString &name : std::as_const(stale))
+            store.exec(QStringLiteral("DELETE FROM %1 WHERE Journal = :j").arg(kMarkerTable),
+                       {{QStringLiteral("j"), name}});
+    }
+}
+
+void recoverPictureJournals(store::Store &store, const QString &pictureFolder)
+{
+    if (!store.isConnected() || store.isReadOnly() || journalsIn(QDir(pictureFolder)).isEmpty())
+        return;
+    // A journal of a command still at work is not waited for: the lock is not taken while it runs.
+    try {
+        store.setLockWait(0);
+        store::Transaction transaction(store);
+        removeAbandonedPictures(store, pictureFolder);
+        transaction.commit();
+    } catch (const StoreError &) {
+        // Another writer is at work; it or the next command recovers them.
+    }
+    try {
+        store.setLockWait(store::Store::kDefaultLockWaitMs);
+    } catch (const StoreError &) {
     }
 }
 

@@ -1,5 +1,6 @@
 #include "app/startup.h"
 
+#include "app/pending_pictures.h"
 #include "app/workspace.h"
 #include "store/catalog_schema.h"
 #include "store/store.h"
@@ -47,6 +48,7 @@ StartupOutcome startWorkspace(Store &store, const QString &programFolder)
         outcome.registerHasRows = store.rowCount(schema::kRegisterTable) > 0;
         outcome.workspaceFound = true;
         DeleteEngineLeftovers(store);
+        recoverPictureJournals(store, pictureFolderOf(outcome.dataFolder));
     } catch (const StoreError &error) {
         store.disconnect();
         outcome.workspaceFound = false;
@@ -54,6 +56,9 @@ StartupOutcome startWorkspace(Store &store, const QString &programFolder)
         outcome.problem = diagnoseStartup(paths, outcome.dataFolder, error.message());
     }
 
+    outcome.readOnly = store.isConnected() && store.isReadOnly();
+    if (outcome.readOnly)
+        return outcome; // only reordering, an edit, uses TempSort
     try {
         if (store.tableExists(schema::kTempSortTable))
             store.emptyTable(schema::kTempSortTable);

@@ -17,6 +17,9 @@ struct StartupOutcome {
     QString dataFolder;
     // The register has at least one catalog: the register commands are enabled.
     bool registerHasRows = false;
+    // The catalog database can only be read (read-only media, no write rights): said once when the
+    // window is up, and the editing commands stay off.
+    bool readOnly = false;
     // The work table TempSort could be neither created nor emptied; shown once the window is up.
     QString tempSortError;
     // Why no workspace was found (which folder or file, and what is wrong with it).

@@ -1,5 +1,6 @@
 #include "cli/cli_support.h"
 
+#include "app/pending_pictures.h"
 #include "app/workspace.h"
 #include "store/store.h"
 #include "store/store_error.h"
@@ -18,6 +19,14 @@ void connectWorkspace(store::Store &store, const CliContext &context)
     if (!notice.isEmpty())
         context.err << app::dataFolderNoticeText(notice, context.language) << Qt::endl;
     store.connect(dataFolder);
+    // A command killed while replacing a drawing has its drawing put back before anything is read.
+    app::recoverPictureJournals(store, app::pictureFolderOf(dataFolder));
+}
+
+void requireWritable(const store::Store &store)
+{
+    if (store.isReadOnly())
+        throw store::ReadOnlyCatalog();
 }
 
 app::CatalogEntry requireCatalog(store::Store &store, const QString &nameOrTreeTable)

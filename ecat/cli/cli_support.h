@@ -11,6 +11,9 @@ namespace ecat::cli {
 
 // Connects to the workspace's catalog data folder as start-up does. Throws StoreError.
 void connectWorkspace(store::Store &store, const CliContext &context);
+// Throws ReadOnlyCatalog for a catalog opened read-only: for commands that would otherwise
+// report the refused write inside a message of their own.
+void requireWritable(const store::Store &store);
 // The catalog named by its ModifM or its tree table name. Throws StoreError when there is none.
 app::CatalogEntry requireCatalog(store::Store &store, const QString &nameOrTreeTable);
 // One output record: fields joined by tabs, tabs and line breaks inside a field made spaces.

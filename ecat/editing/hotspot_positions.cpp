@@ -143,6 +143,9 @@ QString defaultPositionText(store::Store &store, const schema::CatalogTables &ta
 QString burnPositions(store::Store &store, const schema::CatalogTables &tables, int illustration,
                       const QString &picturePath)
 {
+    // The picture folder of a read-only catalog takes no files either.
+    if (store.isReadOnly())
+        throw store::ReadOnlyCatalog();
     QList<picture::BurntPosition> burnt;
     for (const browser::Position &p : browser::positionsOf(store, tables, illustration))
         if (p.complete() && !p.number.isEmpty())

@@ -2,6 +2,7 @@
 
 #include "picture/picture_export.h"
 #include "platform/contained_path.h"
+#include "store/store.h"
 #include "store/store_error.h"
 
 #include <QDir>
@@ -13,8 +14,12 @@ namespace ecat::editing {
 
 using store::StoreError;
 
-PictureFolderWrite::PictureFolderWrite(const QString &pictureFolder) : m_folder(pictureFolder), m_pending(pictureFolder)
+PictureFolderWrite::PictureFolderWrite(store::Store &store, const QString &pictureFolder)
+    : m_folder(pictureFolder), m_pending(pictureFolder, &store)
 {
+    // Nothing is written beside a catalog that cannot take the pictures' register rows.
+    if (store.isReadOnly())
+        throw store::ReadOnlyCatalog();
     QDir().mkpath(m_folder);
 }
 
@@ -45,6 +50,8 @@ void PictureFolderWrite::store(const QString &sourcePath, const QString &fileNam
         const QString copyPath = copy.fileName();
         copy.close();
         copy.remove();
+        // Noted before the rename, so that a kill after it still finds the drawing to put back.
+        m_pending.noteSetAside(fileName, QFileInfo(copyPath).fileName());
         if (!QFile::rename(target, copyPath))
             throw StoreError(QStringLiteral("Cannot replace the picture %1").arg(target));
         m_setAside << std::pair{target, copyPath};
@@ -60,9 +67,10 @@ void PictureFolderWrite::store(const QString &sourcePath, const QString &fileNam
 void PictureFolderWrite::committed()
 {
     m_committed = true;
-    m_pending.committed();
+    // The copies go before the journal that names them, so that a kill leaves none unnamed.
     for (const auto &[original, copy] : std::as_const(m_setAside))
         QFile::remove(copy);
+    m_pending.committed();
 }
 
 } // namespace ecat::editing

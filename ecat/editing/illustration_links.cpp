@@ -222,7 +222,7 @@ AttachResult replaceIllustration(store::Store &store, const schema::CatalogTable
 {
     requireSource(sourceFile);
     const bool drop = askIfNeeded(store, tables, item, current, dropPositions);
-    PictureFolderWrite files(app::pictureFolderOf(store.dataFolder()));
+    PictureFolderWrite files(store, app::pictureFolderOf(store.dataFolder()));
     store::Transaction transaction(store);
     app::removeAbandonedPictures(store, files.folder());
     if (current)
@@ -311,7 +311,7 @@ int saveSidePicture(store::Store &store, const schema::CatalogTables &tables, co
                     PictureKind kind, const QString &sourceFile)
 {
     requireSource(sourceFile);
-    PictureFolderWrite files(app::pictureFolderOf(store.dataFolder()));
+    PictureFolderWrite files(store, app::pictureFolderOf(store.dataFolder()));
     store::Transaction transaction(store);
     app::removeAbandonedPictures(store, files.folder());
     const QString links = linksOf(tables);

@@ -2,6 +2,7 @@
 
 #include "picture/metafile.h"
 #include "picture/pcx_codec.h"
+#include "platform/replacing_file.h"
 
 #include <QDir>
 #include <QFile>
@@ -11,37 +12,36 @@
 #include <QImageReader>
 #include <QImageWriter>
 #include <QPainter>
-#include <QSaveFile>
 #include <cmath>
 
 namespace ecat::picture {
 
 namespace {
 
+// Pictures are written beside their target and renamed over it, never through a link in its place.
 bool writeWhole(const QString &path, const QByteArray &bytes, QString *error)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-        if (error)
-            *error = QStringLiteral("Cannot write %1: %2").arg(path, file.errorString());
-        return false;
-    }
-    return true;
+    return platform::writeReplacing(path, bytes, error);
 }
 
 bool saveImage(const QImage &image, const QString &path, const QByteArray &format, QString *error)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
+    platform::ReplacingFile file(path);
+    if (!file.open()) {
         if (error)
-            *error = QStringLiteral("Cannot write %1: %2").arg(path, file.errorString());
+            *error = file.errorString();
         return false;
     }
-    QImageWriter writer(&file, format);
+    QImageWriter writer(file.device(), format);
     writer.setQuality(90);
-    if (!writer.write(image) || !file.commit()) {
+    if (!writer.write(image)) {
         if (error)
             *error = QStringLiteral("Cannot write %1: %2").arg(path, writer.errorString());
+        return false;
+    }
+    if (!file.commit()) {
+        if (error)
+            *error = file.errorString();
         return false;
     }
     return true;

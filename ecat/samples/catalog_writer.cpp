@@ -1,6 +1,7 @@
 #include "samples/catalog_writer.h"
 
 #include "app/pending_pictures.h"
+#include "platform/replacing_file.h"
 #include "store/store.h"
 #include "store/store_error.h"
 
@@ -100,7 +101,8 @@ int CatalogWriter::addPicture(const QImage &image, const QString &prefix, const 
     if (m_pending)
         m_pending->note(fileName);
     m_writtenFiles << QDir(m_pictureFolder).filePath(fileName);
-    if (!image.save(m_writtenFiles.last(), format, 88))
+    platform::ReplacingFile file(m_writtenFiles.last());
+    if (!file.open() || !image.save(file.device(), format, 88) || !file.commit())
         throw StoreError(QStringLiteral("Cannot write the picture %1").arg(fileName));
     m_store.insertRow(QStringLiteral("RisLink"), {QStringLiteral("NmRis"), QStringLiteral("PathRis")},
                       {number, QString(QStringLiteral("..\\Ris\\") + fileName)});
@@ -114,8 +116,7 @@ int CatalogWriter::addPictureFile(const QByteArray &bytes, const QString &prefix
     if (m_pending)
         m_pending->note(fileName);
     m_writtenFiles << QDir(m_pictureFolder).filePath(fileName);
-    QFile file(m_writtenFiles.last());
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+    if (!platform::writeReplacing(m_writtenFiles.last(), bytes, nullptr))
         throw StoreError(QStringLiteral("Cannot write the picture %1").arg(fileName));
     m_store.insertRow(QStringLiteral("RisLink"), {QStringLiteral("NmRis"), QStringLiteral("PathRis")},
                       {number, QString(QStringLiteral("..\\Ris\\") + fileName)});
