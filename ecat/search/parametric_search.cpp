@@ -1,6 +1,7 @@
 #include "search/parametric_search.h"
 
 #include "app/ui_text.h"
+#include "search/folded_contains.h"
 #include "search/search_statement.h"
 #include "store/catalog_schema.h"
 #include "store/store.h"
@@ -31,6 +32,7 @@ QList<FoundRow> findRows(store::Store &store, const QString &treeTable, const QL
     QList<FoundRow> rows;
     if (criteria.isEmpty())
         return rows;
+    registerFoldedContains(store);
     const SearchConditions conditions = searchConditions(criteria);
     QSqlQuery q = store.exec(QStringLiteral("SELECT %1 FROM %2 t WHERE %3 ORDER BY t.Child")
                                  .arg(foundColumns(english), quotedTree(treeTable), conditions.sql),
@@ -61,6 +63,7 @@ MarkOutcome markFound(store::Store &store, const QString &treeTable, const QList
                               "Name VARCHAR(255), Designation VARCHAR(255))")
                    .arg(kFound));
     store.exec(QStringLiteral("DELETE FROM %1").arg(kFound));
+    registerFoldedContains(store);
     const SearchConditions conditions = searchConditions(criteria);
     store.exec(QStringLiteral("INSERT INTO %1 (Child, FNN, Name, Designation) SELECT %2 FROM %3 t WHERE %4")
                    .arg(kFound, foundColumns(english), tree, conditions.sql),

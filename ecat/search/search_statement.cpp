@@ -4,15 +4,6 @@ namespace ecat::search {
 
 namespace {
 
-QString likePattern(const QString &value)
-{
-    QString escaped = value;
-    escaped.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
-    escaped.replace(QLatin1Char('%'), QStringLiteral("\\%"));
-    escaped.replace(QLatin1Char('_'), QStringLiteral("\\_"));
-    return QLatin1Char('%') + escaped + QLatin1Char('%');
-}
-
 // True in SQL when the column reads as readNumber() reads a typed value: only digits,
 // separators, a minus and blanks; after the outer blanks no minus or blank past the first
 // character; one separator at most; a digit. GLOB and TRIM with characters are SQLite's; this
@@ -52,12 +43,11 @@ QString comparison(const QString &column, const Criterion &criterion, int n, sto
     }
     case SearchOperator::Contains:
     case SearchOperator::NotContains:
-        params.insert(value, likePattern(criterion.value));
-        return QStringLiteral("%1 %2 :%3 ESCAPE '\\'")
-            .arg(column,
-                 SearchOperator(criterion.operatorIndex) == SearchOperator::Contains ? QStringLiteral("LIKE")
-                                                                                     : QStringLiteral("NOT LIKE"),
-                 value);
+        // Case folded in every script (registerFoldedContains); NULL for a NULL column, as LIKE.
+        params.insert(value, criterion.value);
+        return QStringLiteral("%1ecat_contains(%2, :%3)")
+            .arg(SearchOperator(criterion.operatorIndex) == SearchOperator::Contains ? QString() : QStringLiteral("NOT "),
+                 column, value);
     case SearchOperator::Equal:
     default:
         params.insert(value, criterion.value);

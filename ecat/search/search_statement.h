@@ -9,7 +9,8 @@ namespace ecat::search {
 
 // The conditions of the search on the tree rows (alias `t`) that every criterion adds, joined
 // by AND, with every value bound: a characteristic criterion holds when the row's item has a
-// value of that characteristic that compares as asked. Empty for no criteria.
+// value of that characteristic that compares as asked. Empty for no criteria. "содержит" and
+// "не содержит" use ecat_contains, which registerFoldedContains gives the connection.
 struct SearchConditions {
     QString sql;
     store::Params params;

@@ -117,6 +117,10 @@ TEST_F(ParametricSearchTest, EveryCriterionHoldsForTheSameItemAndValuesAreNeverS
         {{{"Наименование", "не содержит", "а"}}, {10, 11, 16}, "not contain"},
         {{{"Материал", "не равно", "Сталь"}}, {12, 14, 15}, "not equal needs the value to be there"},
         {{{"Обозначение", "равно", "_"}}, {2}, "no designation"},
+        {{{"Наименование", "содержит", "шАЙБА"}}, {13, 14}, "Cyrillic in either case"},
+        {{{"Материал", "содержит", "СТАЛЬ"}}, {10, 11, 13, 14}, "values fold too"},
+        {{{"Обозначение", "содержит", "вх"}}, {16}, "designations fold too"},
+        {{{"Наименование", "не содержит", "БОЛТ"}}, {1, 2, 12, 13, 14, 15, 16}, "not contain folds"},
     };
     for (const Case &c : cases) {
         QList<Criterion> criteria;

@@ -55,6 +55,10 @@ TEST_F(SearchCliTest, FoundRowsAreMarkedAndPrintedWithTheirNumber)
     EXPECT_EQ(marked().toInt(), both - 5);
     EXPECT_EQ(onlyBolts.out.split(u'\n', Qt::SkipEmptyParts).last().toInt(), both - 5);
 
+    // Case is folded for Cyrillic as for Latin letters.
+    const CliRun lower = run({QStringLiteral("search"), QStringLiteral("Tree001"), QStringLiteral("Наименование|содержит|бОЛТ")});
+    EXPECT_EQ(lower.out, onlyBolts.out);
+
     // English texts and fields.
     const CliRun english = run({QStringLiteral("--lang"), QStringLiteral("en"), QStringLiteral("search"), QStringLiteral("Tree001"),
                                 QStringLiteral("Nomenclature|contain|Lever")});
@@ -89,8 +93,9 @@ TEST_F(SearchCliTest, RefusalsAndWrongUsageChangeNothing)
     for (const Case &c : cases) {
         const CliRun result = run(QStringList{QStringLiteral("search"), QStringLiteral("Tree001")} + c.arguments);
         EXPECT_EQ(result.code, c.code) << c.arguments.join(u' ').toStdString();
-        if (c.message)
+        if (c.message) {
             EXPECT_EQ(result.err, QString::fromUtf8(c.message));
+        }
         EXPECT_EQ(marked(), QStringLiteral("5")) << c.arguments.join(u' ').toStdString();
     }
     EXPECT_EQ(run({QStringLiteral("search"), QStringLiteral("Tree999"), QStringLiteral("Масса|равно|1")}).code, 1);
