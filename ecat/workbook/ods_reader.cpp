@@ -98,9 +98,11 @@ bool durationSeconds(QStringView value, double &seconds)
 OdsCell readCell(XmlPart &xml, const OdsStyles &styles, const QString &columnStyle)
 {
     OdsCell cell;
-    QString styleName = xml.namespacedAttribute(QLatin1StringView("style-name"), tableNs).toString();
-    if (styleName.isEmpty())
-        styleName = columnStyle;
+    OdsStyles::Shown shownAs = OdsStyles::Shown::Plain;
+    if (styles.anyNotPlain()) {
+        const QStringView own = xml.namespacedAttribute(QLatin1StringView("style-name"), tableNs);
+        shownAs = styles.shownAs(own.isEmpty() ? columnStyle : own.toString());
+    }
     cell.repeat = repeatCount(xml.namespacedAttribute(QLatin1StringView("number-columns-repeated"), tableNs), xml);
     const QString type = xml.namespacedAttribute(QLatin1StringView("value-type"), officeNs).toString();
     const QString extType = xml.namespacedAttribute(QLatin1StringView("value-type"), calcextNs).toString();
@@ -147,7 +149,7 @@ OdsCell readCell(XmlPart &xml, const OdsStyles &styles, const QString &columnSty
         const double number = value.toDouble(&ok);
         if (!ok)
             bad(value);
-        if (styles.shownAs(styleName) == OdsStyles::Shown::Boolean) {
+        if (shownAs == OdsStyles::Shown::Boolean) {
             c = booleanCell(0, 0, number != 0);
         } else {
             c = numberCell(0, 0, number, FormatClass::Number, false);
@@ -166,7 +168,7 @@ OdsCell readCell(XmlPart &xml, const OdsStyles &styles, const QString &columnSty
         double seconds = 0;
         if (!durationSeconds(timeValue, seconds))
             bad(timeValue);
-        const bool elapsed = styles.shownAs(styleName) == OdsStyles::Shown::Elapsed;
+        const bool elapsed = shownAs == OdsStyles::Shown::Elapsed;
         c = numberCell(0, 0, seconds / 86400.0, elapsed ? FormatClass::Elapsed : FormatClass::Time, false);
     } else if (type == QLatin1String("boolean")) {
         c = booleanCell(0, 0, booleanValue == QLatin1String("true") || booleanValue == QLatin1String("1"));

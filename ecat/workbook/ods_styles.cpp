@@ -19,10 +19,12 @@ void OdsStyles::take(XmlPart &xml)
         const QString styleName = xml.namespacedAttribute(QLatin1StringView("name"), styleNs).toString();
         if (name == QLatin1String("boolean-style")) {
             m_dataStyles.insert(styleName, Shown::Boolean);
+            m_anyNotPlain = true;
         } else if (name == QLatin1String("time-style")) {
             // Hours that do not wrap at 24 make a duration.
             const bool elapsed = xml.namespacedAttribute(QLatin1StringView("truncate-on-overflow"), dataStyleNs) == QLatin1String("false");
             m_dataStyles.insert(styleName, elapsed ? Shown::Elapsed : Shown::Plain);
+            m_anyNotPlain = m_anyNotPlain || elapsed;
         }
     } else if (uri.endsWith(styleNs) && name == QLatin1String("style")
                && xml.namespacedAttribute(QLatin1StringView("family"), styleNs) == QLatin1String("table-cell")) {

@@ -20,6 +20,8 @@ public:
     void readPart(XmlPart &xml);
     // How values of the named cell style show, through its parents.
     Shown shownAs(const QString &cellStyle) const;
+    // Whether any style shows values other than plainly (most files have none).
+    bool anyNotPlain() const { return m_anyNotPlain; }
 
 private:
     struct CellStyle {
@@ -28,6 +30,7 @@ private:
     };
     QHash<QString, Shown> m_dataStyles;
     QHash<QString, CellStyle> m_cellStyles;
+    bool m_anyNotPlain = false;
 };
 
 } // namespace ecat::workbook
