@@ -39,11 +39,25 @@ MeasuredBand measure(const Band &band, int pageNumber)
     return m;
 }
 
+BandRole roleOf(const Band &band, BandKind kind)
+{
+    if (band.role)
+        return *band.role;
+    switch (kind) {
+    case BandKind::Title: return BandRole::Title;
+    case BandKind::PageHeader: return BandRole::ColumnCaptions;
+    case BandKind::PageFooter: return BandRole::PageFooter;
+    case BandKind::Detail: break;
+    }
+    return BandRole::Detail;
+}
+
 PlacedBand place(const MeasuredBand &m, BandKind kind, double left, double top, double width)
 {
     const QPointF offset(left, top);
     PlacedBand placed;
     placed.kind = kind;
+    placed.role = roleOf(*m.band, kind);
     placed.area = QRectF(left, top, width, m.height);
     for (int i = 0; i < m.band->texts.size(); ++i) {
         const TextItem &item = m.band->texts[i];
@@ -52,6 +66,9 @@ PlacedBand place(const MeasuredBand &m, BandKind kind, double left, double top, 
         text.lines = m.wrapped[i].lines;
         text.text = m.shown[i];
         text.style = item.style;
+        text.source = item.source;
+        text.column = item.column;
+        text.value = item.value;
         text.lineHeight = m.wrapped[i].lineHeight;
         placed.texts << text;
     }
@@ -155,8 +172,12 @@ private:
 Document layoutReport(const CompositeReport &composite)
 {
     Document document;
-    if (!composite.reports.isEmpty())
-        document.title = composite.reports.first().previewTitle;
+    if (!composite.reports.isEmpty()) {
+        const Report &first = composite.reports.first();
+        document.previewTitle = first.previewTitle;
+        document.title = first.documentTitle.isEmpty() ? first.previewTitle : first.documentTitle;
+        document.language = first.language;
+    }
     Layout layout(document);
     int lastNumber = 0;
     for (int i = 0; i < composite.reports.size(); ++i) {

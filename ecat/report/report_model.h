@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <QDate>
 #include <QImage>
 #include <QLineF>
 #include <QRectF>
@@ -45,12 +46,33 @@ enum class TextSource {
     PageNumber, // the page's number in its report's numbering
 };
 
+// What a text stands for as data, beside how it prints: spreadsheets keep numbers and dates
+// as such. A text without a value is plain text.
+struct CellValue {
+    enum class Kind { Text, Number, Date };
+    Kind kind = Kind::Text;
+    double number = 0;
+    int decimals = 0;            // digits after the decimal sign, as printed
+    QDate date;
+
+    static CellValue ofNumber(double number, int decimals)
+    {
+        CellValue v;
+        v.kind = Kind::Number;
+        v.number = number;
+        v.decimals = decimals;
+        return v;
+    }
+};
+
 struct TextItem {
     QRectF box;                  // relative to the band; the height is the least height
     QString text;
     TextStyle style;
     TextSource source = TextSource::Fixed;
     bool grows = true;           // taller when the wrapped text needs it (the band grows too)
+    QString column;              // the table column the text belongs to; empty: none
+    CellValue value;
 };
 
 struct LineItem {
@@ -64,7 +86,20 @@ struct PictureItem {
     QImage image;
 };
 
+// What a band is to the document. The table formats (spreadsheet, RTF, HTML, text) build their
+// rows and columns from it instead of from positions on the page.
+enum class BandRole {
+    Title,          // once, above everything
+    PageHeader,     // at the top of every page, not part of the table
+    ColumnCaptions, // the table's header row, repeated on every page
+    Detail,         // one row of the table
+    GroupHeader,    // a row that opens a group of detail rows
+    Summary,        // a total under the rows
+    PageFooter,     // at the foot of every page
+};
+
 struct Band {
+    std::optional<BandRole> role; // empty: by its place (title, column captions, detail, footer)
     double height = 0;           // least height; a band grows with its growing texts
     QVector<TextItem> texts;
     QVector<LineItem> lines;
@@ -78,6 +113,8 @@ enum class Numbering {
 };
 
 struct Report {
+    QString documentTitle;           // the document's own name ("Заказ"), for file properties
+    QString language = QStringLiteral("ru"); // of the texts, as a language tag
     QString previewTitle;
     PageSetup page;
     std::optional<Band> title;       // once, at the top of the first page
@@ -100,12 +137,16 @@ struct PlacedText {
     QRectF box;                  // page units, grown height
     QString text;                // page numbers already filled in
     TextStyle style;
+    TextSource source = TextSource::Fixed;
+    QString column;
+    CellValue value;
     QStringList lines;           // the text as wrapped by the layout, top to bottom
     double lineHeight = 0;       // units
 };
 
 struct PlacedBand {
     BandKind kind = BandKind::Detail;
+    BandRole role = BandRole::Detail;
     QRectF area;                 // page units
     QVector<PlacedText> texts;   // page units
     QVector<LineItem> lines;     // page units
@@ -120,7 +161,9 @@ struct Page {
 };
 
 struct Document {
-    QString title;               // the first report's preview title
+    QString title;               // the first report's own title, else its preview title
+    QString previewTitle;        // the first report's preview title
+    QString language = QStringLiteral("ru");
     QVector<Page> pages;
 };
 

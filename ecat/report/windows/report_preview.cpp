@@ -71,7 +71,7 @@ private:
 TfrmReportPreview::TfrmReportPreview(const Document &document, bool english, QWidget *parent)
     : QDialog(parent), m_document(document), m_english(english)
 {
-    setWindowTitle(document.title);
+    setWindowTitle(document.previewTitle);
     setWindowFlags(windowFlags() | Qt::WindowMaximizeButtonHint | Qt::WindowMinimizeButtonHint);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -151,7 +151,7 @@ QString TfrmReportPreview::pageCaption() const
 void TfrmReportPreview::setDocument(const Document &document)
 {
     m_document = document;
-    setWindowTitle(document.title);
+    setWindowTitle(document.previewTitle);
     showPage(m_page);
 }
 
