@@ -115,6 +115,15 @@ void XlsxWriter::writeDateTime(int sheet, int row, int column, const QDateTime &
     d->check(worksheet_write_datetime(d->sheet(sheet), d->rowOf(row), d->columnOf(column), &value, d->dateTimeFormat));
 }
 
+lxw_workbook *XlsxWriter::library()
+{
+    if (!d->workbook)
+        d->fail(QStringLiteral("already saved"));
+    return d->workbook;
+}
+
+lxw_worksheet *XlsxWriter::librarySheet(int sheet) { return d->sheet(sheet); }
+
 void XlsxWriter::save()
 {
     if (!d->workbook)

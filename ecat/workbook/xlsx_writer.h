@@ -4,6 +4,9 @@
 #include <QString>
 #include <memory>
 
+struct lxw_workbook;
+struct lxw_worksheet;
+
 namespace ecat::workbook {
 
 // Writes an xlsx workbook with libxlsxwriter. Everything is kept in memory until save(), which
@@ -24,6 +27,11 @@ public:
     void writeDate(int sheet, int row, int column, const QDate &date);
     void writeDateTime(int sheet, int row, int column, const QDateTime &moment);
     void save();
+
+    // The library's own objects, for a writer that formats its sheets itself (formats, widths,
+    // page set-up). They stay owned by this writer; save() still writes and places the file.
+    lxw_workbook *library();
+    lxw_worksheet *librarySheet(int sheet);
 
 private:
     struct Impl;

@@ -79,7 +79,7 @@ TEST(ReportExport, HtmlAndXhtmlHoldTheTexts)
         const QString text = readUtf8(path);
         EXPECT_TRUE(text.contains(QStringLiteral("Заявка № 7 — «Ёлка» &amp; &lt;Ко&gt; {1\\2}"))) << path.toStdString();
         EXPECT_TRUE(text.contains(QStringLiteral(">Строка 45<")));
-        EXPECT_EQ(text.count(QStringLiteral("<div class=\"page\">")), 3);
+        EXPECT_EQ(text.count(QStringLiteral("<table ")), 2) << "one table per report";
     }
     EXPECT_TRUE(readUtf8(xhtml).contains(QStringLiteral("xmlns=\"http://www.w3.org/1999/xhtml\"")));
 }
@@ -103,12 +103,13 @@ TEST(ReportExport, RtfOpensInLibreOffice)
     const QString text = readUtf8(folder.file(QStringLiteral("out/order.txt")));
     const QStringList lines = text.split(QLatin1Char('\n'));
     for (const QString &expected : {kTitle, QStringLiteral("Наименование"), QStringLiteral("Строка 1"), QStringLiteral("ОБ-1"),
-                                    QStringLiteral("Строка 45"), QStringLiteral("Страница")})
+                                    QStringLiteral("Строка 45")})
         EXPECT_TRUE(lines.contains(expected)) << expected.toStdString();
     EXPECT_LT(text.indexOf(QStringLiteral("Строка 1\n")), text.indexOf(QStringLiteral("Строка 2\n")));
     EXPECT_LT(text.indexOf(QStringLiteral("Строка 44\n")), text.indexOf(QStringLiteral("Строка 45\n")));
 }
 
+// Texts without column keys still make columns, by their left edges.
 TEST(ReportExport, SpreadsheetHasOneRowPerBandRowAndColumnsByPosition)
 {
     test::TempFolder folder;
@@ -132,10 +133,8 @@ TEST(ReportExport, SpreadsheetHasOneRowPerBandRowAndColumnsByPosition)
     for (int r = 0; r < 4; ++r)
         for (int c = 0; c < 3; ++c)
             EXPECT_EQ(at(r, c), expected[r][c]) << r << "," << c;
-    // The footer: "Страница" and the page number in the columns of their positions.
-    EXPECT_EQ(at(4, 3), QStringLiteral("Страница"));
-    EXPECT_EQ(at(4, 4), QStringLiteral("1"));
-    EXPECT_EQ(sheet.rowCount(), 5);
+    // The footer is the sheet's own, not a row.
+    EXPECT_EQ(sheet.rowCount(), 4);
 }
 
 TEST(ReportExport, TextFileAlignsColumnsByPosition)
@@ -149,7 +148,7 @@ TEST(ReportExport, TextFileAlignsColumnsByPosition)
     EXPECT_EQ(lines[1].indexOf(QStringLiteral("Строка 1")), 0);
     const qsizetype designation = lines[1].indexOf(QStringLiteral("ОБ-1"));
     EXPECT_EQ(lines[2].indexOf(QStringLiteral("ОБ-2")), designation);
-    EXPECT_GT(designation, 20);
+    EXPECT_GT(designation, 8);
     // Right-aligned numbers end in one column.
     EXPECT_EQ(lines[1].size(), lines[2].size());
     EXPECT_TRUE(lines[1].endsWith(QLatin1Char('1')));

@@ -19,6 +19,15 @@ report::Band pageFooter();
 // captions and the page footer.
 report::Report orderLikeReport(int details, report::Orientation orientation = report::Orientation::Portrait);
 
+// An order as the order document builds it, with band roles, column keys and typed values:
+// a title, captions "Наименование", "Обозначение", "Заказ", "Цена", `details` lines
+// "Строка <i>" / "ОБ-<i>" / quantity i / price "<i>,50", the total (sum of i × (i + 0.5)) under
+// the designations, five white filler rows and the page footer.
+report::Report keyedOrderReport(int details, report::Orientation orientation = report::Orientation::Portrait);
+
+// A Python interpreter that has openpyxl, or empty.
+QString pythonWithOpenpyxl();
+
 // The output of a program run with `arguments`, empty when it cannot be run; `ok` tells
 // whether it ran and ended with status 0.
 QString runProgram(const QString &program, const QStringList &arguments, bool *ok = nullptr, int timeoutMs = 60000);
