@@ -12,6 +12,7 @@ struct OrderDocumentOptions {
     bool printOrder = true;
     bool standardBlank = false;
     bool english = false;
+    int numberCharacteristic = 0; // the code of "ФНН", the standard blank's number column
 };
 
 // The number a text begins with, read with "." or "," as the decimal point; 0 when the text

@@ -40,6 +40,9 @@ report::CompositeReport buildOrderDocument(store::Store &store, const OrderReque
     options.printOrder = plan.printOrder;
     options.standardBlank = request.standardBlank;
     options.english = request.english;
+    for (const ChosenCharacteristic &column : columns)
+        if (column.name == kFnnCharacteristic)
+            options.numberCharacteristic = column.code;
     return buildOrderDocument(table, header, options);
 }
 

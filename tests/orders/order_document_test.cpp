@@ -302,4 +302,103 @@ TEST_F(OrderFixture, HeaderLinesMoveWithinTheirEnds)
     EXPECT_EQ(order(), QStringLiteral("ca"));
 }
 
+// The blank's number column is the "ФНН" characteristic, found by its code: in English the
+// column's title is the English name, and the column used to print empty.
+TEST_F(OrderFixture, StandardBlankPrintsTheFnnColumnInBothLanguages)
+{
+    addRow(0, -1, QStringLiteral("Деталь"), QStringLiteral("Д-1"), true, 2.0, QStringLiteral("Part"), QStringLiteral("P-1"));
+    addValue(QStringLiteral("Деталь#Д-1"), 2, QStringLiteral("4610108116975"));
+    for (const bool english : {false, true}) {
+        OrderRequest r = request({}, english);
+        r.standardBlank = true;
+        r.titleChecked = false;
+        const std::optional<report::CompositeReport> composite = prepareOrderDocument(store, r, yes, [](const QString &) {});
+        ASSERT_TRUE(composite) << english;
+        const report::Report &blank = composite->reports[0];
+        ASSERT_EQ(blank.details.size(), 1);
+        EXPECT_EQ(blank.details[0].texts[1].text, english ? QStringLiteral("4610108116975 en") : QStringLiteral("4610108116975"));
+        EXPECT_EQ(blank.documentTitle, english ? QStringLiteral("Standard request form") : QStringLiteral("Стандартный бланк заявки"));
+    }
+}
+
+// With four or more columns the page is landscape and a header line's name is 250 wide: its
+// text starts past the name instead of under it, and stays on the page.
+TEST_F(OrderFixture, HeaderLineTextStartsPastItsName)
+{
+    addRow(0, -1, QStringLiteral("Насос"), QStringLiteral("Н-1"), true, 1.0);
+    HeaderLine line = addHeaderLine(store);
+    line.name = QStringLiteral("Получатель");
+    line.text = QStringLiteral("Склад № 3");
+    line.print = true;
+    saveHeaderLine(store, line);
+    for (const QSet<int> &codes : {QSet<int>{1}, QSet<int>{1, 2, 3, 4}}) {
+        const std::optional<report::CompositeReport> composite = prepareOrderDocument(store, request(codes), yes, [](const QString &) {});
+        ASSERT_TRUE(composite);
+        const report::Report &header = composite->reports[0];
+        ASSERT_EQ(header.details.size(), 1);
+        const QVector<report::TextItem> &texts = header.details[0].texts;
+        EXPECT_GT(texts[1].box.left(), texts[0].box.right()) << codes.size() << " columns";
+        EXPECT_LE(texts[1].box.right(), header.page.contentWidth());
+    }
+}
+
+// Prices, quantities and the total print in the document's notation, and carry their values.
+TEST_F(OrderFixture, NumbersFollowTheDocumentsLanguage)
+{
+    addRow(0, -1, QStringLiteral("Фильтр"), QStringLiteral("Ф-1"), true, 1.5, QStringLiteral("Filter"), QStringLiteral("F-1"));
+    store.insertRow(QStringLiteral("Parts"), {QStringLiteral("FNNP"), QStringLiteral("Har"), QStringLiteral("Znach"), QStringLiteral("ZnachEn")},
+                    QVariantList{QStringLiteral("Фильтр#Ф-1"), 1, QStringLiteral("4,50"), QStringLiteral("4.50")});
+    const struct { bool english; const char *quantity, *price, *total; } cases[] = {
+        {false, "1,5", "4,50", "6,75"}, {true, "1.5", "4.50", "6.75"}};
+    for (const auto &c : cases) {
+        const std::optional<report::CompositeReport> composite = prepareOrderDocument(store, request({1}, c.english), yes, [](const QString &) {});
+        ASSERT_TRUE(composite);
+        const report::Report &order = composite->reports.last();
+        EXPECT_EQ(order.documentTitle, c.english ? QStringLiteral("Order") : QStringLiteral("Заказ"));
+        EXPECT_EQ(order.language, c.english ? QStringLiteral("en") : QStringLiteral("ru"));
+        const QVector<report::TextItem> &line = order.details[0].texts;
+        EXPECT_EQ(line[2].text, QString::fromUtf8(c.quantity));
+        EXPECT_EQ(line[2].value.kind, report::CellValue::Kind::Number);
+        EXPECT_DOUBLE_EQ(line[2].value.number, 1.5);
+        EXPECT_EQ(line[3].text, QString::fromUtf8(c.price));
+        EXPECT_EQ(line[3].value.decimals, 2);
+        const report::Band &total = order.details[1];
+        EXPECT_EQ(total.role, report::BandRole::Summary);
+        EXPECT_EQ(total.texts[1].text, QString::fromUtf8(c.total));
+        EXPECT_DOUBLE_EQ(total.texts[1].value.number, 6.75);
+    }
+}
+
+// A 13-digit FNN and a long designation stay on one line with eight columns; the name column
+// gives up the room and wraps, and no caption breaks inside a word.
+TEST_F(OrderFixture, ColumnsFitTheirLongestTexts)
+{
+    const QString designation = QStringLiteral("5320-2905006-01-ТЕСТ");
+    addRow(0, -1, QStringLiteral("Амортизатор передней подвески кабины в сборе"), designation, true, 2.0);
+    const QString key = QStringLiteral("Амортизатор передней подвески кабины в сборе#") + designation;
+    addValue(key, 2, QStringLiteral("4610108116975"));
+    addValue(key, 3, QStringLiteral("12,5"));
+    const std::optional<report::CompositeReport> composite =
+        prepareOrderDocument(store, request({1, 2, 3, 4, 5, 6, 7, 8}), yes, [](const QString &) {});
+    ASSERT_TRUE(composite);
+    const report::Document document = report::layoutReport(*composite);
+    bool sawNumber = false, sawDesignation = false;
+    for (const report::Page &page : document.pages)
+        for (const report::PlacedBand &band : page.bands)
+            for (const report::PlacedText &text : band.texts) {
+                if (text.text == QStringLiteral("4610108116975") || text.text == designation) {
+                    EXPECT_EQ(text.lines.size(), 1) << text.text.toStdString() << ": " << text.lines.join(QLatin1Char('|')).toStdString();
+                    (text.text == designation ? sawDesignation : sawNumber) = true;
+                }
+                if (band.role == report::BandRole::ColumnCaptions) {
+                    const QStringList words = text.text.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+                    for (const QString &shown : text.lines)
+                        for (const QString &word : shown.split(QLatin1Char(' '), Qt::SkipEmptyParts))
+                            EXPECT_TRUE(words.contains(word)) << "caption " << text.text.toStdString() << " broken at " << word.toStdString();
+                }
+            }
+    EXPECT_TRUE(sawNumber);
+    EXPECT_TRUE(sawDesignation);
+}
+
 } // namespace

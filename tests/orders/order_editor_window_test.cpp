@@ -189,7 +189,7 @@ TEST_F(OrderEditorWindowTest, EditorListsSummedLinesAndItsChoicesStayOutOfTheTre
     ASSERT_EQ(editor->lastExportedFiles(), QStringList{exportTarget}) << messages.join(QLatin1Char('|')).toStdString();
     const QString text = pdfText(exportTarget);
     EXPECT_TRUE(text.contains(QStringLiteral("Заявка № 7")));
-    EXPECT_TRUE(text.contains(QStringLiteral("4.5")));
+    EXPECT_TRUE(text.contains(QStringLiteral("4,5"))) << "the Russian document's notation";
     EXPECT_FALSE(text.contains(dropped));
     EXPECT_TRUE(text.contains(QStringLiteral("Итого общая стоимость:")));
     EXPECT_EQ(store.scalar(QStringLiteral("SELECT COUNT(*) FROM Zakaz")).toInt(), 2);
