@@ -154,10 +154,12 @@ public:
     void writeRow(const TableRow &row, bool own, bool wholeWidth = false)
     {
         check(worksheet_set_row(m_sheet, lxw_row_t(m_row), rowPoints(row.height), nullptr));
+        const int last = int(m_columns.size()) - 1;
+        // A row of another report takes the column under its text, each cell at least one
+        // column right of the one before, so that no two texts fall into one cell.
         QVector<int> starts;
         for (const TableCell &cell : row.cells)
-            starts << sheetColumn(cell, own);
-        const int last = int(m_columns.size()) - 1;
+            starts << (own || starts.isEmpty() ? sheetColumn(cell, own) : std::min(last, std::max(starts.last() + 1, sheetColumn(cell, own))));
         // Lines as drawn: every column of a row with a line at its foot or top gets the border.
         if (row.lineAbove || row.lineBelow || row.framed)
             for (int c = 0; c <= last; ++c)
@@ -170,6 +172,8 @@ public:
             if (!own)
                 while (end < last && m_columns[end + 1].left < cell.right - 0.5)
                     ++end;
+            if (i > 0 && first <= starts[i - 1])
+                continue; // no column left for it
             if (i + 1 < row.cells.size())
                 end = std::min(end, starts[i + 1] - 1);
             if (wholeWidth)

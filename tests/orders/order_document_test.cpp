@@ -5,11 +5,17 @@
 #include "orders/order_header.h"
 #include "orders/order_items.h"
 #include "orders/order_table.h"
+#include "report/report_export.h"
 #include "report/report_layout.h"
 #include "store/catalog_schema.h"
 #include "store/store.h"
 #include "temp_workspace.h"
 
+#include <QJsonDocument>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QRegularExpression>
+#include <QProcess>
 #include <gtest/gtest.h>
 
 using namespace ecat;
@@ -80,6 +86,36 @@ QStringList texts(const report::Document &document)
                 all << text.text;
     return all;
 }
+
+// An exported workbook as openpyxl reads it: sheet names, print set-up and the cells by row and
+// column (numbers as numbers); empty without openpyxl.
+QJsonObject readWorkbook(const QString &path)
+{
+    static const char *script = R"(
+import json, sys, openpyxl
+wb = openpyxl.load_workbook(sys.argv[1])
+ws = wb.worksheets[0]
+cells = {}
+for row in ws.iter_rows():
+    for c in row:
+        if c.value is not None:
+            cells["%d,%d" % (c.row, c.column)] = c.value
+print(json.dumps({"sheets": wb.sheetnames, "titleRows": ws.print_title_rows or "",
+                  "orientation": ws.page_setup.orientation or "", "footer": ws.oddFooter.right.text or "",
+                  "cells": cells}, ensure_ascii=False))
+)";
+    for (const QString &python : {QStringLiteral("/usr/bin/python3"), QStringLiteral("python3")}) {
+        QProcess process;
+        process.start(python, {QStringLiteral("-c"), QString::fromUtf8(script), path});
+        if (process.waitForFinished(60000) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0)
+            return QJsonDocument::fromJson(process.readAllStandardOutput()).object();
+    }
+    return {};
+}
+
+} // namespace
+
+namespace {
 
 TEST_F(OrderFixture, ItemUnderTwoParentsFormsOneLineWithTheQuantitiesAdded)
 {
@@ -399,6 +435,91 @@ TEST_F(OrderFixture, ColumnsFitTheirLongestTexts)
             }
     EXPECT_TRUE(sawNumber);
     EXPECT_TRUE(sawDesignation);
+}
+
+// The exported workbook is a table a clerk can sum: captions above their values, quantities and
+// the total as numbers, the header lines in cells of their own, the captions repeated on every
+// printed page, the page number in the footer; the file names the document.
+TEST_F(OrderFixture, ExportedWorkbookSumsAndPrintsLikeTheDocument)
+{
+    const struct { const char *name; double quantity; const char *price; } items[] = {
+        {"Болт", 2, "10,00"}, {"Гайка", 3, "2,50"}, {"Шайба", 1.5, "4"}};
+    for (int i = 0; i < 3; ++i) {
+        addRow(i, -1, QString::fromUtf8(items[i].name), QStringLiteral("Д-%1").arg(i), true, items[i].quantity);
+        addValue(QString::fromUtf8(items[i].name) + QStringLiteral("#Д-%1").arg(i), 1, QString::fromUtf8(items[i].price));
+    }
+    HeaderLine line = addHeaderLine(store);
+    line.name = QStringLiteral("Получатель");
+    line.text = QStringLiteral("Склад № 3");
+    line.print = true;
+    saveHeaderLine(store, line);
+    const std::optional<report::CompositeReport> composite = prepareOrderDocument(store, request({1, 2, 3, 4}), yes, [](const QString &) {});
+    ASSERT_TRUE(composite);
+    const report::Document document = report::layoutReport(*composite);
+    test::TempFolder folder;
+    const QString xlsx = folder.file(QStringLiteral("order.xlsx"));
+    report::ExportReport(document, int(report::ExportFormat::Spreadsheet), xlsx);
+    const QJsonObject book = readWorkbook(xlsx);
+    if (book.isEmpty())
+        GTEST_SKIP() << "openpyxl (python3-openpyxl) is not installed";
+    const QJsonObject cells = book[QStringLiteral("cells")].toObject();
+    const auto at = [&](int r, int c) { return cells[QStringLiteral("%1,%2").arg(r).arg(c)]; };
+    const auto find = [&](const QString &text) {
+        for (auto it = cells.begin(); it != cells.end(); ++it)
+            if (it->toString() == text)
+                return QPoint(it.key().section(QLatin1Char(','), 1).toInt(), it.key().section(QLatin1Char(','), 0, 0).toInt());
+        return QPoint();
+    };
+    EXPECT_EQ(book[QStringLiteral("sheets")].toArray().first().toString(), QStringLiteral("Заказ"));
+    EXPECT_EQ(at(1, 1).toString(), QStringLiteral("Заявка"));
+    const QPoint name = find(QStringLiteral("Получатель")), text = find(QStringLiteral("Склад № 3"));
+    EXPECT_EQ(name.y(), text.y()) << "a header line is one row";
+    EXPECT_LT(name.x(), text.x()) << "its text in a cell of its own";
+    const QPoint caption = find(QStringLiteral("Наименование")), quantity = find(QStringLiteral("Заказ")),
+                 designation = find(QStringLiteral("Обозначение")), price = find(QStringLiteral("Цена"));
+    ASSERT_FALSE(caption.isNull());
+    for (const QPoint &p : {quantity, designation, price})
+        EXPECT_EQ(p.y(), caption.y());
+    EXPECT_EQ(book[QStringLiteral("titleRows")].toString().remove(QLatin1Char('$')), QStringLiteral("%1:%1").arg(caption.y()));
+    double quantities = 0, amount = 0;
+    for (int i = 0; i < 3; ++i) {
+        const int row = caption.y() + 1 + i;
+        EXPECT_EQ(at(row, caption.x()).toString(), QString::fromUtf8(items[i].name));
+        ASSERT_TRUE(at(row, quantity.x()).isDouble()) << row;
+        ASSERT_TRUE(at(row, price.x()).isDouble()) << row;
+        quantities += at(row, quantity.x()).toDouble();
+        amount += at(row, quantity.x()).toDouble() * at(row, price.x()).toDouble();
+    }
+    EXPECT_DOUBLE_EQ(quantities, 6.5);
+    const int totalRow = caption.y() + 4;
+    EXPECT_EQ(at(totalRow, caption.x()).toString(), QStringLiteral("Итого общая стоимость:"));
+    ASSERT_TRUE(at(totalRow, designation.x()).isDouble());
+    EXPECT_DOUBLE_EQ(at(totalRow, designation.x()).toDouble(), amount);
+    EXPECT_DOUBLE_EQ(amount, 33.5);
+    EXPECT_EQ(book[QStringLiteral("orientation")].toString(), QStringLiteral("landscape"));
+    EXPECT_TRUE(book[QStringLiteral("footer")].toString().contains(QStringLiteral("Страница &P")));
+    for (auto it = cells.begin(); it != cells.end(); ++it)
+        EXPECT_FALSE(it->toString().contains(QStringLiteral("Страница")));
+
+    // The PDF carries the document's title, not the preview's caption.
+    const QString pdf = folder.file(QStringLiteral("order.pdf"));
+    report::ExportReport(document, int(report::ExportFormat::Pdf), pdf);
+    QProcess info;
+    info.start(QStringLiteral("pdfinfo"), {pdf});
+    ASSERT_TRUE(info.waitForFinished(60000));
+    EXPECT_TRUE(QString::fromUtf8(info.readAllStandardOutput()).contains(QRegularExpression(QStringLiteral("Title:\\s+Заказ\\n"))));
+
+    // The standard blank prints on its side.
+    OrderRequest r = request({});
+    r.standardBlank = true;
+    r.titleChecked = false;
+    const std::optional<report::CompositeReport> blank = prepareOrderDocument(store, r, yes, [](const QString &) {});
+    ASSERT_TRUE(blank);
+    const QString blankFile = folder.file(QStringLiteral("blank.xlsx"));
+    report::ExportReport(report::layoutReport(*blank), int(report::ExportFormat::Spreadsheet), blankFile);
+    const QJsonObject blankBook = readWorkbook(blankFile);
+    EXPECT_EQ(blankBook[QStringLiteral("orientation")].toString(), QStringLiteral("landscape"));
+    EXPECT_EQ(blankBook[QStringLiteral("sheets")].toArray().first().toString(), QStringLiteral("Стандартный бланк заявки"));
 }
 
 } // namespace
