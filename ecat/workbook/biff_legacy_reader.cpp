@@ -21,6 +21,8 @@ enum RecordType : quint16 {
     DATEMODE = 0x0022,
     FORMAT2 = 0x001E, // BIFF2 and BIFF3
     FORMAT4 = 0x041E,
+    XF2 = 0x0043,
+    IXFE2 = 0x0044, // the XF index of the next BIFF2 cell whose attributes say 63
     XF3 = 0x0243,
     XF4 = 0x0443,
     SHEETHDR = 0x008F,
@@ -74,7 +76,7 @@ struct Xf {
 };
 
 // What a worksheet's records say about showing its cells: code page, date system, the number
-// formats (numbered in the order of their records) and the XF records of BIFF3 and BIFF4.
+// formats (numbered in the order of their records) and the XF records.
 struct SheetStyles {
     int version = 2;
     int codePage = 1252;
@@ -127,6 +129,13 @@ void SheetStyles::read(const Record &record)
     case FORMAT4:
         formats.append(byteString(record, 2, 1, "FORMAT")); // the first two bytes are unused
         break;
+    case XF2: {
+        need(record, 4, "XF");
+        Xf xf;
+        xf.format = uchar(d[2]) & 0x3F;
+        xfs.append(xf);
+        break;
+    }
     case XF3:
     case XF4: {
         need(record, 6, "XF");
@@ -160,9 +169,17 @@ private:
     int column(const Record &record) const { return u16(record.data, 2); }
     // Where the value starts: after three bytes of attributes (BIFF2) or an XF index.
     qsizetype valueAt(const Record &record) const { return biff2(record) ? 7 : 6; }
+    // A BIFF2 cell names its XF in the low six bits of its first attribute byte (63: the one of
+    // the IXFE record before it) and carries its own format index in the second, which counts
+    // only in a file without XF records.
     NumberFormat format(const Record &record) const
     {
-        return biff2(record) ? m_styles.format(uchar(record.data[5]) & 0x3F) : m_styles.formatOfXf(u16(record.data, 4));
+        if (!biff2(record))
+            return m_styles.formatOfXf(u16(record.data, 4));
+        if (m_styles.xfs.isEmpty())
+            return m_styles.format(uchar(record.data[5]) & 0x3F);
+        const int xf = uchar(record.data[4]) & 0x3F;
+        return m_styles.formatOfXf(xf == 63 ? m_ixfe : xf);
     }
     void number(const Record &record, double value)
     {
@@ -179,6 +196,7 @@ private:
     const SheetStyles &m_styles;
     SheetGrid &m_grid;
     qint64 m_cells = 0;
+    int m_ixfe = 0;
     int m_pendingRow = -1; // a formula whose text result follows in a STRING record
     int m_pendingColumn = -1;
 };
@@ -187,6 +205,10 @@ void CellReader::read(const Record &record)
 {
     const QByteArrayView d = record.data;
     switch (record.type) {
+    case IXFE2:
+        need(record, 2, "IXFE");
+        m_ixfe = u16(d, 0);
+        break;
     case INTEGER2:
         need(record, 9, "INTEGER");
         number(record, u16(d, 7));

@@ -39,10 +39,17 @@ QByteArray byteString16(const QByteArray &bytes)
     return le16(int(bytes.size())) + bytes;
 }
 
-// A BIFF2 cell: row, column and three bytes of attributes, the second holding the format index.
-QByteArray head2(int row, int column, int format)
+// A BIFF2 cell: row, column and three bytes of attributes, the first holding the XF index, the
+// second the format index.
+QByteArray head2(int row, int column, int xf, int format = 0)
 {
-    return le16(row) + le16(column) + QByteArray(1, 0) + QByteArray(1, char(format)) + QByteArray(1, 0);
+    return le16(row) + le16(column) + QByteArray(1, char(xf)) + QByteArray(1, char(format)) + QByteArray(1, 0);
+}
+
+// A BIFF2 XF record: font, unused, format index (with the locked bit), alignment.
+QByteArray xf2(int format)
+{
+    return QByteArray(2, 0) + QByteArray(1, char(0x40 | format)) + QByteArray(1, 0);
 }
 
 // A BIFF3 or BIFF4 cell: row, column, XF index.
@@ -98,11 +105,13 @@ TEST(BiffLegacyReader, Biff2WorksheetCellsFormatsCodePageAnd1904Dates)
     s.record(0x001E, byteString8("0.00"));
     s.record(0x001E, byteString8("dd.mm.yyyy"));
     s.record(0x001E, byteString8("[h]:mm:ss"));
-    s.record(0x0043, QByteArray(4, 0)); // XF: BIFF2 cells carry their format themselves
+    for (int format = 0; format < 4; ++format)
+        s.record(0x0043, xf2(format)); // XF n has format n
     s.record(0x0004, head2(0, 0, 0) + byteString8("\xD6\xE5\xED\xE0")); // LABEL "Цена" in 1251
     s.record(0x0002, head2(0, 1, 0) + le16(42));                           // INTEGER
     s.record(0x0003, head2(0, 2, 1) + le64(1.5));                          // NUMBER
-    s.record(0x0003, head2(0, 3, 2) + le64(0));                            // a date
+    s.record(0x0044, le16(2));                                             // IXFE: XF 2 for…
+    s.record(0x0003, head2(0, 3, 63) + le64(0));                           // …a date
     s.record(0x0001, head2(0, 4, 0));                                      // BLANK
     s.record(0x0005, head2(1, 0, 0) + QByteArray("\x01\x00", 2));          // BOOLERR true
     s.record(0x0005, head2(1, 1, 0) + QByteArray("\x07\x01", 2));          // BOOLERR #DIV/0!
@@ -112,7 +121,7 @@ TEST(BiffLegacyReader, Biff2WorksheetCellsFormatsCodePageAnd1904Dates)
     s.record(0x0007, byteString8("\xE8\xF2\xEE\xE3\xEE"));                 // in STRING: "итого"
     s.record(0x0006, head2(1, 4, 0) + marker(1, 0) + tokens);              // …a boolean
     s.record(0x0003, head2(1, 5, 3) + le64(1.5));                          // a duration of 36 hours
-    s.record(0x0002, head2(2, 0, 2) + le16(366));                          // a date as INTEGER
+    s.record(0x0002, head2(2, 0, 2, 1) + le16(366));                       // a date as INTEGER (XF over attributes)
     s.record(0x000A, {});
 
     const Workbook book = open(s.bytes);
@@ -206,9 +215,10 @@ TEST(BiffLegacyReader, Biff4WorkbookSheetsKeepTheirOwnFormats)
 
 TEST(BiffLegacyReader, FormatsWithoutFormatRecordsAreExcelsOwnOfTheVersion)
 {
-    // Index 12 is a date in Excel 2.x and 3.0, index 18 in Excel 4.0.
+    // Index 12 is a date in Excel 2.x and 3.0, index 18 in Excel 4.0. A BIFF2 file without XF
+    // records gives the format index in each cell's attributes.
     BiffStream biff2;
-    biff2.record(0x0009, bof(0x0009, 0x10)).record(0x0003, head2(0, 0, 12) + le64(45000)).record(0x000A, {});
+    biff2.record(0x0009, bof(0x0009, 0x10)).record(0x0003, head2(0, 0, 0, 12) + le64(45000)).record(0x000A, {});
     BiffStream biff4;
     biff4.record(0x0409, bof(0x0409, 0x10)).record(0x0443, xf4(12, false, true, 0)).record(0x0443, xf4(18, false, true, 0));
     biff4.record(0x0203, head(0, 0, 0) + le64(45000)).record(0x0203, head(0, 1, 1) + le64(45000)).record(0x000A, {});
