@@ -310,18 +310,19 @@ BiffLegacyReader::BiffLegacyReader(const QByteArray &stream) : m_stream(stream)
         throw WorkbookError(QStringLiteral("this is an Excel workspace file, which holds no sheets; open the workbooks it names"));
 
     // An Excel 4.0 workbook: each worksheet's BOF … EOF follows its SHEETHDR record, inside the
-    // BOF … EOF of the workbook.
+    // BOF … EOF of the workbook (sheets after the workbook's EOF are taken too).
     int depth = 1;
-    while (depth > 0 && records.next(record)) {
+    while (records.next(record)) {
         if (isBof(record.type)) {
             ++depth;
             continue;
         }
         if (record.type == EOF_) {
-            --depth;
+            if (--depth <= 0 && records.peekType() != SHEETHDR)
+                break;
             continue;
         }
-        if (depth != 1)
+        if (depth > 1 || (depth <= 0 && record.type != SHEETHDR))
             continue;
         const QByteArrayView d = record.data;
         switch (record.type) {

@@ -211,6 +211,17 @@ TEST(BiffLegacyReader, Biff4WorkbookSheetsKeepTheirOwnFormats)
     const SheetGrid prices = workbook.sheet(1);
     EXPECT_EQ(rows(prices), QStringList{QStringLiteral("45000|x|TRUE")});
     EXPECT_EQ(prices.cell(0, 0)->text, QStringLiteral("45000.00"));
+
+    // Worksheets may also follow the workbook's EOF; what follows the last one is left alone.
+    BiffStream after;
+    after.record(0x0409, bof(0x0409, 0x0100)).record(0x000A, {});
+    after.record(0x008F, le32(quint32(first.size())) + byteString8("A"));
+    after.bytes += first;
+    after.record(0x008F, le32(quint32(second.size())) + byteString8("B"));
+    after.bytes += second + QByteArray(7, '\xFF');
+    const Workbook later = open(after.bytes);
+    EXPECT_EQ(later.sheetNames(), (QStringList{QStringLiteral("A"), QStringLiteral("B")}));
+    EXPECT_EQ(rows(later.sheet(1)), QStringList{QStringLiteral("45000|x|TRUE")});
 }
 
 TEST(BiffLegacyReader, FormatsWithoutFormatRecordsAreExcelsOwnOfTheVersion)
