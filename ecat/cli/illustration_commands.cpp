@@ -3,6 +3,7 @@
 #include "cli/cli_support.h"
 #include "editing/hotspot_positions.h"
 #include "editing/illustration_links.h"
+#include "picture/picture.h"
 #include "store/store.h"
 #include "store/store_error.h"
 
@@ -132,6 +133,18 @@ int commandPosition(CliContext &context)
     const schema::CatalogTables tables = requireCatalog(store, args[0]).tables;
     const RowFields row = requireRow(store, tables, child);
     const editing::AttachedIllustration illustration = requireIllustration(store, tables, row.item);
+    // As the hotspot editor draws them: both ends on the picture, and a line, not a point.
+    const picture::LoadedPicture drawing = picture::loadPicture(editing::pictureFile(store, illustration.storedPath));
+    if (!drawing)
+        throw store::StoreError(QStringLiteral("the illustration of row %1 cannot be read: %2").arg(child).arg(drawing.error));
+    const QSize natural = drawing.picture->naturalSize();
+    const auto onPicture = [&natural](int x, int y) { return x >= 0 && y >= 0 && x < natural.width() && y < natural.height(); };
+    if (!onPicture(x1, y1) || !onPicture(x2, y2))
+        throw store::StoreError(QStringLiteral("a point lies outside the picture: X from 0 to %1, Y from 0 to %2")
+                                    .arg(natural.width() - 1)
+                                    .arg(natural.height() - 1));
+    if (x1 == x2 && y1 == y2)
+        throw store::StoreError(QStringLiteral("the pointed place and the label are one point"));
     std::optional<editing::WorkTreeRow> bound;
     for (const editing::WorkTreeRow &candidate : editing::workTree(store, tables, child))
         if (candidate.child == item)
