@@ -108,9 +108,10 @@ int commandEdit(CliContext &context)
     const std::optional<QString> designationEn = takeOption(args, QStringLiteral("--designation-en"));
     const std::optional<QString> quantity = takeOption(args, QStringLiteral("--qty"));
     const std::optional<QString> lkn = takeOption(args, QStringLiteral("--lkn"));
+    const bool merge = takeFlag(args, QStringLiteral("--merge"));
     if (args.size() != 2)
         throw UsageError(QStringLiteral("usage: edit CATALOG CHILD [--name T] [--designation T] [--name-en T] "
-                                        "[--designation-en T] [--qty Q] [--lkn L]"));
+                                        "[--designation-en T] [--qty Q] [--lkn L] [--merge]"));
     const int child = childArgument(args[1]);
     const QString code = lkn ? lknArgument(context, *lkn) : QString();
 
@@ -128,7 +129,11 @@ int commandEdit(CliContext &context)
     if (lkn)
         typed.lkn = code;
     try {
-        editing::saveItem(store, tables, recorded, typed, false);
+        editing::saveItem(store, tables, recorded, typed, false, merge);
+    } catch (const editing::ItemMergeNeeded &question) {
+        // The answer that changes nothing, unless --merge.
+        context.err << oneLine(question.message()) << '\n';
+        return refused(context, QStringLiteral("not saved: give --merge to make the two items one"));
     } catch (const editing::ItemRefused &refusal) {
         return refused(context, refusal.message());
     }

@@ -1,6 +1,7 @@
 #include "editing/item_save.h"
 
 #include "editing/item_key.h"
+#include "editing/item_merge.h"
 #include "store/store.h"
 #include "store/store_error.h"
 
@@ -38,6 +39,7 @@ void renameItemEverywhere(store::Store &store, const schema::CatalogTables &tabl
     named.insert(QStringLiteral("designation"), storedDesignation(designation));
 
     store::Transaction transaction(store);
+    dropWhatTheOtherItemHas(store, tables, oldKey, newKey);
     store.exec(QStringLiteral("UPDATE Parts SET FNNP = :new WHERE FNNP = :old"), keys);
     store.exec(QStringLiteral("UPDATE %1 SET NameSys = :name, Obozn = :designation, FNN = :new WHERE FNN = :old").arg(tree),
                named);
@@ -81,7 +83,7 @@ QVector<int> propagateSubLevel(store::Store &store, const QString &treeTable, in
 }
 
 SaveResult saveItem(store::Store &store, const schema::CatalogTables &tables, const ItemRecord &recorded,
-                    const ItemFields &typed, bool subLevel)
+                    const ItemFields &typed, bool subLevel, bool merge)
 {
     if (typed.name.trimmed().isEmpty())
         throw ItemRefused(noNameMessage());
@@ -91,6 +93,8 @@ SaveResult saveItem(store::Store &store, const schema::CatalogTables &tables, co
 
     store::Transaction transaction(store);
     loadItem(store, tables, recorded.child); // refuses a row that is gone before anything is written
+    if (!merge && !recorded.fnn.trimmed().isEmpty() && keyOfAnotherItem(store, tables, recorded.fnn, result.fnn))
+        throw ItemMergeNeeded(mergeQuestion());
     store.exec(QStringLiteral("UPDATE %1 SET Obozn = :designation, FNN = :key, PozT = :group, NameSys = :name, "
                               "NameSysEn = :nameEn, OboznEn = :designationEn, Kol = :quantity, LKN = :lkn "
                               "WHERE Child = :child")

@@ -21,6 +21,13 @@ private:
     QString m_message;
 };
 
+// A save that would give the item another existing item's key, refused until the user agrees
+// to merge the two; nothing was written. The message is the question to ask.
+class ItemMergeNeeded : public ItemRefused {
+public:
+    using ItemRefused::ItemRefused;
+};
+
 // The message for a save without a name.
 QString noNameMessage();
 
@@ -36,14 +43,16 @@ struct SaveResult {
 // - when the key changed, renameItemEverywhere moves everything keyed by the old one;
 // - when the LKN code changed, every occurrence of the item gets it;
 // - with `subLevel`, the row is copied under every other occurrence of its parent item.
-// Values are stored as typed. Throws ItemRefused for an empty name, StoreError otherwise.
+// Values are stored as typed. Throws ItemRefused for an empty name, ItemMergeNeeded when the
+// new key is another item's and `merge` is false, StoreError otherwise.
 SaveResult saveItem(store::Store &store, const schema::CatalogTables &tables, const ItemRecord &recorded,
-                    const ItemFields &typed, bool subLevel);
+                    const ItemFields &typed, bool subLevel, bool merge = false);
 
 // Moves every row keyed by `oldKey` to the key of `name` and `designation`: the characteristic
 // values (shared by all catalogs), the tree rows (name, designation and key; other fields stay),
-// the price rows, picture links, positions and order lines. Nothing is done for an empty old
-// key or an unchanged key. One transaction.
+// the price rows, picture links, positions and order lines. When another item has the new key
+// the two become one, keeping that item's value of a characteristic both have and its price
+// row. Nothing is done for an empty old key or an unchanged key. One transaction.
 void renameItemEverywhere(store::Store &store, const schema::CatalogTables &tables, const QString &oldKey,
                           const QString &name, const QString &designation);
 

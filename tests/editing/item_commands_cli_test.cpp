@@ -90,6 +90,31 @@ TEST_F(ItemCommandsCliTest, RefusalsChangeNothing)
     EXPECT_EQ(tree(), before);
 }
 
+// An edit that would make an item another existing one is refused unless --merge; merged, the
+// item has one value of each characteristic.
+TEST_F(ItemCommandsCliTest, RenamingOntoAnotherItemNeedsMerge)
+{
+    add({QStringLiteral("--top"), QStringLiteral("Болт"), QStringLiteral("М8")});
+    add({QStringLiteral("--top"), QStringLiteral("Винт"), QStringLiteral("М8")});
+    ASSERT_EQ(run({QStringLiteral("har-new"), QStringLiteral("Масса"), QStringLiteral("кг")}).code, 0);
+    ASSERT_EQ(run({QStringLiteral("har"), catalog, QStringLiteral("0"), QStringLiteral("Масса"), QStringLiteral("1")}).code, 0);
+    ASSERT_EQ(run({QStringLiteral("har"), catalog, QStringLiteral("1"), QStringLiteral("Масса"), QStringLiteral("2")}).code, 0);
+    const QStringList toBolt = {QStringLiteral("edit"), catalog, QStringLiteral("1"), QStringLiteral("--name"), QStringLiteral("Болт")};
+
+    const QStringList before = tree();
+    const CliRun refused = run(toBolt);
+    EXPECT_EQ(refused.code, 1);
+    EXPECT_TRUE(refused.err.startsWith(QStringLiteral("Изделие с таким наименованием и обозначением уже есть. Объединить?\n")))
+        << refused.err.toStdString();
+    EXPECT_EQ(tree(), before);
+
+    const CliRun merged = run(QStringList(toBolt) << QStringLiteral("--merge"));
+    EXPECT_EQ(merged.code, 0) << merged.err.toStdString();
+    const QString details = run({QStringLiteral("details"), catalog, QStringLiteral("1")}).out;
+    EXPECT_EQ(details.count(QStringLiteral("Масса")), 1) << details.toStdString();
+    EXPECT_TRUE(details.contains(QStringLiteral("Масса 1 кг"))) << details.toStdString();
+}
+
 TEST_F(ItemCommandsCliTest, CharacteristicsAndLkn)
 {
     add({QStringLiteral("--top"), QStringLiteral("Болт"), QStringLiteral("М8")});

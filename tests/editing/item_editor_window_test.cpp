@@ -137,6 +137,33 @@ TEST_F(ItemEditorWindowTest, ARenameShowsInEveryOccurrenceOfTheTreeAndInTheDetai
     EXPECT_TRUE(questions.isEmpty());
 }
 
+// Giving an item another item's name and designation asks first: Cancel writes nothing, OK
+// makes them one item.
+TEST_F(ItemEditorWindowTest, ARenameOntoAnotherItemAsksBeforeMerging)
+{
+    openWindow();
+    const QString lubrication = QStringLiteral("Система смазки#245-0000310");
+    const QString bolt = QStringLiteral("Болт М8х20#_");
+    const int child = childOf(lubrication);
+    const int bolts = int(editing::occurrenceRows(store, tree(), bolt).size());
+    TfrmSpec *editor = edit(child);
+    type(editor, QStringLiteral("DBName"), QStringLiteral("Болт М8х20"));
+    type(editor, QStringLiteral("DBNumber"), QString());
+    answers = {false};
+    editor->SaveBtnClick();
+    EXPECT_EQ(questions, QStringList{QStringLiteral("Изделие с таким наименованием и обозначением уже есть. Объединить?")});
+    EXPECT_FALSE(editor->saved());
+    EXPECT_EQ(childOf(lubrication), child);
+
+    answers = {true};
+    editor->SaveBtnClick();
+    EXPECT_TRUE(editor->saved());
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(editing::occurrenceRows(store, tree(), lubrication).isEmpty());
+    EXPECT_GT(editing::occurrenceRows(store, tree(), bolt).size(), bolts);
+    EXPECT_EQ(shownName(child), QStringLiteral("Болт М8х20"));
+}
+
 TEST_F(ItemEditorWindowTest, ASavedSubLevelAppearsUnderEveryOccurrenceOfItsAssembly)
 {
     openWindow();

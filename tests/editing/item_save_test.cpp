@@ -131,6 +131,45 @@ TEST_F(ItemSaveTest, RenamingAnItemOfThreeOccurrencesMovesEveryTableAndKeepsThei
         EXPECT_FALSE(line.contains(kBolt)) << line.toStdString();
 }
 
+// A rename onto another item's key asks first and writes nothing; agreed, the two are one item
+// with one value per characteristic and one price row (the other item's).
+TEST_F(ItemSaveTest, RenamingOntoAnotherItemsKeyAsksAndMergesKeepingOneValueEach)
+{
+    store.insertRow(QStringLiteral("Parts"), {QStringLiteral("FNNP"), QStringLiteral("Har"), QStringLiteral("Znach")},
+                    {QStringLiteral("Гайка#_"), 1, QStringLiteral("5")});
+    store.insertRow(QStringLiteral("Parts"), {QStringLiteral("FNNP"), QStringLiteral("Har"), QStringLiteral("Znach")},
+                    {QStringLiteral("Гайка#_"), 3, QStringLiteral("2 кг")});
+    store.insertRow(tables.prices, {QStringLiteral("FNNPr"), QStringLiteral("NameSysPr"), QStringLiteral("OboznPr")},
+                    {QStringLiteral("Гайка#_"), QStringLiteral("Гайка"), QStringLiteral("_")});
+    const auto toBolt = [](ItemFields &f) {
+        f.name = QStringLiteral("Болт");
+        f.designation = QStringLiteral("М8");
+    };
+    const QStringList before = everything();
+    try {
+        save(12, toBolt);
+        ADD_FAILURE() << "saved without asking";
+    } catch (const editing::ItemMergeNeeded &question) {
+        EXPECT_EQ(question.message(), QStringLiteral("Изделие с таким наименованием и обозначением уже есть. Объединить?"));
+    }
+    EXPECT_EQ(everything(), before);
+
+    const editing::ItemRecord recorded = editing::loadItem(store, tables, 12);
+    ItemFields typed = recorded.fields;
+    toBolt(typed);
+    editing::saveItem(store, tables, recorded, typed, false, true);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE FNN = 'Болт#М8'")), 4);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Parts WHERE FNNP = 'Гайка#_'")), 0);
+    EXPECT_EQ(value(QStringLiteral("SELECT GROUP_CONCAT(Har || '=' || Znach, ',') FROM "
+                                   "(SELECT Har, Znach FROM Parts WHERE FNNP = 'Болт#М8' ORDER BY Har)")).toString(),
+              QStringLiteral("1=12,3=2 кг"));
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM %2")), 1);
+    EXPECT_EQ(value(QStringLiteral("SELECT FNNPr FROM %2")).toString(), kBolt);
+
+    // A key no other item has is saved without a question.
+    EXPECT_NO_THROW(save(12, [](ItemFields &f) { f.name = QStringLiteral("Винт"); }));
+}
+
 TEST_F(ItemSaveTest, SavingWithTheSameKeyTouchesNoOtherRow)
 {
     const QStringList before = everything();

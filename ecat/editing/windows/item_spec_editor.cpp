@@ -352,7 +352,14 @@ void TfrmSpec::SaveBtnClick()
         DBName_1Exit();
         SaveResult result;
         try {
-            result = saveItem(m_main.store(), m_tables, m_recorded, typedFields(), m_subLevel);
+            try {
+                result = saveItem(m_main.store(), m_tables, m_recorded, typedFields(), m_subLevel);
+            } catch (const ItemMergeNeeded &question) {
+                // Another item has the new name and designation: one item only when agreed.
+                if (!m_dialogs.ask(question.message()))
+                    return;
+                result = saveItem(m_main.store(), m_tables, m_recorded, typedFields(), m_subLevel, true);
+            }
             m_recorded = loadItem(m_main.store(), m_tables, m_recorded.child);
         } catch (const ItemRefused &refused) {
             m_dialogs.tell(refused.message());
