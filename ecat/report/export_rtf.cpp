@@ -65,8 +65,11 @@ const QByteArray kThinParagraph = "\\pard\\plain\\fs2\\sl-20\\slmult0";
 
 // The section's page: size, margins, orientation, and where its page numbers start. The bottom
 // margin holds the footer, so that the text area is the one the layout filled.
-QByteArray sectionOf(const TableSection &section, double footerHeight, bool first)
+// `previous` is the section before, if any: page numbers that go on from it are left to the
+// reader, which counts on by itself (LibreOffice ignores a start number after the first).
+QByteArray sectionOf(const TableSection &section, double footerHeight, const TableSection *previous)
 {
+    const bool first = !previous;
     const PageSetup &setup = section.setup;
     const QByteArray margin = QByteArray::number(twips(setup.margin()));
     // The first section breaks nothing: LibreOffice would start the document with an empty page.
@@ -76,7 +79,9 @@ QByteArray sectionOf(const TableSection &section, double footerHeight, bool firs
          + QByteArray::number(twips(setup.margin() + footerHeight)) + "\\headery" + margin + "\\footery" + margin;
     if (setup.orientation == Orientation::Landscape)
         s += "\\lndscpsxn";
-    s += "\\pgnstarts" + QByteArray::number(section.firstPageNumber) + "\\pgnrestart\\pgndec";
+    if (!previous || section.firstPageNumber != previous->firstPageNumber + previous->pageCount)
+        s += "\\pgnstarts" + QByteArray::number(section.firstPageNumber) + "\\pgnrestart";
+    s += "\\pgndec";
     return s + '\n';
 }
 
@@ -181,7 +186,7 @@ void writeRtf(const Document &document, const QString &fileName)
         const TableSection &section = tables.sections[s];
         if (s > 0)
             body += kThinParagraph + "\\sect\n";
-        body += sectionOf(section, footerHeight(section), s == 0);
+        body += sectionOf(section, footerHeight(section), s > 0 ? &tables.sections[s - 1] : nullptr);
         if (!section.headerRows.isEmpty())
             body += "{\\header " + rtf.paragraphs(section.headerRows, section.width()) + "}\n";
         if (!section.footerRows.isEmpty())

@@ -171,6 +171,7 @@ ReportTables tablesOf(const Document &document)
         TableSection section;
         section.setup = pages.first()->setup;
         section.firstPageNumber = pages.first()->number;
+        section.pageCount = int(pages.size());
         section.columns = columnsOf(pages);
         for (int p = 0; p < pages.size(); ++p) {
             const Page &page = *pages[p];

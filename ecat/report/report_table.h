@@ -40,6 +40,7 @@ struct TableRow {
 struct TableSection {
     PageSetup setup;
     int firstPageNumber = 1;
+    int pageCount = 1;              // pages of the layout
     QVector<TableColumn> columns;
     QVector<TableRow> titleRows;    // once, above the table
     QVector<TableRow> headerRows;   // page header, at the top of every page

@@ -191,7 +191,16 @@ TEST(TableExport, RtfAndHtmlOpenInLibreOfficeWithTheirPages)
     const QString rtf = folder.file(QStringLiteral("order.rtf"));
     const QString html = folder.file(QStringLiteral("web.htm")); // a PDF name of its own
     const QString xhtml = folder.file(QStringLiteral("order-x.htm"));
-    ExportReport(document, 3, rtf);
+    // The RTF holds a header page before the order, whose pages number on after it.
+    Report header;
+    header.documentTitle = QStringLiteral("Заказ");
+    header.title = test::textBand({QStringLiteral("Шапка заказа")}, 24, 0, 460, Qt::AlignHCenter);
+    header.pageFooter = test::pageFooter();
+    Report continued = report;
+    continued.numbering = Numbering::ContinuePrevious;
+    const Document withHeader = layoutReport({{header, continued}});
+    ASSERT_EQ(withHeader.pages.size(), 3);
+    ExportReport(withHeader, 3, rtf);
     ExportReport(document, 1, html);
     ExportReport(document, 2, xhtml);
 
@@ -214,9 +223,11 @@ TEST(TableExport, RtfAndHtmlOpenInLibreOfficeWithTheirPages)
         GTEST_SKIP() << "LibreOffice (libreoffice-writer-nogui) is not installed";
 
     const QStringList rtfPages = pdfPages(pdfs[0]);
-    EXPECT_EQ(rtfPages.size(), document.pages.size()) << "page breaks where the layout has them, none more";
+    ASSERT_EQ(rtfPages.size(), withHeader.pages.size()) << "page breaks where the layout has them, none more";
+    EXPECT_TRUE(rtfPages[0].contains(QStringLiteral("Шапка заказа")));
+    EXPECT_TRUE(nonEmptyLines(rtfPages[0]).last().endsWith(QStringLiteral("Страница 1")));
     int line = 0;
-    for (int p = 0; p < rtfPages.size(); ++p) {
+    for (int p = 1; p < rtfPages.size(); ++p) {
         const QStringList lines = nonEmptyLines(rtfPages[p]);
         ASSERT_FALSE(lines.isEmpty());
         EXPECT_EQ(rtfPages[p].count(QStringLiteral("Страница")), 1) << "page " << p + 1;
