@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <QSet>
 #include <QSqlQuery>
 
@@ -58,8 +59,6 @@ QStringList journalsIn(const QDir &folder)
 PendingPictures::PendingPictures(const QString &pictureFolder, store::Store *store)
     : m_folder(pictureFolder), m_store(store)
 {
-    m_journal.setFileTemplate(QDir(m_folder).filePath(kJournalPrefix + QStringLiteral("XXXXXX")));
-    m_journal.setAutoRemove(false);
 }
 
 PendingPictures::~PendingPictures()
@@ -76,7 +75,15 @@ void PendingPictures::openJournal()
 {
     if (m_journal.isOpen())
         return;
-    if (!m_journal.open())
+    // A name of its own, made on disk at once: a temporary file could stay nameless until closed,
+    // and a kill would leave nothing to recover by. NewOnly never opens an existing file or link.
+    bool opened = false;
+    for (int attempt = 0; attempt < 100 && !opened; ++attempt) {
+        m_journal.setFileName(QDir(m_folder).filePath(
+            kJournalPrefix + QString::number(QRandomGenerator::global()->generate64(), 36)));
+        opened = m_journal.open(QIODevice::WriteOnly | QIODevice::NewOnly);
+    }
+    if (!opened)
         throw StoreError(QStringLiteral("Cannot write in the picture folder %1").arg(m_folder));
     if (m_store) {
         // Inside the command's transaction: the row exists exactly when the command committed.

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QTemporaryFile>
+#include <QFile>
 #include <QString>
 #include <QStringList>
 
@@ -42,7 +42,7 @@ private:
 
     QString m_folder;
     store::Store *m_store = nullptr;
-    QTemporaryFile m_journal; // created new, so never opened through a link
+    QFile m_journal; // created new, so never opened through a link
     QStringList m_files;
     bool m_committed = false;
 };
