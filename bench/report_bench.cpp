@@ -126,6 +126,13 @@ void benchOrders(const QString &folder, int runs,
            QStringLiteral("<= 3000 ms"));
     report(QStringLiteral("order of 2,000 lines to JPEG pages, beside 2 x 1,000"), timeOrder(store, twoThousand, runs, 7, jpeg),
            2 * toJpeg, QStringLiteral("ms"), QStringLiteral("about the baseline"));
+    // The table formats beside PDF in the same run, each from the same whole order path.
+    const struct { int code; const char *name, *extension; } tables[] = {{4, "xlsx", "xlsx"}, {3, "RTF", "rtf"}, {1, "HTML", "htm"}};
+    for (const auto &format : tables) {
+        const QString file = QDir(folder).filePath(QStringLiteral("order-lines.") + QLatin1String(format.extension));
+        report(QStringLiteral("order of 1,000 lines to %1, beside PDF").arg(QLatin1String(format.name)),
+               timeOrder(store, thousand, runs, format.code, file), toPdf, QStringLiteral("ms"), QStringLiteral("<= 1.5 x PDF"));
+    }
 }
 
 void benchReports(const QString &folder, int runs,

@@ -12,6 +12,6 @@ void benchReports(const QString &folder, int runs,
 
 // Times the whole order path on catalogs of 1,000 and 2,000 marked items with eight
 // characteristic values each: the order table built from the store, the document laid out and
-// written to PDF and to JPEG pages.
+// written to PDF and to JPEG pages, and the 1,000-line order to xlsx, RTF and HTML beside PDF.
 void benchOrders(const QString &folder, int runs,
                  const std::function<void(const QString &, double, double, const QString &, const QString &)> &report);
