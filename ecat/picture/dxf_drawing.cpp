@@ -1,4 +1,5 @@
 #include "picture/dxf_model.h"
+#include "picture/dxf_mtext.h"
 
 #include <QFont>
 #include <QFontMetricsF>
@@ -626,7 +627,7 @@ public:
         const QStringList lines = text.text.split(QLatin1Char('\n'));
         double widthFactor = text.widthFactor;
         if (text.fit) {
-            const double advance = metrics.horizontalAdvance(lines.first()) * k;
+            const double advance = dxfLineAdvance(lines.first(), m_font) * k;
             if (advance > 0)
                 widthFactor = length(text.second - text.position) / advance;
         }
@@ -648,10 +649,10 @@ public:
         for (const QString &line : lines) {
             double x = 0;
             if (text.hAlign != 0) {
-                const double w = metrics.horizontalAdvance(line);
+                const double w = dxfLineAdvance(line, m_font);
                 x = text.hAlign == 1 ? -w / 2 : -w;
             }
-            m_painter.drawText(QPointF(x, baseline), line);
+            drawDxfLine(m_painter, QPointF(x, baseline), line, m_font, cap);
             baseline += spacing;
         }
         m_painter.setWorldTransform(QTransform());

@@ -10,6 +10,8 @@
 #include "picture/dxf_groups.h"
 #include "picture/dxf_hatch.h"
 #include "picture/dxf_model.h"
+#include "picture/dxf_mtext.h"
+#include "picture/dxf_spline.h"
 
 #include <dxflib/dl_creationadapter.h>
 #include <dxflib/dl_dxf.h>
@@ -1464,7 +1466,7 @@ QString replaceSpecials(const QString &in)
 }
 
 // MTEXT without its formatting: \P and ^J become line breaks, font, height, colour and other
-// switches go, stacked fractions become a/b.
+// switches go, stacked fractions and tolerances are kept as stacks (dxf_mtext.h).
 QString plainMText(const QString &in)
 {
     QString out;
@@ -1516,9 +1518,7 @@ QString plainMText(const QString &in)
             break;
         case 'S': {
             const qsizetype end = in.indexOf(QLatin1Char(';'), i + 2);
-            QString stack = in.mid(i + 2, (end < 0 ? n : end) - (i + 2));
-            stack.replace(QLatin1Char('^'), QLatin1Char('/')).replace(QLatin1Char('#'), QLatin1Char('/'));
-            out += stack;
+            out += dxfStack(QStringView(in).mid(i + 2, (end < 0 ? n : end) - (i + 2)));
             i = end < 0 ? n : end;
             break;
         }
@@ -1747,6 +1747,7 @@ public:
         m_polyFill = Fill::None;
         m_splineDegree = int(std::min(data.degree, 16u));
         m_splineClosed = (data.flags & 1) != 0;
+        m_splinePeriodic = (data.flags & 2) != 0;
         m_control.clear();
         m_weights.clear();
         m_fit.clear();
@@ -2017,7 +2018,7 @@ private:
         t.lineCount = 0;
         for (const QStringView line : QStringTokenizer(t.text, u'\n')) {
             ++t.lineCount;
-            t.longestLine = std::max(t.longestLine, int(line.size()));
+            t.longestLine = std::max(t.longestLine, dxfTextColumns(line));
         }
         e.index = quint32(m_model.texts.size());
         m_model.texts.push_back(std::move(t));
@@ -2043,87 +2044,29 @@ private:
         add(e);
     }
 
-    // A B-spline evaluated into a polyline; without a usable knot vector, the polyline through
-    // the fit or control points.
+    // A spline flattened into a polyline.
     void finishSpline()
     {
         if (m_polySkip)
             return;
-        std::vector<QPointF> points;
-        const int p = m_splineDegree;
-        const size_t n = m_control.size();
-        bool usable = p >= 1 && n >= size_t(p) + 1 && m_knots.size() == n + size_t(p) + 1
-            && m_knots[size_t(p)] < m_knots[n];
-        for (size_t i = 1; usable && i < m_knots.size(); ++i)
-            usable = m_knots[i] >= m_knots[i - 1];
-        if (usable) {
-            const int samples = int(std::clamp<size_t>(n * 8, 16, 4096));
-            const double u0 = m_knots[size_t(p)], u1 = m_knots[n];
-            points.reserve(size_t(samples) + 1);
-            for (int s = 0; s <= samples; ++s)
-                points.push_back(deBoor(u0 + (u1 - u0) * s / samples));
-        } else if (m_fit.size() >= 2) {
-            points = throughFitPoints(m_fit);
-        } else if (n >= 2) {
-            points = m_control;
-        } else {
-            return;
-        }
-        if (qint64(m_model.vertices.size() + points.size()) > kDxfMaxVertices)
+        DxfSplineData spline;
+        spline.degree = m_splineDegree;
+        spline.closed = m_splineClosed;
+        spline.periodic = m_splinePeriodic;
+        spline.control = std::move(m_control);
+        spline.weights = std::move(m_weights);
+        spline.knots = std::move(m_knots);
+        spline.fit = std::move(m_fit);
+        const std::vector<QPointF> points = flattenDxfSpline(spline);
+        if (points.size() < 2 || qint64(m_model.vertices.size() + points.size()) > kDxfMaxVertices)
             return;
         m_polyStart = m_model.vertices.size();
         for (const QPointF &q : points)
             if (std::isfinite(q.x()) && std::isfinite(q.y()))
                 m_model.vertices.push_back(DxfVertex{q, 0});
-        m_polyClosed = m_splineClosed && !usable;
+        m_polyClosed = m_splineClosed;
         m_polySkip = false;
         finishPolyline();
-    }
-
-    // A Catmull-Rom curve through the fit points, eight pieces between two of them.
-    static std::vector<QPointF> throughFitPoints(const std::vector<QPointF> &fit)
-    {
-        std::vector<QPointF> points;
-        const size_t n = fit.size();
-        points.reserve((n - 1) * 8 + 1);
-        for (size_t i = 0; i + 1 < n; ++i) {
-            const QPointF p0 = fit[i == 0 ? 0 : i - 1], p1 = fit[i], p2 = fit[i + 1];
-            const QPointF p3 = fit[i + 2 < n ? i + 2 : n - 1];
-            for (int s = 0; s < 8; ++s) {
-                const double t = s / 8.0, t2 = t * t, t3 = t2 * t;
-                points.push_back(0.5 * (2 * p1 + (p2 - p0) * t + (2 * p0 - 5 * p1 + 4 * p2 - p3) * t2
-                                        + (3 * p1 - p0 - 3 * p2 + p3) * t3));
-            }
-        }
-        points.push_back(fit.back());
-        return points;
-    }
-
-    QPointF deBoor(double u) const
-    {
-        const int p = m_splineDegree;
-        const int n = int(m_control.size());
-        int k = p;
-        while (k < n - 1 && !(u < m_knots[size_t(k) + 1]))
-            ++k;
-        double x[17], y[17], w[17];
-        for (int j = 0; j <= p; ++j) {
-            const size_t i = size_t(k - p + j);
-            w[j] = m_weights[i];
-            x[j] = m_control[i].x() * w[j];
-            y[j] = m_control[i].y() * w[j];
-        }
-        for (int r = 1; r <= p; ++r) {
-            for (int j = p; j >= r; --j) {
-                const size_t i = size_t(k - p + j);
-                const double span = m_knots[i + size_t(p) + 1 - size_t(r)] - m_knots[i];
-                const double a = span > 0 ? (u - m_knots[i]) / span : 0;
-                x[j] = (1 - a) * x[j - 1] + a * x[j];
-                y[j] = (1 - a) * y[j - 1] + a * y[j];
-                w[j] = (1 - a) * w[j - 1] + a * w[j];
-            }
-        }
-        return w[p] != 0 ? QPointF(x[p] / w[p], y[p] / w[p]) : QPointF(x[p], y[p]);
     }
 
     DxfModel &m_model;
@@ -2149,6 +2092,7 @@ private:
 
     int m_splineDegree = 3;
     bool m_splineClosed = false;
+    bool m_splinePeriodic = false;
     std::vector<QPointF> m_control, m_fit;
     std::vector<double> m_weights, m_knots;
 

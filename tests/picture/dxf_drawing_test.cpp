@@ -2,6 +2,7 @@
 #include "picture_file_bytes.h"
 #include "picture/dxf_hatch.h"
 #include "picture/dxf_model.h"
+#include "picture/dxf_mtext.h"
 #include "picture/dxf_writer.h"
 #include "picture/picture.h"
 
@@ -171,6 +172,73 @@ TEST(DxfDrawing, ExtentsAndNaturalSizeOfEachKindOfGeometry)
         EXPECT_NEAR(e.top(), c.extents.top(), 1e-6);
         EXPECT_NEAR(e.width(), c.extents.width(), 1e-6);
         EXPECT_NEAR(e.height(), c.extents.height(), 1e-6);
+    }
+}
+
+// Splines are drawn as their curves, flattened finely, not as their control polygons: a circle
+// written as a closed periodic rational spline (eight points, the corners weighted √2/2) with
+// the knots of one period or of the wrapped points, a periodic cubic on a square's corners,
+// and control points without any knots.
+TEST(DxfDrawing, SplinesAreDrawnAsTheirCurves)
+{
+    const double w = std::sqrt(0.5);
+    const std::pair<QPointF, double> circle[] = {{{10, -10}, w}, {{10, 0}, 1}, {{10, 10}, w}, {{0, 10}, 1},
+                                                 {{-10, 10}, w}, {{-10, 0}, 1}, {{-10, -10}, w}, {{0, -10}, 1}};
+    const auto spline = [](Groups head, std::initializer_list<double> knots, const auto &points) {
+        QByteArray out = groups(head);
+        const auto add = [&](int code, double value) { out += groups({{code, QByteArray::number(value, 'g', 17).constData()}}); };
+        for (double k : knots)
+            add(40, k);
+        for (const auto &[p, weight] : points) {
+            add(10, p.x());
+            add(20, p.y());
+            add(41, weight);
+        }
+        return file(out);
+    };
+    const std::pair<QPointF, double> square[] = {{{10, 10}, 1}, {{10, -10}, 1}, {{-10, -10}, 1}, {{-10, 10}, 1}};
+    struct Case {
+        const char *name;
+        QByteArray dxf;
+        double radius;     // every point this far from the centre, or 0
+        double halfWidth;  // the extents' half width
+        bool closed;
+    };
+    const Case cases[] = {
+        {"periodic rational, the period's knots",
+         spline({{0, "SPLINE"}, {70, "7"}, {71, "2"}, {72, "9"}, {73, "8"}}, {0, 0, 1, 1, 2, 2, 3, 3, 4}, circle), 10, 10,
+         true},
+        {"periodic rational, the wrapped points' knots",
+         spline({{0, "SPLINE"}, {70, "7"}, {71, "2"}, {72, "13"}, {73, "8"}}, {-1, -1, 0, 0, 1, 1, 2, 2, 3, 3, 4, 4, 5},
+                circle),
+         10, 10, true},
+        {"periodic cubic, uniform knots", spline({{0, "SPLINE"}, {70, "3"}, {71, "3"}, {72, "8"}, {73, "4"}},
+                                                 {0, 1, 2, 3, 4, 5, 6, 7}, square),
+         0, 440.0 / 48, true},
+        {"no knots", spline({{0, "SPLINE"}, {70, "0"}, {71, "3"}, {73, "4"}}, {}, square), 0, 10, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const DxfDrawing drawing = read(c.dxf);
+        const auto &model = drawing.model();
+        ASSERT_EQ(model.modelSpace.entities.size(), 1u);
+        const auto &e = model.modelSpace.entities[0];
+        EXPECT_GE(e.count, 32u) << "flattened into many short pieces";
+        EXPECT_EQ(e.closed, c.closed);
+        double largestStep = 0;
+        for (quint32 i = 0; i < e.count; ++i) {
+            const QPointF p = model.vertices[e.index + i].p;
+            if (c.radius > 0) {
+                EXPECT_NEAR(std::hypot(p.x(), p.y()), c.radius, 0.01) << i;
+            }
+            if (i > 0)
+                largestStep = std::max(largestStep, QLineF(p, model.vertices[e.index + i - 1].p).length());
+        }
+        EXPECT_LT(largestStep, 2.5);
+        EXPECT_NEAR(drawing.extents().right(), c.halfWidth, 0.01);
+        if (c.closed) {
+            EXPECT_NEAR(drawing.extents().left(), -c.halfWidth, 0.01);
+        }
     }
 }
 
@@ -1044,7 +1112,58 @@ TEST(DxfDrawing, TextsLoseTheirFormattingAndKeepTheirLetters)
         SCOPED_TRACE(c.name);
         const DxfDrawing drawing = read(file(c.entity));
         ASSERT_EQ(drawing.model().texts.size(), 1u);
-        EXPECT_EQ(drawing.model().texts[0].text, c.text);
+        EXPECT_EQ(ecat::picture::dxfFlatStacks(drawing.model().texts[0].text), c.text);
+    }
+}
+
+// Stacked fractions and tolerances of an MTEXT are drawn small, one part over the other: a bar
+// between them for "/", none for "^", side by side across a stroke for "#". Read inline,
+// "75\S0^-0.05;" would say 750/-0.05.
+TEST(DxfDrawing, StackedFractionsAreDrawnOnePartOverTheOther)
+{
+    struct Case {
+        const char *name;
+        const char *mtext;
+        int bands;    // runs of inked rows: upper part, bar, lower part
+        bool stacked; // reaching above and below the caps of the line
+    };
+    const Case cases[] = {
+        {"fraction", "\\S1/2;", 3, true},
+        {"tolerance", "\\S+0.2^ 0;", 2, true},
+        {"tolerance after a number", "75\\S0^-0.05;", 1, true},
+        {"diagonal", "\\S1#2;", 1, false},
+        {"plain text", "12", 1, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        // Height 20 at (20, 50), left-aligned on its middle, between lines at 0 and 100.
+        const QByteArray entities = groups({{0, "LINE"}, {10, "0"}, {20, "0"}, {11, "100"}, {21, "0"},
+                                            {0, "LINE"}, {10, "0"}, {20, "100"}, {11, "100"}, {21, "100"},
+                                            {0, "MTEXT"}, {10, "20"}, {20, "50"}, {40, "20"}, {71, "4"}, {1, c.mtext}});
+        const DxfDrawing drawing = read(file(entities));
+        const QSize size(300, 300);
+        const QImage image = render(drawing, size);
+        const int top = pixelOf(drawing, {0, 95}, size).y(), bottom = pixelOf(drawing, {0, 5}, size).y();
+        int first = -1, last = -1, bands = 0;
+        bool previous = false;
+        for (int y = top; y <= bottom; ++y) {
+            bool ink = false;
+            for (int x = 0; x < size.width() && !ink; ++x)
+                ink = qGray(image.pixel(x, y)) < 128;
+            if (ink) {
+                first = first < 0 ? y : first;
+                last = y;
+            }
+            bands += ink && !previous;
+            previous = ink;
+        }
+        ASSERT_GE(first, 0);
+        EXPECT_EQ(bands, c.bands);
+        const double cap = 20 * (pixelOf(drawing, {0, 0}, size).y() - pixelOf(drawing, {0, 100}, size).y()) / 100.0;
+        if (c.stacked)
+            EXPECT_GT(last - first, 1.2 * cap);
+        else
+            EXPECT_LT(last - first, 1.1 * cap);
     }
 }
 
