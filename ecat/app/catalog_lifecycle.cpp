@@ -168,6 +168,13 @@ OpenedCatalog openCatalog(Store &store, const CatalogEntry &entry)
     const QString tree = schema::checkedCatalogTables(entry.tables).tree;
     if (!store.tableExists(tree))
         throw StoreError(QStringLiteral("Table not found: %1").arg(tree));
+    if (store.isReadOnly()) {
+        // Order marks, the order, its header lines and column choice live in the session, so
+        // that a catalog read from read-only media can still be searched, marked and ordered.
+        for (const QString &table : {tree, QStringLiteral("Zakaz"), QStringLiteral("ShapkaZak"), QStringLiteral("Har")})
+            if (store.tableExists(table))
+                store.keepInSession(table);
+    }
 
     // Older tree tables lack the newer columns: each is added on its own, and one that
     // cannot be added is left for the error the browsing will show.

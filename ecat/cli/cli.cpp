@@ -2,6 +2,7 @@
 
 #include "cli/cli_context.h"
 #include "app/catalog_lifecycle.h"
+#include "app/store_messages.h"
 #include "cli/catalog_commands.h"
 #include "cli/composition_commands.h"
 #include "cli/import_commands.h"
@@ -234,7 +235,7 @@ int runCli(const QStringList &arguments, QTextStream &out, QTextStream &err)
             err.flush();
             return 1;
         } catch (const store::StoreError &error) {
-            err << "ecat-cli: " << error.message().replace(QLatin1Char('\n'), QLatin1Char(' ')) << '\n';
+            err << "ecat-cli: " << app::storeErrorText(error, context.language).replace(QLatin1Char('\n'), QLatin1Char(' ')) << '\n';
             err.flush();
             return 1;
         }

@@ -26,6 +26,7 @@ int importValues(CliContext &context, Identifier kind, const char *usage)
         throw UsageError(QString::fromUtf8(usage));
     store::Store store;
     connectWorkspace(store, context);
+    requireWritable(store);
     const app::CatalogEntry catalog = requireCatalog(store, context.arguments[0]);
     exchange::IdentifierImport request;
     request.kind = kind;

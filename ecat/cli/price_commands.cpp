@@ -21,10 +21,12 @@ int refused(CliContext &context, const QString &message)
 
 // Runs a price command on the named catalog's price table, turning refusals into exit 1.
 template <typename Work>
-int onPriceTable(CliContext &context, const QString &catalogName, Work work)
+int onPriceTable(CliContext &context, const QString &catalogName, Work work, bool writes = false)
 {
     store::Store store;
     connectWorkspace(store, context);
+    if (writes)
+        requireWritable(store);
     const QString table = requireCatalog(store, catalogName).tables.prices;
     try {
         work(store, table);
@@ -51,7 +53,7 @@ int commandPriceType(CliContext &context)
         } else {
             prices::deletePriceTypes(store, table, {arguments[2]});
         }
-    });
+    }, true);
 }
 
 int commandPriceTypes(CliContext &context)
@@ -75,7 +77,7 @@ int commandPriceImport(CliContext &context)
         request.workbookPath = QFileInfo(context.arguments[2]).absoluteFilePath();
         const prices::PriceImportResult result = prices::importPrices(store, request);
         printRecord(context.out, {QString::number(result.updated), QString::number(result.unknown), result.journalPath});
-    });
+    }, true);
 }
 
 int commandPriceExport(CliContext &context)
@@ -107,7 +109,7 @@ int commandPricePaste(CliContext &context)
         throw UsageError(QStringLiteral("usage: price-paste CATALOG TYPE [--english]"));
     return onPriceTable(context, arguments[0], [&](store::Store &store, const QString &table) {
         context.out << prices::pastePrices(store, table, arguments[1], english) << '\n';
-    });
+    }, true);
 }
 
 } // namespace ecat::cli

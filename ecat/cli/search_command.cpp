@@ -62,6 +62,9 @@ int commandSearch(CliContext &context)
     // The catalog is looked up inside the transaction that writes, so that it cannot change in between.
     store::Transaction transaction(store);
     const QString tree = requireCatalog(store, arguments[0]).tables.tree;
+    // A read-only catalog marks the found items for this run only: the rows are still printed.
+    if (store.isReadOnly() && !unmark)
+        store.keepInSession(tree);
     if (unmark) {
         search::removeAllMarks(store, tree);
         transaction.commit();

@@ -1,5 +1,6 @@
 #include "editing/characteristic_dictionary.h"
 
+#include "store/catalog_schema.h"
 #include "store/store.h"
 
 #include <QCollator>
@@ -60,8 +61,12 @@ int addChosenCharacteristics(store::Store &store, const QString &itemKey, const 
     return added;
 }
 
-NewCharacteristicResult addNewCharacteristic(store::Store &store, const QString &itemKey, const NewCharacteristic &input)
+NewCharacteristicResult addNewCharacteristic(store::Store &store, const QString &itemKey, const NewCharacteristic &typed)
 {
+    // Every text goes to a field of 255 characters.
+    const NewCharacteristic input{schema::fittedText(typed.name), schema::fittedText(typed.nameEn),
+                                  schema::fittedText(typed.unit), schema::fittedText(typed.unitEn),
+                                  schema::fittedText(typed.value)};
     NewCharacteristicResult result;
     if (input.name.trimmed().isEmpty()) {
         result.outcome = NewCharacteristicResult::NoName;

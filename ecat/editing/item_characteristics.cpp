@@ -1,5 +1,6 @@
 #include "editing/item_characteristics.h"
 
+#include "store/catalog_schema.h"
 #include "store/store.h"
 
 #include <QSqlQuery>
@@ -44,27 +45,27 @@ QStringList unitNames(store::Store &store, bool english)
 void setValue(store::Store &store, const QString &itemKey, int har, const QString &text)
 {
     store::Params params = pair(itemKey, har);
-    params.insert(QStringLiteral("text"), text);
+    params.insert(QStringLiteral("text"), schema::fittedText(text));
     store.exec(QStringLiteral("UPDATE Parts SET Znach = :text WHERE FNNP = :key AND Har = :har"), params);
 }
 
 void setValueEn(store::Store &store, const QString &itemKey, int har, const QString &text)
 {
     store::Params params = pair(itemKey, har);
-    params.insert(QStringLiteral("text"), text);
+    params.insert(QStringLiteral("text"), schema::fittedText(text));
     store.exec(QStringLiteral("UPDATE Parts SET ZnachEn = :text WHERE FNNP = :key AND Har = :har"), params);
 }
 
 void setCharacteristicName(store::Store &store, int har, const QString &text)
 {
     store.exec(QStringLiteral("UPDATE Har SET NameHar = :text WHERE HHar = :har"),
-               {{QStringLiteral("text"), text}, {QStringLiteral("har"), har}});
+               {{QStringLiteral("text"), schema::fittedText(text)}, {QStringLiteral("har"), har}});
 }
 
 void setCharacteristicNameEn(store::Store &store, int har, const QString &text)
 {
     store.exec(QStringLiteral("UPDATE Har SET NameHarEn = :text WHERE HHar = :har"),
-               {{QStringLiteral("text"), text}, {QStringLiteral("har"), har}});
+               {{QStringLiteral("text"), schema::fittedText(text)}, {QStringLiteral("har"), har}});
 }
 
 bool setCharacteristicUnit(store::Store &store, int har, const QString &text, bool english)

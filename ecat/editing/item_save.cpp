@@ -87,6 +87,8 @@ SaveResult saveItem(store::Store &store, const schema::CatalogTables &tables, co
 {
     if (typed.name.trimmed().isEmpty())
         throw ItemRefused(noNameMessage());
+    if (const QString problem = schema::itemKeyProblem(typed.name, typed.designation); !problem.isEmpty())
+        throw ItemRefused(problem);
     const QString tree = quoted(tables.tree);
     SaveResult result;
     result.fnn = itemKey(typed.name, typed.designation);
@@ -101,18 +103,19 @@ SaveResult saveItem(store::Store &store, const schema::CatalogTables &tables, co
                    .arg(tree),
                {{QStringLiteral("designation"), storedDesignation(typed.designation)},
                 {QStringLiteral("key"), result.fnn},
-                {QStringLiteral("group"), typed.group},
+                // Texts outside the key are cut to their fields.
+                {QStringLiteral("group"), schema::fittedText(typed.group, 100)},
                 {QStringLiteral("name"), typed.name},
-                {QStringLiteral("nameEn"), typed.nameEn},
-                {QStringLiteral("designationEn"), typed.designationEn},
-                {QStringLiteral("quantity"), typed.quantity},
-                {QStringLiteral("lkn"), typed.lkn},
+                {QStringLiteral("nameEn"), schema::fittedText(typed.nameEn)},
+                {QStringLiteral("designationEn"), schema::fittedText(typed.designationEn)},
+                {QStringLiteral("quantity"), schema::fittedText(typed.quantity)},
+                {QStringLiteral("lkn"), schema::fittedText(typed.lkn, 6)},
                 {QStringLiteral("child"), recorded.child}});
     result.renamed = !recorded.fnn.trimmed().isEmpty() && recorded.fnn != result.fnn;
     renameItemEverywhere(store, tables, recorded.fnn, typed.name, typed.designation);
     if (recorded.fields.lkn.trimmed() != typed.lkn.trimmed())
         store.exec(QStringLiteral("UPDATE %1 SET LKN = :lkn WHERE FNN = :key").arg(tree),
-                   {{QStringLiteral("lkn"), typed.lkn}, {QStringLiteral("key"), result.fnn}});
+                   {{QStringLiteral("lkn"), schema::fittedText(typed.lkn, 6)}, {QStringLiteral("key"), result.fnn}});
     if (subLevel)
         result.addedChildren = propagateSubLevel(store, tables.tree, recorded.child);
     transaction.commit();

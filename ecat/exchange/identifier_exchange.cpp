@@ -102,6 +102,10 @@ QString exportJournalName(Identifier kind)
     return kind == Identifier::Fnn ? QStringLiteral("ExportFNN.txt") : QStringLiteral("ExportLKN.txt");
 }
 
+namespace {
+const QString kKeySeparatorText = QStringLiteral("Знак \"#\" в наименовании или обозначении недопустим.");
+}
+
 ImportResult importIdentifiers(store::Store &store, const IdentifierImport &request)
 {
     const bool fnn = request.kind == Identifier::Fnn;
@@ -141,6 +145,12 @@ ImportResult importIdentifiers(store::Store &store, const IdentifierImport &requ
         if (designation.isEmpty())
             designation = QStringLiteral("_");
         const QString value = sheet.text(row, 3);
+        // "A#1" with "X" would reach the item "A" with "1#X": such a row names no item.
+        if (name.contains(QLatin1Char('#')) || designation.contains(QLatin1Char('#'))) {
+            journal.line(QStringLiteral("%1   %2   %3").arg(name, value, padLeft(kKeySeparatorText, 10)));
+            ++result.invalid;
+            continue;
+        }
         if (!(fnn ? isValidFnn(value) : isValidLkn(value))) {
             journal.line(QStringLiteral("%1   %2   %3").arg(name, value, padLeft(invalidText, 10)));
             ++result.invalid;

@@ -7,6 +7,9 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QHash>
+#include <QSet>
+#include <QStorageInfo>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <limits>
@@ -58,6 +61,38 @@ QList<PictureStep> pictureSteps(const Listing &listing, const TextImportOptions 
     return steps;
 }
 
+// The same source file chosen for several picture numbers is stored once.
+QString sourceKey(const QString &file)
+{
+    const QFileInfo info(file);
+    const QString canonical = info.canonicalFilePath();
+    return canonical.isEmpty() ? info.absoluteFilePath() : canonical;
+}
+
+// Room for every distinct picture before any is written: stored again by our encoder a picture
+// may grow, so twice its size and a margin are asked for.
+void requireRoomFor(const QList<PictureStep> &steps, const QString &pictureFolder)
+{
+    QSet<QString> seen;
+    qint64 needed = 1 << 20;
+    for (const PictureStep &step : steps) {
+        if (step.file.isEmpty() || seen.contains(sourceKey(step.file)))
+            continue;
+        seen.insert(sourceKey(step.file));
+        needed += 2 * QFileInfo(step.file).size();
+    }
+    QStorageInfo disk(pictureFolder);
+    if (disk.isValid() && disk.bytesAvailable() >= 0 && disk.bytesAvailable() < needed)
+        throw store::DiskFull();
+}
+
+// A picture that could not be written on a disk that is now (nearly) full.
+bool diskNowFull(const QString &pictureFolder)
+{
+    QStorageInfo disk(pictureFolder);
+    return disk.isValid() && disk.bytesAvailable() >= 0 && disk.bytesAvailable() < (1 << 20);
+}
+
 } // namespace
 
 QString pictureStem(const QString &fileName)
@@ -94,6 +129,8 @@ TextImportResult importListing(store::Store &store, const TextImportTarget &targ
     const bool storesPictures = std::any_of(steps.begin(), steps.end(), [](const PictureStep &s) { return !s.file.isEmpty(); });
     if (storesPictures && !QDir().mkpath(target.pictureFolder))
         throw StoreError(QStringLiteral("Не удалось создать папку рисунков %1").arg(target.pictureFolder));
+    if (storesPictures)
+        requireRoomFor(steps, target.pictureFolder);
 
     // Files stay only with a committed import.
     app::PendingPictures pending(target.pictureFolder);
@@ -123,6 +160,7 @@ TextImportResult importListing(store::Store &store, const TextImportTarget &targ
     result.rows.reserve(listing.records.size());
     QString groupName;
     qsizetype nextStep = 0;
+    QHash<QString, int> storedSources; // source file → its picture number
     for (qsizetype i = 0; i < listing.records.size(); ++i) {
         const ListingRecord &record = listing.records[i];
         browser::TreeRow row;
@@ -150,18 +188,28 @@ TextImportResult importListing(store::Store &store, const TextImportTarget &targ
         QString shownFile = kNoPictureText;
         if (!file.isEmpty()) {
             const QFileInfo chosen(file);
-            const QString extension = chosen.suffix().isEmpty() ? QString() : QLatin1Char('.') + chosen.suffix();
-            const int number = nextPicture++;
-            const QString stored = QStringLiteral("R%1%2").arg(number).arg(extension);
-            if (QFileInfo::exists(QDir(target.pictureFolder).filePath(stored)))
-                throw StoreError(QStringLiteral("В папке рисунков уже есть файл %1, не записанный в RisLink.").arg(stored));
-            run(insertLink, {currentGroup, schema::itemKey(groupName, QString()), pictureStem(chosen.fileName()), number});
-            run(insertRis, {number, QString(QStringLiteral("..\\Ris\\") + stored)});
-            const QString path = pending.note(stored);
-            QString error;
-            if (!picture::storePictureAs(file, path, &error))
-                throw StoreError(QStringLiteral("Рисунок %1 не записан: %2").arg(file, error));
-            ++result.picturesStored;
+            const auto already = storedSources.constFind(sourceKey(file));
+            if (already != storedSources.cend()) {
+                // Another picture number showing the same file: a link to the stored copy.
+                run(insertLink, {currentGroup, schema::itemKey(groupName, QString()), pictureStem(chosen.fileName()), *already});
+            } else {
+                const QString extension = chosen.suffix().isEmpty() ? QString() : QLatin1Char('.') + chosen.suffix();
+                const int number = nextPicture++;
+                const QString stored = QStringLiteral("R%1%2").arg(number).arg(extension);
+                if (QFileInfo::exists(QDir(target.pictureFolder).filePath(stored)))
+                    throw StoreError(QStringLiteral("В папке рисунков уже есть файл %1, не записанный в RisLink.").arg(stored));
+                run(insertLink, {currentGroup, schema::itemKey(groupName, QString()), pictureStem(chosen.fileName()), number});
+                run(insertRis, {number, QString(QStringLiteral("..\\Ris\\") + stored)});
+                const QString path = pending.note(stored);
+                QString error;
+                if (!picture::storePictureAs(file, path, &error)) {
+                    if (diskNowFull(target.pictureFolder))
+                        throw store::DiskFull();
+                    throw StoreError(QStringLiteral("Рисунок %1 не записан: %2").arg(file, error));
+                }
+                storedSources.insert(sourceKey(file), number);
+                ++result.picturesStored;
+            }
             shownFile = chosen.fileName();
         }
         result.reportLines << groupName + QStringLiteral("  рис.") + record.pictureNumber + QStringLiteral(",  файл - ") + shownFile;

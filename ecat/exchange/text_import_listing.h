@@ -13,6 +13,7 @@ enum class ListingCharset {
     Ansi, // code page 1251
     Oem,  // code page 866 (record lines only; English lines are read as 1251)
     Utf8, // a listing made on today's systems
+    Utf16, // a listing that begins with a UTF-16 byte-order mark
 };
 
 // The character set of a listing: UTF-8 when the whole file is valid UTF-8 holding bytes above
@@ -53,8 +54,16 @@ struct Listing {
     QList<ListingRecord> records;
 };
 
+// The most bytes a listing line may hold: four fields of 255 characters with room for their
+// separators. A longer line cannot be a record, and would only take memory.
+inline constexpr qsizetype kLongestListingLine = 4096;
+
 // Reads a listing's bytes. A record line is taken only when a line follows it (its English
-// line); lines end with CR LF or LF.
+// line); lines end with CR LF or LF. A file with a UTF-16 byte-order mark is read as UTF-16.
+// Throws StoreError naming the line (from 1) for a file that is not a text listing: a line with
+// NUL or another control character (tab aside), one not valid in the listing's code page, one
+// longer than kLongestListingLine; and for a record whose name and designation make no item key
+// (a "#" in either, or too long). Other texts are cut to their fields.
 Listing readListing(const QByteArray &file);
 
 } // namespace ecat::exchange

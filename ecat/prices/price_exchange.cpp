@@ -29,6 +29,11 @@ QString writeFailedText()
     return QStringLiteral("Ошибка при записи в таблицу цен");
 }
 
+QString typeDeletedText(const QString &name)
+{
+    return QStringLiteral("Вид цены '%1' удалён другой программой, пока шёл импорт. Таблица цен не изменена.").arg(name);
+}
+
 } // namespace
 
 QString roundedPriceText(double price)
@@ -62,6 +67,12 @@ PriceImportResult importPrices(store::Store &store, const PriceImport &request)
                                .arg(store::quoteIdentifier(table), store::quoteIdentifier(type.priceColumn),
                                     store::quoteIdentifier(type.dateColumn));
     store::Transaction transaction(store);
+    // The workbook was read without the lock: another program may have deleted the type meanwhile.
+    if (!store.columnNames(table).contains(type.priceColumn, Qt::CaseInsensitive)) {
+        journal.line(typeDeletedText(type.name));
+        journal.write(false);
+        throw PriceError(typeDeletedText(type.name));
+    }
     for (int row = 2; row < end; ++row) {
         if (request.progress && (row - 2) % 500 == 0)
             request.progress(row - 2, total);
@@ -69,6 +80,12 @@ PriceImportResult importPrices(store::Store &store, const PriceImport &request)
         QString designation = sheet.text(row, 2);
         if (designation.isEmpty())
             designation = QStringLiteral("_");
+        // "A#1" with "X" would reach the item "A" with "1#X": such a row names no item.
+        if (name.contains(QLatin1Char('#')) || designation.contains(QLatin1Char('#'))) {
+            journal.line(QStringLiteral("%1   %2").arg(name, exchange::padLeft(QStringLiteral("Знак \"#\" в наименовании или обозначении недопустим."), 10)));
+            ++result.unknown;
+            continue;
+        }
         QString problem;
         bool ok = true;
         double price = exchange::cellNumber(sheet.cell(row, 3), &ok);

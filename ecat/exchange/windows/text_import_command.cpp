@@ -6,6 +6,7 @@
 #include "exchange/text_import.h"
 #include "exchange/text_import_report.h"
 #include "exchange/windows/text_import_dialog.h"
+#include "app/store_messages.h"
 #include "store/store_error.h"
 
 #include <QApplication>
@@ -89,7 +90,13 @@ void TextImportCommand::PpImpClick()
         m_window.showMessage(QStringLiteral("Не удалось открыть файл %1: %2").arg(listingPath, file.errorString()));
         return;
     }
-    const Listing listing = readListing(file.readAll());
+    Listing listing;
+    try {
+        listing = readListing(file.readAll());
+    } catch (const store::StoreError &error) {
+        m_window.showMessage(error.message());
+        return;
+    }
     file.close();
 
     TextImportOptions options;
@@ -102,7 +109,7 @@ void TextImportCommand::PpImpClick()
         WaitCursor wait;
         result = importListing(m_window.store(), target, listing, options, m_currentGroup);
     } catch (const store::StoreError &error) {
-        m_window.showMessage(error.message());
+        m_window.showMessage(app::storeErrorText(error, state.language));
         return;
     }
     m_currentGroup = result.currentGroup;
