@@ -110,9 +110,11 @@ PriceType addPriceType(store::Store &store, const QString &priceTable, const QSt
         store::Transaction transaction(store);
         const auto [price, date] = nextPriceColumns(store.columnNames(table), highestTypeNumberElsewhere(store, table));
         store.addColumns(table, {{price, store::FieldType::Numeric}, {date, store::FieldType::Date}});
-        store.insertRow(QStringLiteral("NamePrice"), {QStringLiteral("NmPrc"), QStringLiteral("IDPrc")}, {name, price});
+        // The name is cut to its field, as it is when looked up.
+        const QString stored = schema::fittedText(name);
+        store.insertRow(QStringLiteral("NamePrice"), {QStringLiteral("NmPrc"), QStringLiteral("IDPrc")}, {stored, price});
         transaction.commit();
-        return {name, price, date};
+        return {stored, price, date};
     } catch (const store::StoreError &error) {
         throw PriceError(addFailedText() + QLatin1Char('\n') + error.message().section(QLatin1Char('\n'), 0, 0));
     }
@@ -121,7 +123,7 @@ PriceType addPriceType(store::Store &store, const QString &priceTable, const QSt
 PriceType findPriceType(store::Store &store, const QString &priceTable, const QString &name)
 {
     for (const PriceType &type : priceTypes(store, priceTable)) {
-        if (type.name == name)
+        if (type.name == schema::fittedText(name))
             return type;
     }
     throw PriceError(recordNotFoundText());

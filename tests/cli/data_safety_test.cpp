@@ -11,6 +11,7 @@
 
 #include <QDir>
 #include <QDirIterator>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
@@ -205,6 +206,51 @@ TEST_F(DataSafety, AFileThatIsNotAListingIsRefusedWithItsLineAndUtf16IsRead)
                                    "AND NameSysEn = 'Bolt'"))
                   .toInt(),
               2);
+}
+
+TEST_F(DataSafety, APriceTypeNameIsCutAndATypeDeletedDuringItsImportIsSaidSo)
+{
+    newCatalog();
+    const QString huge(10000, QChar(u'Ц'));
+    runOk({QStringLiteral("price-type"), QStringLiteral("add"), QStringLiteral("Кат"), huge});
+    EXPECT_EQ(value(QStringLiteral("SELECT length(NmPrc) FROM NamePrice")).toInt(), 255);
+    runOk({QStringLiteral("price-type"), QStringLiteral("delete"), QStringLiteral("Кат"), huge});
+
+    // A workbook long enough that another program can delete the type while it is read.
+    const QString book = workspace.file(QStringLiteral("prices.xlsx"));
+    {
+        workbook::XlsxWriter writer(book);
+        const int sheet = writer.addSheet(QStringLiteral("Sheet1"));
+        for (int row = 1; row <= 60000; ++row) {
+            writer.writeText(sheet, row, 0, QStringLiteral("Болт %1").arg(row));
+            writer.writeText(sheet, row, 1, QStringLiteral("ДТ-%1").arg(row));
+            writer.writeNumber(sheet, row, 2, row);
+        }
+        writer.save();
+    }
+    const QStringList import{QStringLiteral("--workspace"), workspace.path(), QStringLiteral("price-import"), QStringLiteral("Кат"),
+                             QStringLiteral("Опт"), book};
+    runOk({QStringLiteral("price-type"), QStringLiteral("add"), QStringLiteral("Кат"), QStringLiteral("Опт")});
+    QElapsedTimer clock;
+    clock.start();
+    ASSERT_EQ(test::runCli(import).code, 0);
+    const qint64 usual = clock.elapsed();
+
+    int saidDeleted = 0;
+    for (int point = 1; point <= 8; ++point) {
+        runOk({QStringLiteral("price-type"), QStringLiteral("delete"), QStringLiteral("Кат"), QStringLiteral("Опт")});
+        runOk({QStringLiteral("price-type"), QStringLiteral("add"), QStringLiteral("Кат"), QStringLiteral("Опт")});
+        QProcess importing;
+        importing.start(test::cliProgram(), import);
+        importing.waitForStarted();
+        QThread::msleep(usual * point / 10);
+        runOk({QStringLiteral("price-type"), QStringLiteral("delete"), QStringLiteral("Кат"), QStringLiteral("Опт")});
+        const CliRun result = test::finishCli(importing);
+        EXPECT_FALSE(result.err.contains(QStringLiteral("no such column"))) << result.err.toStdString();
+        saidDeleted += result.err.contains(QStringLiteral("удалён другой программой"));
+        runOk({QStringLiteral("price-type"), QStringLiteral("add"), QStringLiteral("Кат"), QStringLiteral("Опт")});
+    }
+    EXPECT_GT(saidDeleted, 0) << "no delete fell between the type's look-up and the import's write";
 }
 
 // A picture file of noise, so that it is about as large stored as chosen.
