@@ -102,6 +102,19 @@ BranchCopyResult copyBranch(store::Store &store, const schema::CatalogTables &so
         }
     }
 
+    // A name or designation with "#" (older catalogs have them) would be another item's key in
+    // the target: "A#1" with "X" and "A" with "1#X" are one key there.
+    {
+        QSqlQuery hashed = store.exec(QStringLiteral("SELECT s.Child, s.NameSys, s.Obozn FROM %1 m JOIN %2 s ON s.Child = m.Child "
+                                                     "WHERE s.NameSys LIKE '%#%' OR s.Obozn LIKE '%#%' ORDER BY m.Ord LIMIT 1")
+                                          .arg(kMap, S));
+        if (hashed.next())
+            throw StoreError(QStringLiteral("Строка %1 ветви (%2): %3")
+                                 .arg(hashed.value(0).toInt())
+                                 .arg(hashed.value(1).toString(),
+                                      schema::itemKeyProblem(hashed.value(1).toString(), hashed.value(2).toString())));
+    }
+
     // The copied root starts without an order mark, quantity or group labels.
     const QStringList columns = store.columnNames(s.tree);
     store.exec(QStringLiteral("INSERT INTO %1 (Child, Parent, NameSys, Obozn, FNN, Kol, GZak, PozT, KZak, PozTEn, NameSysEn, "

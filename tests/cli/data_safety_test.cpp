@@ -133,6 +133,13 @@ TEST_F(DataSafety, AWorkbookRowWithAHashReachesNoItemOfAnotherKey)
     QFile journal(workspace.file(QStringLiteral("ImportLKN.txt")));
     ASSERT_TRUE(journal.open(QIODevice::ReadOnly));
     EXPECT_TRUE(QString::fromUtf8(journal.readAll()).contains(QStringLiteral("\"#\"")));
+
+    // Nor is such an item copied into another catalog, where its key could be another item's.
+    runOk({QStringLiteral("new"), QStringLiteral("Другой"), QString()});
+    const CliRun copied = run({QStringLiteral("copy-branch"), QStringLiteral("Кат"), QStringLiteral("0"), QStringLiteral("Другой")});
+    EXPECT_EQ(copied.code, 1);
+    EXPECT_TRUE(copied.err.contains(QStringLiteral("\"#\""))) << copied.err.toStdString();
+    EXPECT_EQ(value(QStringLiteral("SELECT count(*) FROM Tree002")).toInt(), 0);
 }
 
 TEST_F(DataSafety, TextsAreCutToTheirFieldsAndAKeyThatWouldNotFitIsRefused)
