@@ -44,6 +44,8 @@ TEST_PACKAGES=(
   libxml2-utils libreoffice-writer-nogui libreoffice-calc-nogui
   # second readers of scripts/realfiles-workbooks.sh (xlsx, xls)
   python3-openpyxl python3-xlrd
+  # read-only workspaces are read as an unprivileged user: setpriv (essential, named all the same)
+  util-linux
 )
 if ((WITH_TESTS)); then PACKAGES+=("${TEST_PACKAGES[@]}"); fi
 
