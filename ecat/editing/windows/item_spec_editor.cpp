@@ -294,7 +294,10 @@ QString TfrmSpec::itemKey() const
     if (!m_recorded.fnn.trimmed().isEmpty())
         return m_recorded.fnn;
     const ItemFields typed = typedFields();
-    return typed.name.trimmed().isEmpty() ? QString() : editing::itemKey(typed.name, typed.designation);
+    // A name the save would refuse ("#", too long) has no key yet: its values could be another item's.
+    return typed.name.trimmed().isEmpty() || !schema::itemKeyProblem(typed.name, typed.designation).isEmpty()
+        ? QString()
+        : editing::itemKey(typed.name, typed.designation);
 }
 
 void TfrmSpec::reloadCharacteristics()
