@@ -22,6 +22,8 @@ PACKAGES=(
   libuemf-dev libdxflib-dev
   # workbooks: libgsf opens the zip and OLE2 containers, libxlsxwriter writes xlsx
   libgsf-1-dev libxlsxwriter-dev
+  # PDF bookmarks: qpdf rewrites the PDF that Qt writes
+  libqpdf-dev
   # the search's own SQL function is registered on the connection of Qt's SQLite driver
   libsqlite3-dev
   # run time: Qt plugins (platforms, SQLite, image formats, SVG) and Qt's Russian texts
@@ -39,6 +41,8 @@ TEST_PACKAGES=(
   # tests and tools
   libgtest-dev googletest
   sqlite3 poppler-utils xauth xvfb
+  # the PDF outline is read back with qpdf --json
+  qpdf
   # report tests: XHTML is checked by xmllint, RTF opened by LibreOffice (headless, no Java needed);
   # exchange tests: LibreOffice Calc makes the xls workbooks of other programs
   libxml2-utils libreoffice-writer-nogui libreoffice-calc-nogui
