@@ -1,5 +1,6 @@
 #include "picture/emf_player.h"
 
+#include "picture/emf_plus_player.h"
 #include "picture/metafile_dib.h"
 
 #include <QPolygonF>
@@ -593,6 +594,10 @@ QList<TextRun> playEmf(const QByteArray &emf, QSize natural, QPainter &painter, 
     const QTransform deviceToTarget(sx, 0, 0, sy, target.x() - left * sx, target.y() - top * sy);
 
     MetafileDc dc(painter, deviceToTarget, pixelsPerMm, size_t(header.u16(56)) + 1);
+    // A file drawn in EMF+ records alone; files holding both are drawn by their EMF records.
+    std::optional<EmfPlusPlayer> plus;
+    if (drawsOnlyEmfPlus(emf))
+        plus.emplace(painter, deviceToTarget, target);
     qsizetype at = 0;
     while (at + 8 <= emf.size() && !dc.stopped()) {
         const quint32 type = whole.u32(at);
@@ -606,9 +611,20 @@ QList<TextRun> playEmf(const QByteArray &emf, QSize natural, QPainter &painter, 
         // libuemf checks that every count and offset of the record stays inside it.
         if (type >= U_EMR_MIN && type <= U_EMR_MAX && !U_emf_record_safe(record.data))
             continue;
+        if (plus) {
+            if (const RecordView records = emfPlusData(record); records.size > 0) {
+                plus->play(records);
+                dc.touchClip();
+                continue;
+            }
+            plus->touch();
+        }
         playRecord(dc, type, record);
     }
-    return dc.textRuns();
+    QList<TextRun> texts = dc.textRuns();
+    if (plus)
+        texts += plus->textRuns();
+    return texts;
 }
 
 } // namespace ecat::picture::metafile

@@ -11,7 +11,8 @@ namespace ecat::picture::metafile {
 
 // Draws an EMF's records with QPainter: the header's frame, `natural` pixels large, lands on
 // `target`. The file must have passed checkEmfStructure. A record that fails its own checks is
-// skipped; EMF+ records in comments are ignored, the EMF records they come with are drawn.
+// skipped. A file whose drawing is all in EMF+ records is drawn from them (emf_plus_player.h);
+// one holding both is drawn from its EMF records.
 // Returns the texts drawn.
 QList<TextRun> playEmf(const QByteArray &emf, QSize natural, QPainter &painter, const QRectF &target);
 

@@ -193,6 +193,8 @@ public:
     QPainterPath arcPath(const QRectF &box, QPointF start, QPointF end, int kind) const; // 0 arc, 1 chord, 2 pie
 
     QList<TextRun> textRuns() const { return m_textRuns; }
+    // The painter's clipping was changed by other drawing: set it again before the next.
+    void touchClip() { m_clipDirty = true; }
     bool stopped() const { return m_stopped; }
     void stop() { m_stopped = true; }
 

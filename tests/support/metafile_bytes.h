@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QColor>
 #include <QList>
+#include <QPointF>
 #include <QRectF>
 #include <QString>
 #include <QtEndian>
@@ -157,5 +158,111 @@ inline QByteArray emfPlusComment(const QByteArray &records)
 {
     return emfRecord(70, LeBytes().u32(quint32(4 + records.size())).u32(0x2B464D45).raw(records));
 }
+
+// EMF+ records, one builder per record kind the tests and the seed corpus use. Coordinates are
+// floats; object ids 0..63.
+namespace emfplus {
+
+constexpr quint32 kVersion = 0xDBC01002;
+
+inline QByteArray header() { return emfPlusRecord(0x4001, 1, LeBytes().u32(kVersion).u32(1).u32(96).u32(96)); }
+inline QByteArray endOfFile() { return emfPlusRecord(0x4002, 0, {}); }
+inline QByteArray getDc() { return emfPlusRecord(0x4004, 0, {}); }
+
+inline QByteArray object(int type, int id, const QByteArray &data)
+{
+    return emfPlusRecord(0x4008, quint16(type << 8 | id), data);
+}
+inline QByteArray solidBrushData(QColor colour) { return LeBytes().u32(kVersion).u32(0).u32(argb(colour)); }
+inline QByteArray solidBrush(int id, QColor colour) { return object(1, id, solidBrushData(colour)); }
+inline QByteArray pen(int id, QColor colour, float width)
+{
+    return object(2, id, LeBytes().u32(kVersion).u32(0).u32(0).u32(0).f32(width).raw(solidBrushData(colour)));
+}
+inline QByteArray pathData(const QList<QPointF> &points, bool closed)
+{
+    LeBytes b;
+    b.u32(kVersion).u32(quint32(points.size())).u32(0);
+    for (const QPointF &p : points)
+        b.f32(float(p.x())).f32(float(p.y()));
+    for (qsizetype i = 0; i < points.size(); ++i)
+        b.u8(quint8((i == 0 ? 0 : 1) | (closed && i + 1 == points.size() ? 0x80 : 0)));
+    return b.pad4();
+}
+inline QByteArray path(int id, const QList<QPointF> &points, bool closed) { return object(3, id, pathData(points, closed)); }
+// A font `em` pixels large.
+inline QByteArray font(int id, float em, const QString &family)
+{
+    return object(6, id, LeBytes().u32(kVersion).f32(em).u32(2).i32(0).u32(0).u32(quint32(family.size())).utf16(family).pad4());
+}
+// A string format: 0 near, 1 centre, 2 far, across and down.
+inline QByteArray stringFormat(int id, int align, int lineAlign)
+{
+    return object(7, id, LeBytes().u32(kVersion).u32(0).u32(0).u32(quint32(align)).u32(quint32(lineAlign)).u32(0).u32(0)
+                             .f32(0).i32(0).f32(0).f32(0).f32(1).i32(0).i32(0).i32(0));
+}
+// A 32-bit ARGB bitmap, rows from the top.
+inline QByteArray bitmap(int id, int width, int height, const QList<QRgb> &pixels)
+{
+    LeBytes b;
+    b.u32(kVersion).u32(1).i32(width).i32(height).i32(width * 4).u32(0x0026200A).u32(0);
+    for (QRgb p : pixels)
+        b.u32(p);
+    return object(5, id, b);
+}
+// An embedded EMF.
+inline QByteArray metafileImage(int id, const QByteArray &emf)
+{
+    return object(5, id, LeBytes().u32(kVersion).u32(2).u32(3).u32(quint32(emf.size())).raw(emf).pad4());
+}
+
+inline QByteArray fillRects(QColor colour, const QList<QRectF> &rects)
+{
+    LeBytes b;
+    b.u32(argb(colour)).u32(quint32(rects.size()));
+    for (const QRectF &r : rects)
+        b.rect(r);
+    return emfPlusRecord(0x400A, 0x8000, b);
+}
+inline QByteArray drawRects(int pen, const QList<QRectF> &rects)
+{
+    LeBytes b;
+    b.u32(quint32(rects.size()));
+    for (const QRectF &r : rects)
+        b.rect(r);
+    return emfPlusRecord(0x400B, quint16(pen), b);
+}
+inline QByteArray drawLines(int pen, const QList<QPointF> &points)
+{
+    LeBytes b;
+    b.u32(quint32(points.size()));
+    for (const QPointF &p : points)
+        b.f32(float(p.x())).f32(float(p.y()));
+    return emfPlusRecord(0x400D, quint16(pen), b);
+}
+inline QByteArray fillEllipse(QColor colour, const QRectF &box) { return emfPlusRecord(0x400E, 0x8000, LeBytes().u32(argb(colour)).rect(box)); }
+inline QByteArray fillPath(int path, int brush) { return emfPlusRecord(0x4014, quint16(path), LeBytes().u32(quint32(brush))); }
+inline QByteArray drawPath(int path, int pen) { return emfPlusRecord(0x4015, quint16(path), LeBytes().u32(quint32(pen))); }
+inline QByteArray drawString(int font, QColor colour, int format, const QString &text, const QRectF &layout)
+{
+    return emfPlusRecord(0x401C, quint16(0x8000 | font),
+                         LeBytes().u32(argb(colour)).u32(quint32(format)).u32(quint32(text.size())).rect(layout).utf16(text).pad4());
+}
+inline QByteArray drawImage(int image, const QRectF &source, const QRectF &dest)
+{
+    return emfPlusRecord(0x401A, quint16(image), LeBytes().u32(0).i32(2).rect(source).rect(dest));
+}
+inline QByteArray setWorldTransform(qreal m11, qreal m12, qreal m21, qreal m22, qreal dx, qreal dy)
+{
+    return emfPlusRecord(0x402A, 0, LeBytes().f32(float(m11)).f32(float(m12)).f32(float(m21)).f32(float(m22)).f32(float(dx)).f32(float(dy)));
+}
+inline QByteArray setPageTransform(int unit, float scale) { return emfPlusRecord(0x4030, quint16(unit), LeBytes().f32(scale)); }
+// Combine modes: 0 replace, 1 intersect, 4 exclude.
+inline QByteArray setClipRect(const QRectF &r, int mode = 0) { return emfPlusRecord(0x4032, quint16(mode << 8), LeBytes().rect(r)); }
+inline QByteArray setClipPath(int path, int mode = 0) { return emfPlusRecord(0x4033, quint16(mode << 8 | path), {}); }
+inline QByteArray save(quint32 index) { return emfPlusRecord(0x4025, 0, LeBytes().u32(index)); }
+inline QByteArray restore(quint32 index) { return emfPlusRecord(0x4026, 0, LeBytes().u32(index)); }
+
+} // namespace emfplus
 
 } // namespace ecat::test
