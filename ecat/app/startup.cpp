@@ -20,6 +20,9 @@ void recordDataFolder(const WorkspacePaths &paths, const QString &dataFolder)
     workspace.connectFile(paths.workspaceDatabase());
     if (!workspace.tableExists(schema::kWorkspaceTable))
         throw StoreError(QStringLiteral("Table not found: Katalog"));
+    // A workspace on read-only media keeps the record it came with.
+    if (workspace.isReadOnly())
+        return;
     const QVariant first = workspace.scalar(QStringLiteral("SELECT MIN(rowid) FROM Katalog"));
     if (first.isNull())
         workspace.insertRow(schema::kWorkspaceTable, {QStringLiteral("DB_path")}, {dataFolder});

@@ -99,7 +99,23 @@ CommandState stateOf(MainCommand command, const CommandContext &context)
     case CommandGroup::Register: state.enabled = context.registerHasRows; break;
     case CommandGroup::Catalog: state.enabled = context.catalogOpen; break;
     }
+    // Marks, the order and the search live in the session of a read-only catalog.
+    if (context.catalogReadOnly && writesCatalog(command))
+        state.enabled = false;
     return state;
+}
+
+bool writesCatalog(MainCommand command)
+{
+    using C = MainCommand;
+    switch (command) {
+    case C::NewCatalog: case C::CreateVariant: case C::CreateFromNorm: case C::DeleteCatalog: case C::CheckPictures:
+    case C::ImportLkn: case C::ImportFnn: case C::AddFirstLevel: case C::AddSubLevel: case C::DeleteLevel: case C::Price:
+    case C::Composition: case C::DragMode: case C::AttachInfo:
+        return true;
+    default:
+        return false;
+    }
 }
 
 } // namespace ecat::browser

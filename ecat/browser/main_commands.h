@@ -46,6 +46,7 @@ struct CommandContext {
     bool viewerMode = true;
     bool registerHasRows = false;
     bool catalogOpen = false;
+    bool catalogReadOnly = false; // the database can only be read: what writes it stays off
 };
 
 struct CommandState {
@@ -55,5 +56,8 @@ struct CommandState {
 };
 
 CommandState stateOf(MainCommand command, const CommandContext &context);
+// Commands that write the catalog database or its picture folder (catalogs, structure, prices,
+// imports, the composition, the picture clean-up); order marks and the search do not.
+bool writesCatalog(MainCommand command);
 
 } // namespace ecat::browser

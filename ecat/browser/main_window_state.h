@@ -27,6 +27,7 @@ struct MainWindowState {
     QString catalogWord; // text 2
     bool registerHasRows = false;
     bool catalogOpen = false;
+    bool catalogReadOnly = false; // the catalog database can only be read (read-only media, no rights)
     QString openCatalogName;        // ModifM, or ModifMEn with English catalog texts
     QString openCatalogRussianName; // ModifM of the open catalog, for the delete check
     schema::CatalogTables tables;

@@ -3,6 +3,7 @@
 #include "app/help_location.h"
 #include "app/single_letter_keys.h"
 #include "app/startup.h"
+#include "app/store_messages.h"
 #include "app/ui_text.h"
 #include "app/windows/form_fitting.h"
 #include "app/windows/help_viewer.h"
@@ -587,7 +588,7 @@ bool TfmMain::eventFilter(QObject *watched, QEvent *event)
 
 void TfmMain::applyCommandStates()
 {
-    const CommandContext context{m_state.viewerMode, m_state.registerHasRows, m_state.catalogOpen};
+    const CommandContext context{m_state.viewerMode, m_state.registerHasRows, m_state.catalogOpen, m_state.catalogReadOnly};
     for (auto it = m_actions.cbegin(); it != m_actions.cend(); ++it) {
         const CommandState state = stateOf(it.key(), context);
         it.value()->setVisible(state.visible);
@@ -647,6 +648,7 @@ void TfmMain::FormShow()
     m_state.dataFolder = outcome.dataFolder;
     m_state.registerHasRows = outcome.registerHasRows;
     m_state.catalogOpen = false;
+    m_state.catalogReadOnly = outcome.readOnly;
     applyCommandStates();
     // Without a workspace TempSort fails too; the reason for the workspace says more.
     if (!outcome.problem.isEmpty())
@@ -655,6 +657,9 @@ void TfmMain::FormShow()
         m_pendingErrors << outcome.tempSortError;
     if (!outcome.dataFolderNotice.isEmpty())
         m_pendingErrors << app::dataFolderNoticeText(outcome.dataFolderNotice, m_state.language);
+    // Said once; the commands that would write stay off.
+    if (outcome.readOnly)
+        m_pendingErrors << app::readOnlyCatalogText(m_state.language);
     if (!m_pendingErrors.isEmpty()) {
         const QStringList errors = std::exchange(m_pendingErrors, {});
         QTimer::singleShot(0, this, [this, errors] {
