@@ -5,9 +5,11 @@
 #include <QImage>
 #include <QLineF>
 #include <QRectF>
+#include <QSize>
 #include <QString>
 #include <QStringList>
 #include <QVector>
+#include <memory>
 #include <optional>
 
 // A banded report as its designer describes it: a page set-up and bands of texts, lines and
@@ -35,6 +37,8 @@ struct TextStyle {
     QString family;              // empty: the report font (a Cyrillic sans serif)
     double pointSize = 10;
     bool bold = false;
+    bool italic = false;
+    bool underline = false;
     Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignTop;
     QColor colour = Qt::black;
     bool wordWrap = true;
@@ -81,9 +85,19 @@ struct LineItem {
     QColor colour = Qt::black;
 };
 
+// A picture read when its page is painted and dropped after, so that a book of a thousand
+// drawings never holds them all.
+class PictureSource {
+public:
+    virtual ~PictureSource() = default;
+    virtual QSize size() const = 0;                  // its shape, for fitting
+    virtual QImage image(QSize pixels) const = 0;    // about that many pixels; null when unreadable
+};
+
 struct PictureItem {
     QRectF box;                  // relative to the band; the image is fitted keeping its shape
     QImage image;
+    std::shared_ptr<const PictureSource> source; // read at painting when `image` is null
 };
 
 // What a band is to the document. The table formats (spreadsheet, RTF, HTML, text) build their

@@ -16,6 +16,29 @@ QRectF fitted(const QRectF &box, QSizeF size)
     return QRectF(box.center() - QPointF(size.width() / 2, size.height() / 2), size);
 }
 
+// Pictures read at painting are taken at no more than this: a PDF written at 1200 dots per inch
+// would otherwise embed every drawing at page size × 1200.
+constexpr double kPictureDotsPerInch = 200;
+
+void paintPicture(QPainter &painter, const PictureItem &picture)
+{
+    const bool deferred = picture.image.isNull() && picture.source;
+    const QRectF target = fitted(picture.box, deferred ? QSizeF(picture.source->size()) : QSizeF(picture.image.size()));
+    if (target.isEmpty())
+        return;
+    if (!deferred) {
+        painter.drawImage(target, picture.image);
+        return;
+    }
+    const QSizeF onDevice = painter.transform().mapRect(target).size();
+    const double most = kPictureDotsPerInch / kUnitsPerInch;
+    const QSize pixels(qMax(1, qRound(qMin(onDevice.width(), target.width() * most))),
+                       qMax(1, qRound(qMin(onDevice.height(), target.height() * most))));
+    const QImage image = picture.source->image(pixels);
+    if (!image.isNull())
+        painter.drawImage(target, image);
+}
+
 void paintText(QPainter &painter, const PlacedText &text)
 {
     WrappedText wrapped{text.lines, text.lineHeight};
@@ -53,11 +76,8 @@ void paintPage(QPainter &painter, const Page &page)
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     painter.fillRect(QRectF(0, 0, page.setup.pageWidth(), page.setup.pageHeight()), Qt::white);
     for (const PlacedBand &band : page.bands) {
-        for (const PictureItem &picture : band.pictures) {
-            const QRectF target = fitted(picture.box, picture.image.size());
-            if (!target.isEmpty())
-                painter.drawImage(target, picture.image);
-        }
+        for (const PictureItem &picture : band.pictures)
+            paintPicture(painter, picture);
         for (const LineItem &line : band.lines) {
             QPen pen(line.colour, line.width);
             pen.setCapStyle(Qt::FlatCap);

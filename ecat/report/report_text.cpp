@@ -33,6 +33,8 @@ QFont reportFont(const TextStyle &style, const QPaintDevice *device)
     QFont font(style.family.isEmpty() ? reportFontFamily() : style.family);
     font.setStyleHint(QFont::SansSerif);
     font.setBold(style.bold);
+    font.setItalic(style.italic);
+    font.setUnderline(style.underline);
     font.setHintingPreference(QFont::PreferNoHinting);
     // Under a painter in page units a font's pixel size counts in units: n units are
     // n × 72 / dpi points of the device.
