@@ -120,6 +120,9 @@ static std::optional<int> startParentOf(store::Store &store, const QString &tree
 TextImportResult importListing(store::Store &store, const TextImportTarget &target, const Listing &listing,
                                const TextImportOptions &options, int currentGroup)
 {
+    // Its statements are prepared on the connection, outside the store's own error mapping.
+    if (store.isReadOnly())
+        throw store::ReadOnlyCatalog();
     const schema::CatalogTables tables = schema::checkedCatalogTables(target.tables);
     const QString tree = quoteIdentifier(tables.tree);
     bool emptyTree = false;

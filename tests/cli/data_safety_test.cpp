@@ -339,6 +339,7 @@ protected:
     void SetUp() override
     {
         ASSERT_EQ(test::runCli({QStringLiteral("--workspace"), workspace, QStringLiteral("demo")}).code, 0);
+        folder.write(QStringLiteral("cd/list.txt"), "Group one\r\nGroup\r\n");
         store::Store store;
         store.connect(app::WorkspacePaths(workspace).defaultDataFolder());
         ASSERT_EQ(store.journalMode(), QStringLiteral("wal"));
@@ -396,7 +397,11 @@ TEST_F(ReadOnlyWorkspace, IsReadAndSearchedAndEveryWriteSaysOnceThatItIsReadOnly
                                 .entryInfoList({QStringLiteral("R*.jpg")}, QDir::Files)
                                 .value(0)
                                 .absoluteFilePath();
-    const QString first = tree.out.section(u'\n', 0, 0).section(u'\t', 1, 1);
+    const QString first = tree.out.section(u'\n', 1, 1).section(u'\t', 1, 1);
+    // Two siblings under it.
+    const QString second = tree.out.section(u'\n', 2, 2).section(u'\t', 1, 1);
+    const QString third = tree.out.section(u'\n', 3, 3).section(u'\t', 1, 1);
+    const QString listing = QDir(workspace).filePath(QStringLiteral("list.txt"));
     const QList<QStringList> writes{
         {QStringLiteral("new"), QStringLiteral("Новый"), QString()},
         {QStringLiteral("delete"), QStringLiteral("Tree002"), QStringLiteral("--yes")},
@@ -411,6 +416,8 @@ TEST_F(ReadOnlyWorkspace, IsReadAndSearchedAndEveryWriteSaysOnceThatItIsReadOnly
         {QStringLiteral("burn"), QStringLiteral("Tree001"), illustrated},
         {QStringLiteral("lkn-import"), QStringLiteral("Tree001"), picture},
         {QStringLiteral("price-type"), QStringLiteral("add"), QStringLiteral("Tree001"), QStringLiteral("Опт")},
+        {QStringLiteral("import-text"), QStringLiteral("Tree001"), listing, QStringLiteral("--under"), first},
+        {QStringLiteral("move"), QStringLiteral("Tree001"), third, QStringLiteral("--before"), second},
     };
     for (const QStringList &write : writes) {
         const CliRun refused = run(write);
