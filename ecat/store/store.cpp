@@ -132,6 +132,22 @@ void Store::useRollbackJournal()
     m_writeAheadLog = false;
 }
 
+void Store::writeCopy(const QString &databaseFile)
+{
+    if (m_savepointDepth > 0)
+        throw StoreError(QStringLiteral("The database cannot be copied inside a transaction."));
+    if (QFileInfo::exists(databaseFile))
+        throw StoreError(QStringLiteral("The file %1 is in the way of the copy.").arg(databaseFile));
+    exec(QStringLiteral("VACUUM INTO :file"), {{QStringLiteral("file"), databaseFile}});
+}
+
+void Store::compact()
+{
+    if (m_savepointDepth > 0)
+        throw StoreError(QStringLiteral("The database cannot be compacted inside a transaction."));
+    exec(QStringLiteral("VACUUM"));
+}
+
 void Store::disconnect()
 {
     if (!QSqlDatabase::contains(m_connectionName))

@@ -42,6 +42,11 @@ public:
     // Leaves write-ahead logging for a rollback journal. A database in that mode opens without
     // any write access, so a copy of it may sit on read-only media; call it before copying.
     void useRollbackJournal();
+    // Writes a consistent copy of the whole database into a new file (one snapshot, whatever other
+    // programs commit meanwhile). The file must not exist. Not inside a transaction.
+    void writeCopy(const QString &databaseFile);
+    // Gives the free pages of dropped tables and deleted rows back to the file system.
+    void compact();
     // How long a statement waits for another program's lock; 0 fails at once.
     static constexpr int kDefaultLockWaitMs = 30000;
     void setLockWait(int milliseconds);
