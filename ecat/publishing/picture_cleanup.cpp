@@ -1,0 +1,96 @@
+#include "publishing/picture_cleanup.h"
+
+#include "app/catalog_register.h"
+#include "app/pending_pictures.h"
+#include "store/catalog_schema.h"
+#include "store/store.h"
+#include "store/store_error.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSet>
+#include <QSqlQuery>
+#include <filesystem>
+
+namespace ecat::publishing {
+
+QString pictureCleanupCaption() { return QStringLiteral("Внимание !"); }
+
+QString pictureCleanupQuestion()
+{
+    return QStringLiteral("В результате выполнения команды из папки с иллюстрациями будут удалены все файлы "
+                          "иллюстраций, не присоединенные в настоящее время к элементам каталога.");
+}
+
+QString cannotDeleteText(const QString &fileName) { return QStringLiteral("Не могу удалить файл: ") + fileName; }
+
+QStringList keptFormsOf(const QString &fileName)
+{
+    const QString stem = QFileInfo(fileName).completeBaseName();
+    return {fileName,
+            stem + QStringLiteral(".dxf"),
+            stem + QStringLiteral(".jpg"),
+            stem + QStringLiteral("_1.jpg"),
+            stem + QStringLiteral(".jpeg"),
+            stem + QStringLiteral(".emf"),
+            stem + QStringLiteral(".wmf")};
+}
+
+PictureCleanupOutcome cleanUpPictures(store::Store &store, const QString &pictureFolder)
+{
+    PictureCleanupOutcome outcome;
+    store::Transaction transaction(store);
+    // A killed command's drawing comes back and its journal goes before anything is judged.
+    app::removeAbandonedPictures(store, pictureFolder);
+
+    QStringList referenced;
+    for (const app::CatalogEntry &entry : app::listCatalogs(store)) {
+        const QString links = store::quoteIdentifier(schema::checkedCatalogTableName(entry.tables.pictureLinks));
+        if (!store.tableExists(entry.tables.pictureLinks))
+            continue;
+        for (const char *column : {"NmRis", "NmRisKat", "NmRisUst"})
+            referenced << QStringLiteral("SELECT %1 FROM %2 WHERE %1 IS NOT NULL").arg(QLatin1String(column), links);
+    }
+    const QString unreferenced = referenced.isEmpty()
+        ? QStringLiteral("1")
+        : QStringLiteral("NmRis NOT IN (%1)").arg(referenced.join(QStringLiteral(" UNION ")));
+    outcome.removedRegisterRows = store.scalar(QStringLiteral("SELECT COUNT(*) FROM RisLink WHERE ") + unreferenced).toInt();
+    store.exec(QStringLiteral("DELETE FROM RisLink WHERE ") + unreferenced);
+
+    // Names compared without letter case, as pictures are looked up.
+    QSet<QString> kept;
+    QSqlQuery paths = store.exec(QStringLiteral("SELECT PathRis FROM RisLink WHERE PathRis IS NOT NULL"));
+    while (paths.next()) {
+        QString stored = paths.value(0).toString();
+        stored.replace(QLatin1Char('\\'), QLatin1Char('/'));
+        const QString name = stored.section(QLatin1Char('/'), -1);
+        if (name.isEmpty())
+            continue;
+        for (const QString &form : keptFormsOf(name))
+            kept.insert(form.toLower());
+    }
+
+    const QDir folder(pictureFolder);
+    const QFileInfoList entries = folder.entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
+    for (const QFileInfo &entry : entries) {
+        if (kept.contains(entry.fileName().toLower()) && !entry.isDir()) {
+            ++outcome.keptFiles;
+            continue;
+        }
+        // A link goes as a link: what it points at is never touched.
+        std::error_code error;
+        const std::filesystem::path path(entry.absoluteFilePath().toStdU16String());
+        if (entry.isDir() && !entry.isSymLink())
+            std::filesystem::remove_all(path, error);
+        else
+            std::filesystem::remove(path, error);
+        if (error)
+            outcome.failures << cannotDeleteText(entry.fileName());
+        else
+            ++outcome.removedFiles;
+    }
+    transaction.commit();
+    return outcome;
+}
+
+} // namespace ecat::publishing
