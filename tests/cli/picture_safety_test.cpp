@@ -2,6 +2,7 @@
 // picture folder ends with the old drawing or the new one, and nothing is written outside it.
 
 #include "app/catalog_register.h"
+#include "app/startup.h"
 #include "app/workspace.h"
 #include "cli_runner.h"
 #include "store/store.h"
@@ -149,6 +150,41 @@ TEST_F(PictureSafety, BurnReplacesALinkPlantedForItsCopyInsteadOfWritingThroughI
     EXPECT_FALSE(QFileInfo(copy).isSymLink());
     EXPECT_EQ(QImage(copy).size(), QSize(200, 100));
     EXPECT_EQ(hiddenFiles(), "");
+}
+
+TEST_F(PictureSafety, StartUpFinishesAJournalLeftByAKilledReplacementEitherWay)
+{
+    // What a replacement killed after setting the drawing aside leaves: the journal, the half
+    // written new file and the set-aside drawing; its PictureJournal row exists only when the
+    // transaction committed.
+    for (const bool committed : {false, true}) {
+        SCOPED_TRACE(committed ? "committed" : "not committed");
+        const QDir folder(pictures);
+        auto write = [&](const QString &name, const QByteArray &bytes) {
+            QFile file(folder.filePath(name));
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(bytes);
+        };
+        write(QStringLiteral(".pending-pictures-test"), "R5.jpg\t.R5.jpg.replaced-abc\n");
+        write(QStringLiteral("R5.jpg"), "new");
+        write(QStringLiteral(".R5.jpg.replaced-abc"), "old");
+        {
+            store::Store store;
+            store.connect(workspace.dataFolder());
+            store.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS PictureJournal (Journal VARCHAR(255) NOT NULL)"));
+            if (committed)
+                store.exec(QStringLiteral("INSERT INTO PictureJournal VALUES ('.pending-pictures-test')"));
+        }
+        store::Store store;
+        const app::StartupOutcome outcome = app::startWorkspace(store, workspace.path());
+        ASSERT_TRUE(outcome.workspaceFound);
+        QFile kept(folder.filePath(QStringLiteral("R5.jpg")));
+        ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+        EXPECT_EQ(kept.readAll(), committed ? QByteArray("new") : QByteArray("old"));
+        EXPECT_EQ(hiddenFiles(), "");
+        EXPECT_EQ(store.scalar(QStringLiteral("SELECT count(*) FROM PictureJournal")).toInt(), 0);
+        app::shutdownWorkspace(store);
+    }
 }
 
 } // namespace
