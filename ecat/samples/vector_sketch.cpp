@@ -4,6 +4,7 @@
 #include "picture/pcx_codec.h"
 
 #include <QFontMetrics>
+#include <algorithm>
 #include <cmath>
 #include <type_traits>
 
@@ -151,10 +152,11 @@ QByteArray dxfAssembly(const QString &title, int partCount, int seed, QSize size
     if (!drawing)
         return file;
     const QRectF extents = drawing->extents();
-    const double scale = drawing->naturalSize().width() / extents.width();
+    const QRectF area = picture::dxfDrawingArea(QRectF(QPointF(0, 0), QSizeF(drawing->naturalSize())));
+    const double scale = std::min(area.width() / extents.width(), area.height() / extents.height());
     auto toNatural = [&](QPoint p) {
-        return QPoint(int(std::lround((p.x() - extents.left()) * scale)),
-                      int(std::lround((extents.bottom() - (size.height() - p.y())) * scale)));
+        return QPoint(int(std::lround(area.center().x() + (p.x() - extents.center().x()) * scale)),
+                      int(std::lround(area.center().y() - ((size.height() - p.y()) - extents.center().y()) * scale)));
     };
     for (Callout c : sheet) {
         c.pointed = toNatural(c.pointed);
