@@ -1,5 +1,6 @@
 // Writes the fuzzers' seed corpus into the folder given as argument: small valid files of every
 // layout of every format read, one function per format.
+#include "metafile_bytes.h"
 #include "metafile_strokes_input.h"
 #include "picture/dxf_writer.h"
 #include "picture/metafile_records.h"
@@ -253,6 +254,45 @@ void writeMetafileSeeds(const QDir &folder)
     // Without the placeable header the window records give the coordinates.
     save(folder, "wmf_plain.wmf", wmf.mid(22));
     save(folder, "wmf_plain_strokes.bin", wmf.mid(22) + strokeTrailer(size));
+
+    // A monochrome pattern brush in place of the writer's solid one.
+    using namespace ecat::test;
+    const quint8 rows[8] = {0xF0, 0xF0, 0xF0, 0xF0, 0x0F, 0x0F, 0x0F, 0x0F};
+    const QByteArray dib = monochromeDib(rows);
+    ecat::picture::EmfWriter emfBrush(size);
+    emfBrush.filledRectangle(QRect(4, 4, 40, 28), Qt::black);
+    save(folder, "emf_mono_brush.emf",
+         spliceEmf(emfBrush.finish(), 39, emfRecord(24, LeBytes().u32(colourRef(Qt::red)))
+                                              + emfRecord(93, LeBytes().u32(1).u32(0).u32(32).u32(48).u32(80).u32(32).raw(dib))));
+    ecat::picture::WmfWriter wmfBrush(size);
+    wmfBrush.filledRectangle(QRect(4, 4, 40, 28), Qt::black);
+    save(folder, "wmf_mono_brush.wmf",
+         spliceWmf(wmfBrush.finish(), 0x02FC, wmfRecord(0x0201, LeBytes().u32(colourRef(Qt::yellow)))
+                                                  + wmfRecord(0x0142, LeBytes().u16(3).u16(0).raw(dib))));
+}
+
+// EMF+ records: a stream of them for the EMF+ fuzzer, and a whole EMF+ only file.
+void writeEmfPlusSeeds(const QDir &folder)
+{
+    namespace plus = ecat::test::emfplus;
+    const QList<QPointF> triangle{{4, 30}, {20, 4}, {44, 30}};
+    const QByteArray records = plus::solidBrush(0, Qt::blue) + plus::pen(1, Qt::red, 2) + plus::path(2, triangle, true)
+        + plus::font(3, 8, QStringLiteral("Arial")) + plus::stringFormat(4, 1, 1)
+        + plus::bitmap(5, 2, 2, {0xFFFF0000, 0xFF00FF00, 0xFF0000FF, 0x80FFFFFF}) + plus::save(1)
+        + plus::setWorldTransform(1, 0.2, -0.2, 1, 2, 1) + plus::setClipRect(QRectF(0, 0, 40, 30), 1)
+        + plus::fillPath(2, 0) + plus::drawPath(2, 1) + plus::drawLines(1, triangle) + plus::drawRects(1, {QRectF(2, 2, 10, 8)})
+        + plus::fillRects(Qt::green, {QRectF(30, 20, 10, 10)}) + plus::fillEllipse(Qt::cyan, QRectF(5, 5, 12, 8))
+        + plus::restore(1) + plus::setPageTransform(6, 0.5) + plus::setClipPath(2, 4)
+        + plus::drawString(3, Qt::black, 4, QStringLiteral("Q1"), QRectF(0, 0, 48, 12))
+        + plus::drawImage(5, QRectF(0, 0, 2, 2), QRectF(30, 2, 12, 12)) + plus::getDc() + plus::endOfFile();
+    save(folder, "emf_plus_records.bin", records);
+    const QByteArray empty = ecat::picture::EmfWriter(QSize(48, 36)).finish();
+    save(folder, "emf_plus_only.emf",
+         ecat::test::spliceEmf(empty, 14, ecat::test::emfPlusComment(plus::header() + records), true));
+    ecat::picture::EmfWriter inner(QSize(20, 20));
+    inner.ellipse(QRect(2, 2, 16, 16), Qt::red);
+    save(folder, "emf_plus_embedded.bin",
+         plus::metafileImage(6, inner.finish()) + plus::drawImage(6, QRectF(0, 0, 20, 20), QRectF(4, 4, 30, 24)));
 }
 
 // --- Cat_Path.txt and the form-storage file ----------------------------------------------------
@@ -287,6 +327,7 @@ int main(int argc, char **argv)
     writePcxSeeds(folder);
     writeDxfSeeds(folder);
     writeMetafileSeeds(folder);
+    writeEmfPlusSeeds(folder);
     writeSettingsSeeds(folder);
     std::printf("make_corpus: %d seed files in %s\n", g_written, argv[1]);
     return 0;

@@ -12,6 +12,7 @@ FUZZERS=(
   dxf_fuzzer
   emf_check_fuzzer
   wmf_check_fuzzer
+  emf_plus_fuzzer
   emf_strokes_fuzzer
   wmf_strokes_fuzzer
   cat_path_fuzzer
