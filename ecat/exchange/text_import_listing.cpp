@@ -102,6 +102,25 @@ QStringList utf16Lines(const QByteArray &file)
     return lines;
 }
 
+// One pass over the bytes before anything is copied or decoded, so that a file that is no listing
+// (a line of 50 MB, binary data) takes no memory beyond its own.
+void checkRawLines(const QByteArray &file)
+{
+    qsizetype line = 0, start = 0;
+    for (qsizetype i = 0; i < file.size(); ++i) {
+        const uchar c = uchar(file[i]);
+        if (c == '\n') {
+            ++line;
+            start = i + 1;
+            continue;
+        }
+        if (i - start >= kLongestListingLine && !(c == '\r' && i + 1 < file.size() && file[i + 1] == '\n'))
+            refuse(line, tooLongText());
+        if (controlCharacter(c) && !(c == '\r' && (i + 1 == file.size() || file[i + 1] == '\n')))
+            refuse(line, controlText());
+    }
+}
+
 // The lines of a listing in a code page, each checked before it is decoded.
 QStringList codePageLines(const QByteArray &file, ListingCharset charset)
 {
@@ -198,6 +217,7 @@ Listing readListing(const QByteArray &file)
         listing.charset = ListingCharset::Utf16;
         lines = utf16Lines(file);
     } else {
+        checkRawLines(file);
         listing.charset = listingCharset(file);
         lines = codePageLines(file, listing.charset);
     }
