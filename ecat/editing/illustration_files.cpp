@@ -2,6 +2,7 @@
 
 #include "picture/picture_export.h"
 #include "platform/contained_path.h"
+#include "platform/replacing_file.h"
 #include "store/store.h"
 #include "store/store_error.h"
 
@@ -42,6 +43,9 @@ void PictureFolderWrite::store(const QString &sourcePath, const QString &fileNam
     const QString target = QDir(m_folder).filePath(fileName);
     if (!platform::liesInside(target, m_folder))
         throw StoreError(QStringLiteral("Недопустимое имя файла рисунка: %1").arg(fileName));
+    // Stored again by our encoder a picture may grow: twice its size is asked for.
+    if (!platform::hasRoomFor(m_folder, 2 * QFileInfo(sourcePath).size()))
+        throw store::DiskFull();
     if (QFileInfo::exists(target)) {
         // Set aside under a hidden name, so that a failed command can put it back.
         QTemporaryFile copy(QDir(m_folder).filePath(QStringLiteral(".") + fileName + QStringLiteral(".replaced-XXXXXX")));
@@ -60,8 +64,11 @@ void PictureFolderWrite::store(const QString &sourcePath, const QString &fileNam
     }
     m_written << target;
     QString error;
-    if (!picture::storePictureAs(sourcePath, target, &error))
+    if (!picture::storePictureAs(sourcePath, target, &error)) {
+        if (!platform::hasRoomFor(m_folder, 0))
+            throw store::DiskFull();
         throw StoreError(QStringLiteral("Не удалось сохранить рисунок %1: %2").arg(QFileInfo(sourcePath).fileName(), error));
+    }
 }
 
 void PictureFolderWrite::committed()

@@ -2,6 +2,7 @@
 
 #include "app/pending_pictures.h"
 #include "picture/picture_export.h"
+#include "platform/replacing_file.h"
 #include "store/store.h"
 #include "store/store_error.h"
 
@@ -9,7 +10,6 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QSet>
-#include <QStorageInfo>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <limits>
@@ -74,23 +74,15 @@ QString sourceKey(const QString &file)
 void requireRoomFor(const QList<PictureStep> &steps, const QString &pictureFolder)
 {
     QSet<QString> seen;
-    qint64 needed = 1 << 20;
+    qint64 needed = 0;
     for (const PictureStep &step : steps) {
         if (step.file.isEmpty() || seen.contains(sourceKey(step.file)))
             continue;
         seen.insert(sourceKey(step.file));
         needed += 2 * QFileInfo(step.file).size();
     }
-    QStorageInfo disk(pictureFolder);
-    if (disk.isValid() && disk.bytesAvailable() >= 0 && disk.bytesAvailable() < needed)
+    if (!platform::hasRoomFor(pictureFolder, needed))
         throw store::DiskFull();
-}
-
-// A picture that could not be written on a disk that is now (nearly) full.
-bool diskNowFull(const QString &pictureFolder)
-{
-    QStorageInfo disk(pictureFolder);
-    return disk.isValid() && disk.bytesAvailable() >= 0 && disk.bytesAvailable() < (1 << 20);
 }
 
 } // namespace
@@ -206,7 +198,7 @@ TextImportResult importListing(store::Store &store, const TextImportTarget &targ
                 const QString path = pending.note(stored);
                 QString error;
                 if (!picture::storePictureAs(file, path, &error)) {
-                    if (diskNowFull(target.pictureFolder))
+                    if (!platform::hasRoomFor(target.pictureFolder, 0))
                         throw store::DiskFull();
                     throw StoreError(QStringLiteral("Рисунок %1 не записан: %2").arg(file, error));
                 }

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QStorageInfo>
 #include <filesystem>
 #include <system_error>
 
@@ -50,6 +51,12 @@ bool ReplacingFile::commit()
     }
     m_file.setAutoRemove(false);
     return true;
+}
+
+bool hasRoomFor(const QString &folder, qint64 bytes)
+{
+    const QStorageInfo disk(folder);
+    return !disk.isValid() || disk.bytesAvailable() < 0 || disk.bytesAvailable() >= bytes + (1 << 20);
 }
 
 bool writeReplacing(const QString &targetPath, const QByteArray &bytes, QString *error)

@@ -27,6 +27,10 @@ private:
     QString m_error;
 };
 
+// Whether the disk holding `folder` has `bytes` free and a margin of 1 MB beyond; true when the
+// system cannot tell.
+bool hasRoomFor(const QString &folder, qint64 bytes);
+
 // Writes `bytes` to `targetPath` through a ReplacingFile; false with `error`.
 bool writeReplacing(const QString &targetPath, const QByteArray &bytes, QString *error);
 

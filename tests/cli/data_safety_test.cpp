@@ -324,6 +324,13 @@ TEST_F(DataSafety, OneSourceFileIsStoredOnceAndAFullDiskIsSaidSo)
     EXPECT_TRUE(english.err.contains(QStringLiteral("The disk is full"))) << english.err.toStdString();
     EXPECT_EQ(treeRows(), rowsBefore);
     EXPECT_EQ(QDir(pictures).entryList(QDir::Files | QDir::Hidden).size(), 0);
+
+    // An attached drawing the same.
+    const CliRun attached = run({QStringLiteral("attach"), QStringLiteral("Кат"), top,
+                                 QDir(distinct).filePath(QStringLiteral("1.bmp")), QStringLiteral("--kind"), QStringLiteral("G")});
+    EXPECT_EQ(attached.code, 1);
+    EXPECT_TRUE(attached.err.contains(QStringLiteral("Диск заполнен"))) << attached.err.toStdString();
+    EXPECT_EQ(QDir(pictures).entryList(QDir::Files | QDir::Hidden).size(), 0);
 }
 
 // A workspace as demo leaves it (write-ahead log) on media nobody may write, read as a user
