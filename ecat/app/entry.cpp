@@ -10,6 +10,7 @@
 #include "orders/windows/order_forming_command.h"
 #include "orders/windows/order_marking.h"
 #include "prices/windows/price_menu.h"
+#include "publishing/windows/branch_print_command.h"
 #include "search/windows/search_command.h"
 #include "store/store.h"
 
@@ -48,6 +49,7 @@ int main(int argc, char *argv[])
     new ecat::search::SearchCommand(window); // owned by the window
     new ecat::composition::CompositionCommand(window); // owned by the window
     new ecat::exchange::TextImportCommand(window); // owned by the window
+    new ecat::publishing::BranchPrintCommand(window); // owned by the window
     window.showMaximized();
     return application.exec();
 }

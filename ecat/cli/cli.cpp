@@ -3,6 +3,7 @@
 #include "cli/cli_context.h"
 #include "app/catalog_lifecycle.h"
 #include "app/store_messages.h"
+#include "cli/branch_print_command.h"
 #include "cli/catalog_commands.h"
 #include "cli/composition_commands.h"
 #include "cli/import_commands.h"
@@ -73,6 +74,7 @@ const QList<Command> &commands()
         {"price-paste", commandPricePaste},
         {"import-text", commandImportText},
         {"copy-branch", commandCopyBranch},
+        {"branch-print", commandBranchPrint},
     };
     return list;
 }
@@ -176,6 +178,8 @@ QString usageText()
         "  copy-branch SOURCE CHILD TARGET [--under CHILD]  copy a row with its branch, picture\n"
         "                              links and hotspots into another catalog (at the top level\n"
         "                              without --under); prints the new Child of the copy\n"
+        "  branch-print CATALOG CHILD --out FILE  the print of an assembly as PDF: its drawing\n"
+        "                              with the position numbers, then its parts by position\n"
         "\n"
         "CATALOG is a catalog's Russian name or its tree table name (Tree001).\n"
         );
