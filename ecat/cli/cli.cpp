@@ -13,6 +13,7 @@
 #include "cli/order_commands.h"
 #include "cli/tree_edit_commands.h"
 #include "cli/order_document_command.h"
+#include "cli/paper_command.h"
 #include "cli/picture_command.h"
 #include "cli/price_commands.h"
 #include "cli/search_command.h"
@@ -75,6 +76,7 @@ const QList<Command> &commands()
         {"import-text", commandImportText},
         {"copy-branch", commandCopyBranch},
         {"branch-print", commandBranchPrint},
+        {"paper", commandPaper},
     };
     return list;
 }
@@ -178,6 +180,12 @@ QString usageText()
         "  copy-branch SOURCE CHILD TARGET [--under CHILD]  copy a row with its branch, picture\n"
         "                              links and hotspots into another catalog (at the top level\n"
         "                              without --under); prints the new Child of the copy\n"
+        "  paper CATALOG --out FILE [--format F] [--title TEXT] --columns NAME,... [--landscape]\n"
+        "        [--no-contents] [--no-index]  the paper catalog: a picture page and a parts table\n"
+        "                              per group (up to seven characteristic columns), a title page\n"
+        "                              with --title, the contents and the index of designations;\n"
+        "                              files FILE's stem + 001, 002, ... (RTF 5 groups a file, PDF\n"
+        "                              10, other formats one file); prints the files written\n"
         "  branch-print CATALOG CHILD --out FILE  the print of an assembly as PDF: its drawing\n"
         "                              with the position numbers, then its parts by position\n"
         "\n"
