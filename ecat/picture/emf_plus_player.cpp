@@ -153,9 +153,14 @@ double EmfPlusPlayer::unitScale(int unit) const
     }
 }
 
+double EmfPlusPlayer::pageFactor() const
+{
+    return std::max(1e-12, m_state.pageScale * unitScale(m_state.pageUnit));
+}
+
 QTransform EmfPlusPlayer::logicalToDevice() const
 {
-    const double s = m_state.pageScale * unitScale(m_state.pageUnit);
+    const double s = pageFactor();
     return m_state.world * QTransform::fromScale(s, s);
 }
 
@@ -233,12 +238,9 @@ void EmfPlusPlayer::stroke(const QPainterPath &path, quint32 penId)
     QTransform full;
     if (!p || path.isEmpty() || !prepare(&full))
         return;
-    // The width in world units; a width in other units is a size on the page.
-    double width = p->width;
-    if (p->unit != 0 && p->unit != 2)
-        width = p->width * unitScale(p->unit) / std::max(1e-12, scaleOf(logicalToDevice()));
-    else if (p->unit == 2)
-        width = p->width / std::max(1e-12, scaleOf(logicalToDevice()));
+    // The width in world units; one in another unit is a size on the page, which the world
+    // transform then scales like everything else.
+    const double width = p->unit == 0 ? p->width : p->width * unitScale(p->unit) / pageFactor();
     QPen qpen(p->brush, width * scaleOf(full) < 1 ? 0 : width);
     qpen.setCapStyle(p->cap);
     qpen.setJoinStyle(p->join);
@@ -257,9 +259,8 @@ bool EmfPlusPlayer::fontAt(quint32 fontId, const QTransform &full, QFont *font, 
     const plus::Font *f = fontId < m_objects.size() ? std::get_if<plus::Font>(&m_objects[fontId]) : nullptr;
     if (!f)
         return false;
-    double em = f->emSize; // in world units
-    if (f->unit != 0)
-        em = f->emSize * unitScale(f->unit) / std::max(1e-12, scaleOf(logicalToDevice()));
+    // In world units, as for pens.
+    const double em = f->unit == 0 ? f->emSize : f->emSize * unitScale(f->unit) / pageFactor();
     const double pixels = em * scaleOf(full);
     if (!(pixels >= 0.5 && pixels <= kLargestGlyph))
         return false;

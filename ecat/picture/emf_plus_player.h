@@ -48,6 +48,7 @@ private:
     void record(quint16 type, quint16 flags, const RecordView &d);
     void object(quint16 flags, const RecordView &d);
     double unitScale(int unit) const;
+    double pageFactor() const; // device pixels per page unit
     QTransform logicalToDevice() const;
     bool prepare(QTransform *full);
     void applyClip();

@@ -85,6 +85,10 @@ TEST(EmfPlus, AFileOfEmfPlusRecordsOnlyIsDrawnFromThem)
         {"world transform moves what follows",
          plus::setWorldTransform(1, 0, 0, 1, 200, 100) + plus::fillRects(kBlue, {QRectF(0, 0, 50, 50)}), QPoint(225, 125),
          QPoint(25, 25), kBlue},
+        {"a pen's width in pixels grows with the world transform",
+         plus::setWorldTransform(2, 0, 0, 2, 0, 0) + plus::pen(2, kBlue, 4, 2)
+             + plus::drawLines(2, {QPointF(5, 75), QPointF(195, 75)}),
+         QPoint(200, 153), QPoint(200, 156), kBlue},
         {"page in millimetres at 96 to the inch",
          plus::setPageTransform(6, 1) + plus::fillRects(kBlue, {QRectF(10, 10, 10, 10)}), QPoint(45, 45), QPoint(20, 20),
          kBlue},

@@ -175,9 +175,10 @@ inline QByteArray object(int type, int id, const QByteArray &data)
 }
 inline QByteArray solidBrushData(QColor colour) { return LeBytes().u32(kVersion).u32(0).u32(argb(colour)); }
 inline QByteArray solidBrush(int id, QColor colour) { return object(1, id, solidBrushData(colour)); }
-inline QByteArray pen(int id, QColor colour, float width)
+// A pen `width` wide in a GDI+ unit (0 world, 2 pixel, 3 point …).
+inline QByteArray pen(int id, QColor colour, float width, int unit = 0)
 {
-    return object(2, id, LeBytes().u32(kVersion).u32(0).u32(0).u32(0).f32(width).raw(solidBrushData(colour)));
+    return object(2, id, LeBytes().u32(kVersion).u32(0).u32(0).u32(quint32(unit)).f32(width).raw(solidBrushData(colour)));
 }
 inline QByteArray pathData(const QList<QPointF> &points, bool closed)
 {
