@@ -93,7 +93,7 @@ qint64 addPosition(store::Store &store, const schema::CatalogTables &tables, con
                        "VALUES (:ris, :poz, :key, :name, :child, :designation, :x1, :y1, :x2, :y2)")
             .arg(positionTable(tables)),
         {{QStringLiteral("ris"), position.illustration},
-         {QStringLiteral("poz"), text},
+         {QStringLiteral("poz"), schema::fittedText(text, 100)},
          {QStringLiteral("key"), position.item.key},
          {QStringLiteral("name"), position.item.name},
          {QStringLiteral("child"), position.item.child},
@@ -109,7 +109,7 @@ bool changePosition(store::Store &store, const schema::CatalogTables &tables, qi
 {
     const QString value = requiredText(text);
     QSqlQuery q = store.exec(QStringLiteral("UPDATE %1 SET Poz = :poz WHERE rowid = :row").arg(positionTable(tables)),
-                             {{QStringLiteral("poz"), value}, {QStringLiteral("row"), rowId}});
+                             {{QStringLiteral("poz"), schema::fittedText(value, 100)}, {QStringLiteral("row"), rowId}});
     return q.numRowsAffected() > 0;
 }
 

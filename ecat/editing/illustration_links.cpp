@@ -251,8 +251,8 @@ AttachResult replaceIllustration(store::Store &store, const schema::CatalogTable
         store.exec(QStringLiteral("INSERT INTO RisLink (NmRis, PathRis) VALUES (:n, :path)"), number);
 
     const QString links = linksOf(tables);
-    const Params values{{QStringLiteral("ru"), captions.ru.trimmed().isEmpty() ? QStringLiteral("_") : captions.ru},
-                        {QStringLiteral("en"), captions.en},
+    const Params values{{QStringLiteral("ru"), captions.ru.trimmed().isEmpty() ? QStringLiteral("_") : schema::fittedText(captions.ru)},
+                        {QStringLiteral("en"), schema::fittedText(captions.en)},
                         {QStringLiteral("n"), result.number},
                         {QStringLiteral("child"), item.child},
                         {QStringLiteral("key"), item.key}};
@@ -290,8 +290,8 @@ void attachSameItemIllustration(store::Store &store, const schema::CatalogTables
                {{QStringLiteral("child"), item.child},
                 {QStringLiteral("key"), item.key},
                 {QStringLiteral("n"), number},
-                {QStringLiteral("ru"), captions.ru},
-                {QStringLiteral("en"), captions.en}});
+                {QStringLiteral("ru"), schema::fittedText(captions.ru)},
+                {QStringLiteral("en"), schema::fittedText(captions.en)}});
     transaction.commit();
 }
 

@@ -169,6 +169,13 @@ TEST_F(DataSafety, TextsAreCutToTheirFieldsAndAKeyThatWouldNotFitIsRefused)
     runOk({QStringLiteral("har"), QStringLiteral("Кат"), top, QStringLiteral("Цена"), huge, QStringLiteral("--value-en"), huge});
     EXPECT_EQ(value(QStringLiteral("SELECT length(Znach) || ' ' || length(ZnachEn) FROM Parts")).toString(),
               QStringLiteral("255 255"));
+
+    // A drawing's English caption is the English name and designation: 511 characters here.
+    QImage drawing(40, 30, QImage::Format_RGB32);
+    drawing.fill(Qt::white);
+    ASSERT_TRUE(drawing.save(workspace.file(QStringLiteral("d.png"))));
+    runOk({QStringLiteral("attach"), QStringLiteral("Кат"), top, workspace.file(QStringLiteral("d.png"))});
+    EXPECT_EQ(value(QStringLiteral("SELECT length(NameRisEn) FROM RisDocLink001")).toInt(), 255);
 }
 
 TEST_F(DataSafety, AFileThatIsNotAListingIsRefusedWithItsLineAndUtf16IsRead)
