@@ -16,6 +16,7 @@
 #include "cli/paper_command.h"
 #include "cli/picture_command.h"
 #include "cli/price_commands.h"
+#include "cli/publishing_commands.h"
 #include "cli/search_command.h"
 #include "cli/synth_command.h"
 #include "cli/workbook_command.h"
@@ -75,6 +76,9 @@ const QList<Command> &commands()
         {"price-paste", commandPricePaste},
         {"import-text", commandImportText},
         {"copy-branch", commandCopyBranch},
+        {"publish", commandPublish},
+        {"check-pictures", commandCheckPictures},
+        {"check", commandCheck},
         {"branch-print", commandBranchPrint},
         {"paper", commandPaper},
     };
@@ -180,6 +184,16 @@ QString usageText()
         "  copy-branch SOURCE CHILD TARGET [--under CHILD]  copy a row with its branch, picture\n"
         "                              links and hotspots into another catalog (at the top level\n"
         "                              without --under); prints the new Child of the copy\n"
+        "  publish CATALOG... [--english] [--replace] [--strict]  publish up to four catalogs as\n"
+        "                              the electronic edition Export_ECat/Catalog (Export_ECat_E with\n"
+        "                              --english); --replace replaces an edition that is there; a\n"
+        "                              catalog the check finds errors in is published unless --strict;\n"
+        "                              prints the edition folder and its catalogs, pictures and pages\n"
+        "  check-pictures --yes        keep the pictures some catalog references (with their forms),\n"
+        "                              remove every other file of the picture folder and every\n"
+        "                              unreferenced register row; prints what was kept and removed\n"
+        "  check CATALOG...            the catalog check: one finding a line (severity, place, what);\n"
+        "                              exit code 1 when any is an error\n"
         "  paper CATALOG --out FILE [--format F] [--title TEXT] --columns NAME,... [--landscape]\n"
         "        [--no-contents] [--no-index]  the paper catalog: a picture page and a parts table\n"
         "                              per group (up to seven characteristic columns), a title page\n"

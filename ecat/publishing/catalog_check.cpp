@@ -176,6 +176,9 @@ void Checker::catalog(const app::CatalogEntry &entry)
             add(Severity::Error, treeLink, rowPlace(row.child), row.child, tr(m_english, "Изделие без наименования", "Item without a name"));
             continue;
         }
+        if (row.designation.trimmed().isEmpty())
+            add(Severity::Warning, treeLink, rowPlace(row.child), row.child,
+                tr(m_english, "Изделие без обозначения", "Item without a designation"));
         if (row.key != schema::itemKey(row.name, row.designation.trimmed().isEmpty() ? QString() : row.designation))
             add(Severity::Error, treeLink, rowPlace(row.child), row.child,
                 tr(m_english, "Ключ изделия «%1» не составлен из наименования и обозначения", "The item key \"%1\" is not made of the name and designation")

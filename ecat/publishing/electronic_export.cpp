@@ -237,6 +237,9 @@ ExportOutcome exportElectronicCatalog(store::Store &store, const QString &progra
     QTemporaryDir staging(QDir(parent).filePath(kStagingPrefix + QStringLiteral("XXXXXX")));
     if (!staging.isValid())
         throw StoreError(QStringLiteral("Cannot create a folder in %1").arg(parent));
+    // A temporary folder is private to its maker; the edition is read by everyone.
+    QFile::setPermissions(staging.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup
+                                              | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther);
     const app::WorkspacePaths edition(staging.path());
     const QString editionData = edition.defaultDataFolder();
     const QString editionPictures = app::pictureFolderOf(editionData);
