@@ -44,7 +44,11 @@ StartupOutcome startWorkspace(Store &store, const QString &programFolder)
         workspace.disconnect();
 
         outcome.dataFolder = readCatalogDataFolder(paths, &outcome.dataFolderNotice);
-        recordDataFolder(paths, outcome.dataFolder);
+        try {
+            recordDataFolder(paths, outcome.dataFolder);
+        } catch (const store::ReadOnlyCatalog &) {
+            // Read-only media (a published edition): the record is a note nothing at start-up reads.
+        }
         store.connect(outcome.dataFolder);
         if (!store.tableExists(schema::kRegisterTable))
             throw StoreError(QStringLiteral("Table not found: Modif"));

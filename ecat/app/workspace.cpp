@@ -35,6 +35,10 @@ QString readCatalogDataFolder(const WorkspacePaths &paths, DataFolderNotice *not
     told.fallbackFolder = fallback;
     // A missing file is the normal first start; one that is there but unreadable is not.
     told.unreadable = QFileInfo::exists(paths.catPathFile());
+    // A published edition has no Cat_Path.txt on purpose; on read-only media it cannot get one,
+    // and the default folder is what it means.
+    if (!told.unreadable && QFileInfo(paths.bazaFolder()).isDir() && !QFileInfo(paths.bazaFolder()).isWritable())
+        return fallback;
     QDir().mkpath(paths.bazaFolder());
     QString error;
     if (!platform::writeTextFile(paths.catPathFile(), fallback + QLatin1Char('\n'), &error))
