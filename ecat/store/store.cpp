@@ -369,15 +369,20 @@ void Store::keepInSession(const QString &table)
         indexes << indexList.value(1).toString();
     Transaction transaction(*this);
     exec(QStringLiteral("CREATE TEMP TABLE %1 (%2)").arg(quoteIdentifier(table), definitions.join(QStringLiteral(", "))));
+    int keys = 0;
     for (const QString &index : std::as_const(indexes)) {
         QStringList terms;
         QSqlQuery xinfo = exec(QStringLiteral("PRAGMA main.index_xinfo(%1)").arg(quoteIdentifier(index)));
         while (xinfo.next())
             if (xinfo.value(5).toInt() == 1 && !xinfo.value(2).isNull())
                 terms << keyTerm(xinfo.value(2).toString(), xinfo.value(4).toString(), xinfo.value(3).toBool());
+        // A key's own index has a name reserved to SQLite: its copy takes one of ours.
+        const QString name = index.startsWith(QLatin1String("sqlite_"), Qt::CaseInsensitive)
+            ? table + QStringLiteral("_key") + QString::number(++keys)
+            : index;
         if (!terms.isEmpty())
             exec(QStringLiteral("CREATE INDEX temp.%1 ON %2 (%3)")
-                     .arg(quoteIdentifier(index), quoteIdentifier(table), terms.join(QStringLiteral(", "))));
+                     .arg(quoteIdentifier(name), quoteIdentifier(table), terms.join(QStringLiteral(", "))));
     }
     exec(QStringLiteral("INSERT INTO temp.%1 SELECT * FROM main.%1").arg(quoteIdentifier(table)));
     transaction.commit();

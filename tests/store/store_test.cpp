@@ -80,6 +80,38 @@ TEST_F(StoreTest, CopyKeepsRowsPrimaryKeyAndCaseInsensitiveIndex)
     EXPECT_EQ(store.rowCount(QStringLiteral("Tree002")), 2);
 }
 
+TEST_F(StoreTest, ASessionCopyTakesTheConnectionsWritesAndLeavesTheTableAsItWas)
+{
+    // The price table's key is text: SQLite names its index itself.
+    for (const schema::TableDef &def : {schema::treeTable(QStringLiteral("Tree001")), schema::priceTable(QStringLiteral("Price001"))})
+        store.createTable(def);
+    store.insertRow(QStringLiteral("Tree001"), {QStringLiteral("Child"), QStringLiteral("Parent"), QStringLiteral("GZak")}, {0, -1, 0});
+    store.insertRow(QStringLiteral("Price001"), {QStringLiteral("FNNPr")}, {QStringLiteral("Болт#_")});
+    for (const QString &table : {QStringLiteral("Tree001"), QStringLiteral("Price001")}) {
+        store.keepInSession(table);
+        store.keepInSession(table); // a second time changes nothing
+    }
+    store.exec(QStringLiteral("UPDATE Tree001 SET GZak = 1"));
+    store.exec(QStringLiteral("UPDATE Price001 SET NameSysPr = 'Болт'"));
+    EXPECT_EQ(store.scalar(QStringLiteral("SELECT GZak FROM Tree001")).toInt(), 1);
+    EXPECT_EQ(store.scalar(QStringLiteral("SELECT GZak FROM main.Tree001")).toInt(), 0);
+    EXPECT_TRUE(store.scalar(QStringLiteral("SELECT NameSysPr FROM main.Price001")).isNull());
+    // The session's copy is looked up by its indexes, as the table is.
+    auto plan = [&](const QString &table) {
+        QSqlQuery explain = store.exec(QStringLiteral("EXPLAIN QUERY PLAN SELECT Child FROM %1 WHERE FNN = 'x'").arg(table));
+        QString detail;
+        while (explain.next())
+            detail += explain.value(3).toString();
+        return detail;
+    };
+    EXPECT_TRUE(plan(QStringLiteral("main.Tree001")).contains(QStringLiteral("INDEX")));
+    EXPECT_TRUE(plan(QStringLiteral("Tree001")).contains(QStringLiteral("INDEX"))) << plan(QStringLiteral("Tree001")).toStdString();
+
+    // Another connection, and this one once reconnected, see the table as it was.
+    store.reconnect();
+    EXPECT_EQ(store.scalar(QStringLiteral("SELECT GZak FROM Tree001")).toInt(), 0);
+}
+
 TEST_F(StoreTest, AddAndDropColumns)
 {
     store.createTable(schema::priceTable(QStringLiteral("Price001")));
