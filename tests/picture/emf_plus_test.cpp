@@ -81,6 +81,18 @@ TEST(EmfPlus, AFileOfEmfPlusRecordsOnlyIsDrawnFromThem)
          QPoint(300, 160), kBlue},
         {"draw rects", plus::pen(2, kRed, 4) + plus::drawRects(2, {QRectF(100, 100, 200, 100)}), QPoint(100, 150),
          QPoint(200, 150), kRed},
+        {"fill polygon", plus::fillPolygon(kBlue, triangle), QPoint(150, 200), QPoint(60, 60), kBlue},
+        {"draw ellipse", plus::pen(2, kRed, 4) + plus::drawEllipse(2, QRectF(100, 100, 200, 100)), QPoint(100, 150),
+         QPoint(200, 150), kRed},
+        // Scaled twice, then moved by (100, 50) before the scale or after it.
+        {"multiply world transform, after",
+         plus::setWorldTransform(2, 0, 0, 2, 0, 0) + plus::multiplyWorldTransform(1, 0, 0, 1, 100, 50, true)
+             + plus::fillRects(kBlue, {QRectF(0, 0, 20, 20)}),
+         QPoint(120, 70), QPoint(30, 30), kBlue},
+        {"multiply world transform, before",
+         plus::setWorldTransform(2, 0, 0, 2, 0, 0) + plus::multiplyWorldTransform(1, 0, 0, 1, 100, 50, false)
+             + plus::fillRects(kBlue, {QRectF(0, 0, 20, 20)}),
+         QPoint(220, 120), QPoint(120, 70), kBlue},
         {"fill ellipse", plus::fillEllipse(kGreen, QRectF(100, 100, 200, 100)), QPoint(200, 150), QPoint(105, 105), kGreen},
         {"world transform moves what follows",
          plus::setWorldTransform(1, 0, 0, 1, 200, 100) + plus::fillRects(kBlue, {QRectF(0, 0, 50, 50)}), QPoint(225, 125),

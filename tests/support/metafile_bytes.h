@@ -241,6 +241,15 @@ inline QByteArray drawLines(int pen, const QList<QPointF> &points)
         b.f32(float(p.x())).f32(float(p.y()));
     return emfPlusRecord(0x400D, quint16(pen), b);
 }
+inline QByteArray fillPolygon(QColor colour, const QList<QPointF> &points)
+{
+    LeBytes b;
+    b.u32(argb(colour)).u32(quint32(points.size()));
+    for (const QPointF &p : points)
+        b.f32(float(p.x())).f32(float(p.y()));
+    return emfPlusRecord(0x400C, 0x8000, b);
+}
+inline QByteArray drawEllipse(int pen, const QRectF &box) { return emfPlusRecord(0x400F, quint16(pen), LeBytes().rect(box)); }
 inline QByteArray fillEllipse(QColor colour, const QRectF &box) { return emfPlusRecord(0x400E, 0x8000, LeBytes().u32(argb(colour)).rect(box)); }
 inline QByteArray fillPath(int path, int brush) { return emfPlusRecord(0x4014, quint16(path), LeBytes().u32(quint32(brush))); }
 inline QByteArray drawPath(int path, int pen) { return emfPlusRecord(0x4015, quint16(path), LeBytes().u32(quint32(pen))); }
@@ -256,6 +265,12 @@ inline QByteArray drawImage(int image, const QRectF &source, const QRectF &dest)
 inline QByteArray setWorldTransform(qreal m11, qreal m12, qreal m21, qreal m22, qreal dx, qreal dy)
 {
     return emfPlusRecord(0x402A, 0, LeBytes().f32(float(m11)).f32(float(m12)).f32(float(m21)).f32(float(m22)).f32(float(dx)).f32(float(dy)));
+}
+// After the world transform (`after`), or before it.
+inline QByteArray multiplyWorldTransform(qreal m11, qreal m12, qreal m21, qreal m22, qreal dx, qreal dy, bool after)
+{
+    return emfPlusRecord(0x402C, after ? 0x2000 : 0,
+                         LeBytes().f32(float(m11)).f32(float(m12)).f32(float(m21)).f32(float(m22)).f32(float(dx)).f32(float(dy)));
 }
 inline QByteArray setPageTransform(int unit, float scale) { return emfPlusRecord(0x4030, quint16(unit), LeBytes().f32(scale)); }
 // Combine modes: 0 replace, 1 intersect, 4 exclude.
