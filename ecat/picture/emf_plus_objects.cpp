@@ -8,7 +8,8 @@ namespace ecat::picture::metafile::plus {
 namespace {
 
 constexpr int kMostRegionDepth = 32;
-constexpr int kMostRegionNodes = 1000;
+constexpr int kMostRegionNodes = 200;
+constexpr int kMostRegionElements = 20000; // each operation costs with the size of what it joins
 constexpr qint64 kLargestImagePixels = 25'000'000;
 
 bool finite(QPointF p) { return std::isfinite(p.x()) && std::isfinite(p.y()); }
@@ -140,7 +141,8 @@ bool readRegionNode(const RecordView &d, qint64 &at, int depth, int &nodes, QPai
         if (type < 1 || type > 5)
             return false;
         QPainterPath left, right;
-        if (!readRegionNode(d, at, depth + 1, nodes, &left) || !readRegionNode(d, at, depth + 1, nodes, &right))
+        if (!readRegionNode(d, at, depth + 1, nodes, &left) || !readRegionNode(d, at, depth + 1, nodes, &right)
+            || left.elementCount() + right.elementCount() > kMostRegionElements)
             return false;
         switch (type) {
         case 1: *out = left.intersected(right); break;

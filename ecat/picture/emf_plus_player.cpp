@@ -19,7 +19,8 @@ constexpr size_t kObjectSlots = 256;
 constexpr quint32 kLargestObject = 64 * 1024 * 1024;
 constexpr size_t kMostSaves = 4096;
 constexpr int kMostClipElements = 20000;
-constexpr int kMostNestedPictures = 64; // embedded metafiles drawn by one player
+constexpr int kMostNestedPictures = 64; // embedded metafiles drawn for one file, at every level
+constexpr quint32 kLongestText = 32768;  // characters of one string
 constexpr double kLargestGlyph = 8000;
 
 // Record types (0x4000 + the number of the record).
@@ -71,6 +72,7 @@ bool finite(const QTransform &t)
 double scaleOf(const QTransform &t) { return std::sqrt(std::abs(t.determinant())); }
 
 thread_local int t_nesting = 0; // embedded metafiles being drawn
+thread_local int t_nestedLeft = 0; // embedded metafiles the outermost file may still draw
 
 } // namespace
 
@@ -118,6 +120,8 @@ EmfPlusPlayer::EmfPlusPlayer(QPainter &painter, const QTransform &deviceToTarget
     : m_painter(painter), m_base(painter.worldTransform()), m_deviceToTarget(deviceToTarget), m_target(target),
       m_objects(kObjectSlots), m_partial(kObjectSlots), m_partialSize(kObjectSlots, 0)
 {
+    if (t_nesting == 0)
+        t_nestedLeft = kMostNestedPictures;
     m_painter.save();
     m_callerClipping = painter.hasClipping();
     if (m_callerClipping)
@@ -344,8 +348,9 @@ void EmfPlusPlayer::drawImage(quint32 id, const QRectF &source, const QTransform
     }
     // An embedded metafile, drawn whole into the place of its source rectangle; a few levels
     // and a few dozen times at most, so a file cannot multiply its own work.
-    if (image->metafile.isEmpty() || t_nesting >= 2 || ++m_nested > kMostNestedPictures)
+    if (image->metafile.isEmpty() || t_nesting >= 2 || t_nestedLeft <= 0)
         return;
+    --t_nestedLeft;
     QString error;
     const auto picture = isEmf(image->metafile) ? readEmf(image->metafile, &error) : readWmf(image->metafile, &error);
     if (!picture)
@@ -505,7 +510,7 @@ void EmfPlusPlayer::record(quint16 type, quint16 flags, const RecordView &d)
     }
     case DrawString: {
         const quint32 length = d.u32(8);
-        if (!d.has(28, qint64(length) * 2))
+        if (length > kLongestText || !d.has(28, qint64(length) * 2))
             break;
         QString text(qsizetype(length), Qt::Uninitialized);
         for (quint32 i = 0; i < length; ++i)
@@ -516,7 +521,7 @@ void EmfPlusPlayer::record(quint16 type, quint16 flags, const RecordView &d)
     case DrawDriverString: {
         const quint32 options = d.u32(4), count = d.u32(12);
         const qint64 positionsAt = 16 + qint64(count) * 2;
-        if (!(options & 1) || count == 0 || !d.has(positionsAt, qint64(count) * 8))
+        if (!(options & 1) || count == 0 || count > kLongestText || !d.has(positionsAt, qint64(count) * 8))
             break; // glyph numbers of a font we do not have
         QString text(qsizetype(count), Qt::Uninitialized);
         for (quint32 i = 0; i < count; ++i)

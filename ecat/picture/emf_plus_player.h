@@ -79,7 +79,6 @@ private:
     std::vector<plus::Object> m_objects;
     std::vector<QByteArray> m_partial; // objects arriving in pieces
     std::vector<quint32> m_partialSize;
-    int m_nested = 0;
     QList<TextRun> m_textRuns;
 };
 
