@@ -23,6 +23,15 @@ BranchPrintResult refused(int text, bool english)
     return result;
 }
 
+// "Рис. " + the picture's name, unless the name begins with that word already ("Рис. 6. Блок"):
+// the caption never says it twice.
+QString pictureCaption(const QString &prefix, const QString &name)
+{
+    if (name.trimmed().startsWith(prefix.trimmed(), Qt::CaseInsensitive))
+        return name.trimmed();
+    return prefix + name;
+}
+
 std::optional<int> wholeNumber(const QString &text)
 {
     bool ok = false;
@@ -81,8 +90,8 @@ BranchPrintResult prepareBranchPrint(store::Store &store, const schema::CatalogT
     print.title = assemblyName(store, tables, child, english);
     print.illustration = browser::illustrationOf(store, tables, child);
     if (print.illustration) {
-        print.pictureCaption = english ? QStringLiteral("Fig. ") + print.illustration->captionEn
-                                       : QStringLiteral("Рис. ") + print.illustration->caption;
+        print.pictureCaption = english ? pictureCaption(QStringLiteral("Fig. "), print.illustration->captionEn)
+                                       : pictureCaption(QStringLiteral("Рис. "), print.illustration->caption);
         if (shown && shown->number != print.illustration->number)
             return refused(PictureNotShown, english);
     }

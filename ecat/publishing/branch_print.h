@@ -25,7 +25,8 @@ struct BranchPrint {
     bool english = false;        // English captions and catalog texts
     QString title;               // the assembly's name
     std::optional<browser::IllustrationRef> illustration; // its first picture
-    QString pictureCaption;      // "Рис. " + name ("Fig. " in English); empty without picture
+    QString pictureCaption;      // "Рис. " + name ("Fig. " in English; once when the name has it
+                                 // already); empty without picture
     QVector<BranchPrintLine> lines; // by ascending position, those without a number first
 };
 

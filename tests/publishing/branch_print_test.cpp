@@ -87,7 +87,7 @@ TEST_F(BranchPrintTest, PartsComeByAscendingPositionOnceEachWithoutNumbersFirst)
     EXPECT_EQ(result.print->title, QStringLiteral("Блок цилиндров"));
     ASSERT_TRUE(result.print->illustration);
     EXPECT_EQ(result.print->illustration->number, kBlockDrawing);
-    EXPECT_EQ(result.print->pictureCaption, QStringLiteral("Рис. Рис. 6. Блок цилиндров"));
+    EXPECT_EQ(result.print->pictureCaption, QStringLiteral("Рис. 6. Блок цилиндров"));
     EXPECT_EQ(linesOf(result), (QStringList{
                                    QStringLiteral("- Пружина|245-0000114"),
                                    QStringLiteral("2 Крышка|245-0000112"),
@@ -105,8 +105,13 @@ TEST_F(BranchPrintTest, PartsComeByAscendingPositionOnceEachWithoutNumbersFirst)
     const BranchPrintResult english = prepare(kBlock, true);
     ASSERT_TRUE(english.print);
     EXPECT_EQ(english.print->title, QStringLiteral("Cylinder block"));
-    EXPECT_EQ(english.print->pictureCaption, QStringLiteral("Fig. Fig. 6. Cylinder block"));
+    EXPECT_EQ(english.print->pictureCaption, QStringLiteral("Fig. 6. Cylinder block"));
     EXPECT_EQ(linesOf(english).at(1), QStringLiteral("2 Cover|245-0000112"));
+
+    // The caption's word goes before a picture name that lacks it, and only then.
+    store.exec(QStringLiteral("UPDATE RisDocLink001 SET NameRis = 'Блок', NameRisEn = 'Block' WHERE ChildD = 1"));
+    EXPECT_EQ(prepare(kBlock).print->pictureCaption, QStringLiteral("Рис. Блок"));
+    EXPECT_EQ(prepare(kBlock, true).print->pictureCaption, QStringLiteral("Fig. Block"));
 }
 
 TEST_F(BranchPrintTest, RefusedWhileAnotherIllustrationIsShownOrWithoutPartsOnADrawing)
@@ -174,7 +179,7 @@ TEST_F(BranchPrintTest, CommandLineWritesTheDrawingPageAndTheList)
     const QString first = run(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), QStringLiteral("-f"), QStringLiteral("1"),
                                                              QStringLiteral("-l"), QStringLiteral("1"), pdf, QStringLiteral("-")});
     EXPECT_TRUE(first.contains(QStringLiteral("Блок цилиндров")));
-    EXPECT_TRUE(first.contains(QStringLiteral("Рис. Рис. 6. Блок цилиндров")));
+    EXPECT_TRUE(first.contains(QStringLiteral("Рис. 6. Блок цилиндров")));
     EXPECT_FALSE(first.contains(QStringLiteral("Позиция")));
     const QString images = run(QStringLiteral("pdfimages"), {QStringLiteral("-list"), pdf});
     EXPECT_EQ(images.count(QRegularExpression(QStringLiteral("\\n\\s+1\\s+\\d+\\s+image"))), 1) << images.toStdString();
@@ -200,7 +205,7 @@ TEST_F(BranchPrintTest, CommandLineWritesTheDrawingPageAndTheList)
                         QStringLiteral("--out"), pdf});
     ASSERT_EQ(cli.code, 0) << cli.err.toStdString();
     const QString english = run(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
-    for (const char *text : {"Cylinder block", "Fig. Fig. 6. Cylinder block", "Designation", "Description", "Position", "Number", "Cover"})
+    for (const char *text : {"Cylinder block", "Fig. 6. Cylinder block", "Designation", "Description", "Position", "Number", "Cover"})
         EXPECT_TRUE(english.contains(QLatin1String(text))) << text;
     run(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("20"), QStringLiteral("-f"), QStringLiteral("1"),
                                      QStringLiteral("-l"), QStringLiteral("1"), QStringLiteral("-png"), pdf,
@@ -291,7 +296,7 @@ TEST_F(BranchPrintWindowTest, PrintsTheAssemblyWhoseDrawingIsShown)
     ASSERT_EQ(previews.size(), 1);
     const report::Document &document = previews.first();
     ASSERT_EQ(document.pages.size(), 2);
-    EXPECT_EQ(textsOf(document.pages[0]), (QStringList{QStringLiteral("Двигатель"), QStringLiteral("Рис. Рис. 15. Двигатель")}));
+    EXPECT_EQ(textsOf(document.pages[0]), (QStringList{QStringLiteral("Двигатель"), QStringLiteral("Рис. 15. Двигатель")}));
     int pictures = 0;
     for (const report::PlacedBand &band : document.pages[0].bands)
         for (const report::PictureItem &picture : band.pictures)
