@@ -17,8 +17,16 @@ QString diskFullText(UiLanguage language)
                                            : QStringLiteral("Диск заполнен: данные не изменены.");
 }
 
+QString missingRowText(int child, const QString &table, UiLanguage language)
+{
+    return language == UiLanguage::English ? QStringLiteral("There is no row %1 in %2.").arg(child).arg(table)
+                                           : QStringLiteral("Строки %1 нет в таблице %2.").arg(child).arg(table);
+}
+
 QString storeErrorText(const store::StoreError &error, UiLanguage language)
 {
+    if (const auto *missing = dynamic_cast<const store::MissingRow *>(&error))
+        return missingRowText(missing->child(), missing->table(), language);
     if (dynamic_cast<const store::ReadOnlyCatalog *>(&error))
         return readOnlyCatalogText(language);
     if (dynamic_cast<const store::DiskFull *>(&error))

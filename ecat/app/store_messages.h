@@ -10,11 +10,12 @@ class StoreError;
 
 namespace ecat::app {
 
-// The text of a store failure for the user: a read-only catalog and a full disk in the
-// interface's language, any other failure as the store gave it.
+// The text of a store failure for the user: a read-only catalog, a full disk and a missing row in
+// the interface's language, any other failure as the store gave it.
 QString storeErrorText(const store::StoreError &error, UiLanguage language);
 
 QString readOnlyCatalogText(UiLanguage language);
 QString diskFullText(UiLanguage language);
+QString missingRowText(int child, const QString &table, UiLanguage language);
 
 } // namespace ecat::app

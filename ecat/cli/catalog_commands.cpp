@@ -124,7 +124,7 @@ int commandDetails(CliContext &context)
     const browser::TreeData tree = browser::TreeData::load(store, opened.entry.tables.tree);
     const int row = tree.indexOf(child);
     if (row < 0)
-        throw store::StoreError(QStringLiteral("no row %1 in %2").arg(child).arg(opened.entry.tables.tree));
+        throw store::MissingRow(child, opened.entry.tables.tree);
     // The window shows the details with the parent's illustration on screen.
     const auto illustration = browser::illustrationOf(store, opened.entry.tables, tree.rows()[row].parent);
     const browser::ItemDetails details =

@@ -36,7 +36,7 @@ RowFields requireRow(store::Store &store, const schema::CatalogTables &tables, i
                                  .arg(store::quoteIdentifier(schema::checkedCatalogTableName(tables.tree))),
                              {{QStringLiteral("child"), child}});
     if (!q.next())
-        throw store::StoreError(QStringLiteral("no row %1").arg(child));
+        throw store::MissingRow(child, tables.tree);
     return {{child, q.value(0).toString()}, q.value(1).toString(), q.value(2).toString(), q.value(3).toString(),
             q.value(4).toString()};
 }

@@ -66,7 +66,7 @@ BranchDeletion deleteBranch(store::Store &store, const schema::CatalogTables &ta
                                    .arg(tree),
                                {{QStringLiteral("child"), child}});
     if (!row.next())
-        throw store::StoreError(QStringLiteral("no row %1 in %2").arg(child).arg(checked.tree));
+        throw store::MissingRow(child, checked.tree);
     const bool underParent = !row.value(0).isNull() && row.value(0).toInt() != -1 && row.value(2).toBool();
     const QVariant key = row.value(1);
     const QVariant parentKey = row.value(3);

@@ -16,7 +16,7 @@ ItemRecord loadItem(store::Store &store, const schema::CatalogTables &tables, in
                                  .arg(tree),
                              {{QStringLiteral("child"), child}});
     if (!q.next())
-        throw store::StoreError(QStringLiteral("no row %1 in %2").arg(child).arg(tables.tree));
+        throw store::MissingRow(child, tables.tree);
     ItemRecord record;
     record.child = child;
     record.parent = q.value(0).isNull() ? -1 : q.value(0).toInt();

@@ -37,7 +37,7 @@ browser::TreeRow readTreeRow(store::Store &store, const QString &treeTable, int 
                                  .arg(browser::treeRowColumns(), checkedTable(treeTable)),
                              {{QStringLiteral("child"), child}});
     if (!q.next())
-        throw store::StoreError(QStringLiteral("no row %1 in %2").arg(child).arg(treeTable));
+        throw store::MissingRow(child, treeTable);
     return browser::readTreeRow(q);
 }
 

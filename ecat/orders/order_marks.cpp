@@ -65,7 +65,7 @@ OrderMark orderMarkOf(store::Store &store, const QString &treeTable, int child)
     QSqlQuery q = store.exec(QStringLiteral("SELECT GZak, KZak FROM %1 WHERE Child = :child").arg(checkedTable(treeTable)),
                              {{kChild, child}});
     if (!q.next())
-        throw store::StoreError(QStringLiteral("no row %1 in %2").arg(child).arg(treeTable));
+        throw store::MissingRow(child, treeTable);
     return {q.value(0).toInt() == 1, q.value(1)};
 }
 

@@ -26,4 +26,20 @@ public:
     DiskFull() : StoreError(QStringLiteral("Диск заполнен: данные не изменены.")) {}
 };
 
+// A command names a tree row that the catalog does not hold (another program may have deleted
+// it). Front ends say so in the interface's language.
+class MissingRow : public StoreError {
+public:
+    MissingRow(int child, const QString &table)
+        : StoreError(QStringLiteral("Строки %1 нет в таблице %2.").arg(child).arg(table)), m_child(child), m_table(table)
+    {
+    }
+    int child() const { return m_child; }
+    QString table() const { return m_table; }
+
+private:
+    int m_child;
+    QString m_table;
+};
+
 } // namespace ecat::store

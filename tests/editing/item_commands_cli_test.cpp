@@ -143,3 +143,30 @@ TEST_F(ItemCommandsCliTest, CharacteristicsAndLkn)
 }
 
 } // namespace
+
+namespace {
+
+// A row that is not there is told in the interface's language, whichever command meets it.
+TEST_F(ItemCommandsCliTest, AMissingRowIsToldInTheInterfacesLanguage)
+{
+    const struct {
+        QStringList arguments;
+        const char *told;
+    } cases[] = {
+        {{QStringLiteral("edit"), catalog, QStringLiteral("77"), QStringLiteral("--name"), QStringLiteral("Ось")},
+         "ecat-cli: Строки 77 нет в таблице %1."},
+        {{QStringLiteral("--lang"), QStringLiteral("en"), QStringLiteral("edit"), catalog, QStringLiteral("77"),
+          QStringLiteral("--name"), QStringLiteral("Axle")},
+         "ecat-cli: There is no row 77 in %1."},
+        {{QStringLiteral("remove"), catalog, QStringLiteral("77"), QStringLiteral("--yes")}, "ecat-cli: Строки 77 нет в таблице %1."},
+        {{QStringLiteral("--lang"), QStringLiteral("en"), QStringLiteral("mark"), catalog, QStringLiteral("77")},
+         "ecat-cli: There is no row 77 in %1."},
+    };
+    for (const auto &c : cases) {
+        const CliRun refused = run(c.arguments);
+        EXPECT_EQ(refused.code, 1) << c.arguments.join(u' ').toStdString();
+        EXPECT_EQ(refused.err.trimmed(), QString::fromUtf8(c.told).arg(catalog)) << c.arguments.join(u' ').toStdString();
+    }
+}
+
+} // namespace
