@@ -99,6 +99,11 @@ CommandState stateOf(MainCommand command, const CommandContext &context)
     case CommandGroup::Register: state.enabled = context.registerHasRows; break;
     case CommandGroup::Catalog: state.enabled = context.catalogOpen; break;
     }
+    // The open item editor writes to the current row: the tree's structure is not changed under it.
+    if (context.itemEditorOpen
+        && (command == MainCommand::AddFirstLevel || command == MainCommand::AddSubLevel
+            || command == MainCommand::DeleteLevel || command == MainCommand::DragMode))
+        state.enabled = false;
     // Marks, the order and the search live in the session of a read-only catalog.
     if (context.catalogReadOnly && writesCatalog(command))
         state.enabled = false;

@@ -47,6 +47,7 @@ struct CommandContext {
     bool registerHasRows = false;
     bool catalogOpen = false;
     bool catalogReadOnly = false; // the database can only be read: what writes it stays off
+    bool itemEditorOpen = false; // the tree's structure edits wait until it closes
 };
 
 struct CommandState {

@@ -28,6 +28,7 @@ struct MainWindowState {
     bool registerHasRows = false;
     bool catalogOpen = false;
     bool catalogReadOnly = false; // the catalog database can only be read (read-only media, no rights)
+    bool itemEditorOpen = false;
     QString openCatalogName;        // ModifM, or ModifMEn with English catalog texts
     QString openCatalogRussianName; // ModifM of the open catalog, for the delete check
     schema::CatalogTables tables;

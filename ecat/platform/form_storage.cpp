@@ -72,4 +72,20 @@ void FormStorage::saveGeometry(const QString &window, const QRect &geometry) con
     ini.sync();
 }
 
+QString FormStorage::loadText(const QString &window, const QString &key) const
+{
+    QSettings ini(m_path, QSettings::IniFormat);
+    ini.beginGroup(window);
+    return ini.value(key).toString();
+}
+
+void FormStorage::saveText(const QString &window, const QString &key, const QString &text) const
+{
+    QSettings ini(m_path, QSettings::IniFormat);
+    ini.beginGroup(window);
+    ini.setValue(key, text);
+    ini.endGroup();
+    ini.sync();
+}
+
 } // namespace ecat::platform

@@ -29,6 +29,10 @@ public:
     // kept or when the kept one is not a usable size.
     std::optional<QRect> loadGeometry(const QString &window) const;
     void saveGeometry(const QString &window, const QRect &geometry) const;
+    // A text of a window's control kept in the window's section (empty when none), e.g. the key
+    // "EdtNamePar.Text".
+    QString loadText(const QString &window, const QString &key) const;
+    void saveText(const QString &window, const QString &key, const QString &text) const;
 
 private:
     QString m_path;

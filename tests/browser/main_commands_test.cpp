@@ -48,3 +48,13 @@ TEST(MainCommands, RegisterAndCatalogSwitches)
         EXPECT_EQ(stateOf(c.command, {false, false, true}).enabled, c.withOpenCatalog) << infoOf(c.command).objectName;
     }
 }
+
+TEST(MainCommands, TheTreesStructureEditsWaitWhileTheItemEditorIsOpen)
+{
+    CommandContext open{false, true, true};
+    open.itemEditorOpen = true;
+    for (MainCommand c : {MainCommand::AddFirstLevel, MainCommand::AddSubLevel, MainCommand::DeleteLevel, MainCommand::DragMode})
+        EXPECT_FALSE(stateOf(c, open).enabled) << infoOf(c).objectName;
+    for (MainCommand c : {MainCommand::Search, MainCommand::Price, MainCommand::Tree, MainCommand::OpenCatalog})
+        EXPECT_TRUE(stateOf(c, open).enabled) << infoOf(c).objectName;
+}

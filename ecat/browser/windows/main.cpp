@@ -588,7 +588,8 @@ bool TfmMain::eventFilter(QObject *watched, QEvent *event)
 
 void TfmMain::applyCommandStates()
 {
-    const CommandContext context{m_state.viewerMode, m_state.registerHasRows, m_state.catalogOpen, m_state.catalogReadOnly};
+    const CommandContext context{m_state.viewerMode, m_state.registerHasRows, m_state.catalogOpen, m_state.catalogReadOnly,
+                                 m_state.itemEditorOpen};
     for (auto it = m_actions.cbegin(); it != m_actions.cend(); ++it) {
         const CommandState state = stateOf(it.key(), context);
         it.value()->setVisible(state.visible);
@@ -618,6 +619,12 @@ void TfmMain::DisableCatalogCommands()
     m_state.catalogOpen = false;
     m_state.openCatalogName.clear();
     m_state.openCatalogRussianName.clear();
+    applyCommandStates();
+}
+
+void TfmMain::setItemEditorOpen(bool open)
+{
+    m_state.itemEditorOpen = open;
     applyCommandStates();
 }
 

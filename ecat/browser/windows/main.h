@@ -123,6 +123,8 @@ public:
     void EnableCatalogCommands();
     void DisableCatalogCommands();
     void setRegisterHasRows(bool hasRows);
+    // While the item editor is open the structure edits of the tree are disabled.
+    void setItemEditorOpen(bool open);
     // Re-reads the register's row count and sets the register commands from it.
     void refreshRegisterCommands();
 

@@ -240,6 +240,9 @@ void TfmMain::showTreePopup(bool emptyTree)
         else
             entry->setEnabled(false);
     }
+    // One item editor at a time: another row is edited once the open one is closed.
+    if (QAction *edit = menu.findChild<QAction *>(QStringLiteral("PpEdit"), Qt::FindDirectChildrenOnly))
+        edit->setEnabled(edit->isEnabled() && !m_state.itemEditorOpen);
     m_lastPopupEntries.clear();
     for (QAction *action : menu.actions())
         if (!action->isSeparator())

@@ -1,6 +1,7 @@
 #include "editing/windows/characteristic_chooser.h"
 
 #include "editing/characteristic_dictionary.h"
+#include "editing/windows/kept_window_place.h"
 #include "platform/form_storage.h"
 #include "store/store_error.h"
 
@@ -39,14 +40,14 @@ TfrmViborPar::TfrmViborPar(store::Store &store, Editor editor, const QString &fo
     layout->addWidget(m_list);
     layout->addLayout(buttons);
     setFixedSize(260, 360);
-    if (const std::optional<QRect> kept = platform::FormStorage(m_storageFolder).loadGeometry(objectName()))
-        move(kept->topLeft());
+    if (platform::FormStorage(m_storageFolder).loadGeometry(objectName()))
+        placeKeptWindow(this, parent, m_storageFolder, pos());
     FillFreeCharacteristics();
 }
 
 TfrmViborPar::~TfrmViborPar()
 {
-    platform::FormStorage(m_storageFolder).saveGeometry(objectName(), geometry());
+    keepWindowPlace(this, m_storageFolder);
 }
 
 void TfrmViborPar::FillFreeCharacteristics()

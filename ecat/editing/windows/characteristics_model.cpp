@@ -93,8 +93,20 @@ bool CharacteristicsModel::setData(const QModelIndex &index, const QVariant &val
         refuse(error.message()); // nothing was written
         return false;
     }
-    // A name or unit belongs to the characteristic: read every row again.
-    load(m_key);
+    // A name or unit belongs to the characteristic: read every row again. The rows change in
+    // place, not by a reset, which would take the cell editor from the grid while it commits.
+    QVector<CharacteristicRow> rows;
+    try {
+        rows = characteristicsOf(m_store, m_key);
+    } catch (const store::StoreError &error) {
+        refuse(error.message());
+    }
+    if (rows.size() == m_rows.size()) {
+        m_rows = std::move(rows);
+        Q_EMIT dataChanged(this->index(0, 0), this->index(rowCount() - 1, ColumnCount - 1));
+    } else {
+        load(m_key);
+    }
     Q_EMIT edited(index.row());
     return true;
 }

@@ -1,5 +1,6 @@
 #include "editing/windows/item_editor_launcher.h"
 
+#include "app/store_messages.h"
 #include "browser/windows/main.h"
 #include "editing/windows/item_spec_editor.h"
 #include "store/store_error.h"
@@ -33,9 +34,18 @@ void showItemEditor(browser::TfmMain &window, const ItemEditorRequest &request)
         try {
             editor = new TfrmSpec(window, request);
         } catch (const store::StoreError &error) {
-            window.showMessage(error.message()); // the row is gone
+            window.showMessage(app::storeErrorText(error, window.state().language)); // the row is gone
             return;
         }
+        // The tree's structure edits wait while an editor is open, however it was opened.
+        window.setItemEditorOpen(true);
+        QObject::connect(editor.data(), &QObject::destroyed, &window,
+                         [main = QPointer<browser::TfmMain>(&window)](QObject *gone) {
+                             // Another editor may have been opened since this one closed.
+                             const QPointer<TfrmSpec> &open = editorReference();
+                             if (main && (!open || static_cast<QObject *>(open.data()) == gone))
+                                 main->setItemEditorOpen(false);
+                         });
     }
     editor->show();
     editor->raise();
@@ -43,5 +53,19 @@ void showItemEditor(browser::TfmMain &window, const ItemEditorRequest &request)
 }
 
 TfrmSpec *currentItemEditor() { return editorReference(); }
+
+bool closeItemEditor()
+{
+    QPointer<TfrmSpec> &editor = editorReference();
+    if (!editor)
+        return true;
+    if (!editor->close()) {
+        editor->raise();
+        editor->activateWindow();
+        return false;
+    }
+    editor = nullptr; // it is deleted later
+    return true;
+}
 
 } // namespace ecat::editing

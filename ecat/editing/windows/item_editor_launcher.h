@@ -24,4 +24,7 @@ void showItemEditor(browser::TfmMain &window, const ItemEditorRequest &request);
 // The editor that is open, or nullptr.
 TfrmSpec *currentItemEditor();
 
+// Closes the open editor with its close questions; false (the editor raised) when it stays open.
+bool closeItemEditor();
+
 } // namespace ecat::editing

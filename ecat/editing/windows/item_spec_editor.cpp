@@ -1,5 +1,6 @@
 #include "editing/windows/item_spec_editor.h"
 
+#include "app/store_messages.h"
 #include "app/ui_text.h"
 #include "app/windows/form_fitting.h"
 #include "browser/catalog_tree_model.h"
@@ -11,6 +12,7 @@
 #include "editing/windows/characteristic_chooser.h"
 #include "editing/windows/characteristics_model.h"
 #include "editing/windows/item_illustration_pages.h"
+#include "editing/windows/kept_window_place.h"
 #include "editing/windows/new_characteristic_dialog.h"
 #include "platform/form_storage.h"
 #include "store/store_error.h"
@@ -23,6 +25,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -75,6 +78,15 @@ const QString kFieldNames[] = {QStringLiteral("DBName"),     QStringLiteral("DBN
                                QStringLiteral("DBNumberEn"), QStringLiteral("DBPozT"),   QStringLiteral("DBKolT"),
                                QStringLiteral("MskEdtLkn")};
 
+// Whether a cell editor of the view is open (the view's cell editors are its viewport's children).
+bool cellEditorOpen(const QAbstractItemView *view)
+{
+    for (const QWidget *child : view->viewport()->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+        if (child->isVisible())
+            return true;
+    return false;
+}
+
 // Message texts break lines with a carriage return; a box shows it as a line break.
 QString shown(QString text) { return text.replace(QLatin1Char('\r'), QLatin1Char('\n')); }
 
@@ -125,16 +137,9 @@ TfrmSpec::TfrmSpec(browser::TfmMain &main, const ItemEditorRequest &request)
     // A kept place, or centred on the screen.
     const QScreen *screen = main.screen() ? main.screen() : QGuiApplication::primaryScreen();
     adjustSize();
-    QRect place(QPoint(), size());
-    place.moveCenter(screen->availableGeometry().center());
-    const QRect available = screen->availableGeometry();
-    if (const std::optional<QRect> kept = platform::FormStorage(main.formStorageFolder()).loadGeometry(objectName()))
-        if (available.intersects(*kept))
-            place.moveTopLeft(kept->topLeft());
-    // Wholly on the screen, even when kept on a larger one.
-    place.moveLeft(std::max(available.left(), std::min(place.left(), available.right() + 1 - place.width())));
-    place.moveTop(std::max(available.top(), std::min(place.top(), available.bottom() + 1 - place.height())));
-    move(place.topLeft());
+    QRect centred(QPoint(), size());
+    centred.moveCenter(screen->availableGeometry().center());
+    placeKeptWindow(this, &main, main.formStorageFolder(), centred.topLeft());
 }
 
 TfrmSpec::~TfrmSpec()
@@ -219,7 +224,14 @@ QWidget *TfrmSpec::buildItemPage()
     lkn->setMaximumWidth(lkn->fontMetrics().horizontalAdvance(QStringLiteral("0000000000")));
 
     m_model = new CharacteristicsModel(m_main.store(), this);
-    m_model->setRefusal([this](const QString &message) { m_dialogs.tell(message); });
+    // While a cell editor commits, its messages and the move to the next row wait until it has
+    // closed: the grid must still own the editor it is closing.
+    m_model->setRefusal([this](const QString &message) {
+        if (cellEditorOpen(m_grid))
+            QTimer::singleShot(0, this, [this, message] { m_dialogs.tell(message); });
+        else
+            m_dialogs.tell(message);
+    });
     connect(m_model, &CharacteristicsModel::edited, this, &TfrmSpec::afterCellEdit);
     m_grid = new QTableView(page);
     m_grid->setObjectName(QStringLiteral("DBGridHar"));
@@ -316,11 +328,18 @@ void TfrmSpec::sizeGridColumns()
 
 void TfrmSpec::afterCellEdit(int row)
 {
-    m_grid->setEnabled(m_model->rowCount() > 0);
-    const int next = std::min(row + 1, m_model->rowCount() - 1);
-    if (next >= 0)
-        m_grid->setCurrentIndex(m_model->index(next, m_grid->currentIndex().isValid() ? m_grid->currentIndex().column() : 0));
-    m_grid->setFocus();
+    const auto moveOn = [this, row] {
+        m_grid->setEnabled(m_model->rowCount() > 0);
+        const int next = std::min(row + 1, m_model->rowCount() - 1);
+        if (next >= 0)
+            m_grid->setCurrentIndex(
+                m_model->index(next, m_grid->currentIndex().isValid() ? m_grid->currentIndex().column() : 0));
+        m_grid->setFocus();
+    };
+    if (cellEditorOpen(m_grid))
+        QTimer::singleShot(0, this, moveOn);
+    else
+        moveOn();
 }
 
 void TfrmSpec::DBName_1Exit()
@@ -368,7 +387,7 @@ void TfrmSpec::SaveBtnClick()
             m_dialogs.tell(refused.message());
             return;
         } catch (const store::StoreError &error) {
-            m_dialogs.tell(error.message()); // nothing was written
+            m_dialogs.tell(app::storeErrorText(error, m_main.state().language)); // nothing was written
             return;
         }
         showTreeChanges(result.fnn, result.addedChildren);
@@ -400,7 +419,7 @@ void TfrmSpec::showTreeChanges(const QString &key, const QVector<int> &added)
     try {
         rows = occurrenceRows(m_main.store(), m_tables.tree, key);
     } catch (const store::StoreError &error) {
-        m_dialogs.tell(error.message()); // saved; the tree shows it when next opened
+        m_dialogs.tell(app::storeErrorText(error, m_main.state().language)); // saved; the tree shows it when next opened
         return;
     }
     for (browser::TreeRow &row : rows) {
@@ -512,7 +531,7 @@ void TfrmSpec::BtnAddNewClick()
         try {
             result = addNewCharacteristic(m_main.store(), itemKey(), *input);
         } catch (const store::StoreError &error) {
-            m_dialogs.tell(error.message());
+            m_dialogs.tell(app::storeErrorText(error, m_main.state().language));
             return;
         }
         switch (result.outcome) {
@@ -541,7 +560,7 @@ void TfrmSpec::BtnDelExistClick()
     try {
         removeValue(m_main.store(), m_model->itemKey(), m_model->rows()[row].har);
     } catch (const store::StoreError &error) {
-        m_dialogs.tell(error.message());
+        m_dialogs.tell(app::storeErrorText(error, m_main.state().language));
     }
     reloadCharacteristics();
     if (m_model->rowCount() > 0)
@@ -560,7 +579,7 @@ void TfrmSpec::silentDelete()
         if (!removeNeverSavedRow(m_main.store(), m_tables.tree, m_tables.pictureLinks, m_recorded.child))
             return;
     } catch (const store::StoreError &error) {
-        m_main.showMessage(error.message());
+        m_main.showMessage(app::storeErrorText(error, m_main.state().language));
         return;
     }
     if (!sameCatalogShown())
@@ -603,10 +622,30 @@ void TfrmSpec::closeEvent(QCloseEvent *event)
         event->ignore();
         return;
     }
-    platform::FormStorage(m_main.formStorageFolder()).saveGeometry(objectName(), geometry());
+    keepWindowPlace(this, m_main.formStorageFolder());
     event->accept();
     if (remove)
         silentDelete();
+}
+
+// The keys of the editor's default and cancel buttons. Keys the fields and the grid's cell editor
+// take for themselves do not arrive here.
+void TfrmSpec::keyPressEvent(QKeyEvent *event)
+{
+    const bool plain = event->modifiers() == Qt::NoModifier || event->modifiers() == Qt::KeypadModifier;
+    if (plain && event->key() == Qt::Key_Escape) {
+        close(); // with the close questions
+        return;
+    }
+    if (plain && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)) {
+        // Enter presses the focused button, else saves where "Сохранить" is shown.
+        if (auto *button = qobject_cast<QPushButton *>(focusWidget()))
+            button->click();
+        else if (m_save->isVisible())
+            m_save->click();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 bool TfrmSpec::eventFilter(QObject *watched, QEvent *event)

@@ -1,6 +1,7 @@
 #include "editing/windows/new_characteristic_dialog.h"
 
 #include "editing/item_characteristics.h"
+#include "editing/windows/kept_window_place.h"
 #include "platform/form_storage.h"
 
 #include <QComboBox>
@@ -15,9 +16,9 @@ namespace ecat::editing {
 
 namespace {
 
-// The names typed last, offered again at the next run.
-QString lastName;
-QString lastNameEn;
+// The names typed last are offered again at the next run, also after a restart.
+const QString kNameKey = QStringLiteral("EdtNamePar.Text");
+const QString kNameEnKey = QStringLiteral("EdtNameParEn.Text");
 
 QComboBox *unitCombo(const QString &objectName, const QStringList &units, QWidget *parent)
 {
@@ -40,9 +41,10 @@ TfrmNewPar::TfrmNewPar(store::Store &store, const QString &formStorageFolder, ap
     setWindowTitle(QStringLiteral("Новый параметр"));
     setWindowFlag(Qt::MSWindowsFixedSizeDialogHint);
 
-    m_name = new QLineEdit(lastName, this);
+    const platform::FormStorage storage(m_storageFolder);
+    m_name = new QLineEdit(storage.loadText(objectName(), kNameKey), this);
     m_name->setObjectName(QStringLiteral("EdtNamePar"));
-    m_nameEn = new QLineEdit(lastNameEn, this);
+    m_nameEn = new QLineEdit(storage.loadText(objectName(), kNameEnKey), this);
     m_nameEn->setObjectName(QStringLiteral("EdtNameParEn"));
     m_unit = unitCombo(QStringLiteral("DBCmbBx"), unitNames(store, false), this);
     m_unitEn = unitCombo(QStringLiteral("DBCmbBxEn"), unitNames(store, true), this);
@@ -85,15 +87,18 @@ TfrmNewPar::TfrmNewPar(store::Store &store, const QString &formStorageFolder, ap
     layout->addLayout(buttons);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
-    if (const std::optional<QRect> kept = platform::FormStorage(m_storageFolder).loadGeometry(objectName()))
-        move(kept->topLeft());
+    if (storage.loadGeometry(objectName())) {
+        layout->activate();
+        placeKeptWindow(this, parent, m_storageFolder, pos());
+    }
 }
 
 TfrmNewPar::~TfrmNewPar()
 {
-    lastName = m_name->text();
-    lastNameEn = m_nameEn->text();
-    platform::FormStorage(m_storageFolder).saveGeometry(objectName(), geometry());
+    const platform::FormStorage storage(m_storageFolder);
+    storage.saveText(objectName(), kNameKey, m_name->text());
+    storage.saveText(objectName(), kNameEnKey, m_nameEn->text());
+    keepWindowPlace(this, m_storageFolder);
 }
 
 NewCharacteristic TfrmNewPar::input() const

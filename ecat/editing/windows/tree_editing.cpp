@@ -1,5 +1,6 @@
 #include "editing/windows/tree_editing.h"
 
+#include "app/store_messages.h"
 #include "browser/catalog_tree_model.h"
 #include "browser/windows/main.h"
 #include "editing/branch_delete.h"
@@ -61,9 +62,13 @@ void TreeEditing::failed(const QString &message)
     QTimer::singleShot(0, &m_window, [window = &m_window, message] { window->showMessage(message); });
 }
 
+// An open item editor is asked to close first (with its questions), before anything is written
+// and before the current row is read: closing it may remove a row it never saved.
+bool TreeEditing::closeOpenEditor() { return closeItemEditor(); }
+
 void TreeEditing::Add1Click()
 {
-    if (!catalogOpen())
+    if (!catalogOpen() || !closeOpenEditor())
         return;
     if (const std::optional<int> parent = parentForNewRow(currentRow(), AddPlace::CurrentLevel))
         addRow(*parent, false);
@@ -71,7 +76,7 @@ void TreeEditing::Add1Click()
 
 void TreeEditing::AddChild1Click()
 {
-    if (!catalogOpen())
+    if (!catalogOpen() || !closeOpenEditor())
         return;
     const std::optional<int> parent = parentForNewRow(currentRow(), AddPlace::UnderCurrent);
     if (!parent) {
@@ -88,7 +93,7 @@ void TreeEditing::addRow(int parent, bool subLevel)
     try {
         row = addTreeRow(m_window.store(), m_window.state().tables.tree, parent);
     } catch (const store::StoreError &error) {
-        failed(error.message());
+        failed(app::storeErrorText(error, m_window.state().language));
         return;
     }
     QTreeView *tree = m_window.tree();
@@ -107,7 +112,7 @@ void TreeEditing::addRow(int parent, bool subLevel)
 
 void TreeEditing::Delete1Click()
 {
-    if (!catalogOpen())
+    if (!catalogOpen() || m_window.state().itemEditorOpen)
         return;
     QTreeView *tree = m_window.tree();
     const std::optional<browser::TreeRow> current = currentRow();
@@ -125,7 +130,7 @@ void TreeEditing::Delete1Click()
     try {
         deletion = deleteBranch(m_window.store(), m_window.state().tables, current->child);
     } catch (const store::StoreError &error) {
-        failed(error.message());
+        failed(app::storeErrorText(error, m_window.state().language));
         return;
     }
     const QScopedValueRollback moving(m_moving, true);
@@ -188,7 +193,7 @@ void TreeEditing::beginDrag(const QModelIndex &pressed)
 {
     m_dragSource.reset();
     const int child = m_window.treeModel()->childAt(pressed);
-    if (child < 0 || !catalogOpen() || m_moving)
+    if (child < 0 || !catalogOpen() || m_moving || m_window.state().itemEditorOpen)
         return;
     try {
         if (hasEmptySortPoz(m_window.store(), m_window.state().tables.tree))
@@ -198,7 +203,7 @@ void TreeEditing::beginDrag(const QModelIndex &pressed)
             m_window.treeModel()->setSortPositions(start.renumbered);
         m_dragSourcePos = start.sourceSortPoz;
     } catch (const store::StoreError &error) {
-        failed(error.message());
+        failed(app::storeErrorText(error, m_window.state().language));
         return;
     }
     m_dragSource = child;
@@ -215,7 +220,7 @@ void TreeEditing::endDrag(const QModelIndex &target)
                 dropSibling(m_window.store(), m_window.state().tables.tree, *source, targetChild))
             m_window.treeModel()->setSiblingOrder(order->parent, order->children);
     } catch (const store::StoreError &error) {
-        failed(error.message());
+        failed(app::storeErrorText(error, m_window.state().language));
     }
 }
 

@@ -53,6 +53,7 @@ private:
     bool catalogOpen() const;
     bool dragMode() const;
     std::optional<browser::TreeRow> currentRow() const;
+    bool closeOpenEditor();
     void addRow(int parent, bool subLevel);
     void renumberWithProgress();
     void failed(const QString &message);
