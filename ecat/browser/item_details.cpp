@@ -44,7 +44,9 @@ ItemDetails RefreshItemDetails(store::Store &store, const schema::CatalogTables 
     while (q.next()) {
         const QString nameRu = q.value(0).toString();
         const QString value = english ? q.value(4).toString() : q.value(1).toString();
-        details.lines << QLatin1Char(' ') + (english ? q.value(3).toString() : nameRu) + QLatin1Char(' ') + value
+        // A characteristic without a value (a price type just added gives every item one) is no line.
+        if (!value.trimmed().isEmpty())
+            details.lines << QLatin1Char(' ') + (english ? q.value(3).toString() : nameRu) + QLatin1Char(' ') + value
                 + QLatin1Char(' ') + (english ? q.value(5).toString() : q.value(2).toString());
         if (nameRu == QStringLiteral("ФНН"))
             card.fnn = value;

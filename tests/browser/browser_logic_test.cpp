@@ -277,4 +277,21 @@ TEST_F(DetailsTest, PositionOnlyFromTheShownIllustrationAndEmptyItem)
     EXPECT_TRUE(RefreshItemDetails(store, tables, bare, app::UiLanguage::Russian, 5).lines.isEmpty());
 }
 
+TEST_F(DetailsTest, ACharacteristicWithoutAValueIsNoLine)
+{
+    // What adding a price type leaves: a price row with nothing in it.
+    TreeRow nut;
+    nut.nameSys = QStringLiteral("Гайка");
+    nut.obozn = QStringLiteral("_");
+    nut.fnn = QStringLiteral("Гайка#_");
+    for (const QVariantList &v : QList<QVariantList>{{nut.fnn, 1, QString(), QString()},
+                                                     {nut.fnn, 2, QStringLiteral("0,02"), QStringLiteral(" ")}})
+        store.insertRow(QStringLiteral("Parts"), {QStringLiteral("FNNP"), QStringLiteral("Har"), QStringLiteral("Znach"),
+                                                  QStringLiteral("ZnachEn")},
+                        v);
+    EXPECT_EQ(RefreshItemDetails(store, tables, nut, app::UiLanguage::Russian, std::nullopt).lines,
+              QStringList{QStringLiteral(" Масса 0,02 кг")});
+    EXPECT_TRUE(RefreshItemDetails(store, tables, nut, app::UiLanguage::English, std::nullopt).lines.isEmpty());
+}
+
 } // namespace
