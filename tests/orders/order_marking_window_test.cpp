@@ -13,6 +13,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QSqlQuery>
 #include <QTest>
 #include <QToolButton>
@@ -120,10 +121,17 @@ protected:
     QString previous;
 };
 
-TEST_F(OrderMarkingWindowTest, AClickOnTheCheckCellTogglesTheRowAndMovesTheDetailsToIt)
+TEST_F(OrderMarkingWindowTest, AClickOnTheCheckCellTogglesTheRowAndLeavesTheCurrentRowAndItsDetails)
 {
     const QModelIndex row = shownRow(3, CatalogTreeModel::MarkColumn);
     const int child = model()->childAt(row);
+    const QModelIndex current = shownRow(1, CatalogTreeModel::NameColumn);
+    click(current);
+    const int currentChild = model()->childAt(current);
+    ASSERT_NE(currentChild, child);
+    QStringList details;
+    for (int i = 0; i < window->detailsList()->count(); ++i)
+        details << window->detailsList()->item(i)->text();
     store.exec(QStringLiteral("UPDATE %1 SET KZak = 4 WHERE Child = :c").arg(table()), {{QStringLiteral("c"), child}});
     EXPECT_TRUE(stepsEnabled(false));
 
@@ -134,8 +142,12 @@ TEST_F(OrderMarkingWindowTest, AClickOnTheCheckCellTogglesTheRowAndMovesTheDetai
     EXPECT_EQ(row.data(Qt::CheckStateRole).toInt(), Qt::Checked);
     EXPECT_EQ(counter(), QStringLiteral("1"));
     EXPECT_TRUE(stepsEnabled(true));
-    EXPECT_EQ(window->state().node.child, child);
-    EXPECT_EQ(tree()->currentIndex().siblingAtColumn(0), row.siblingAtColumn(0));
+    EXPECT_EQ(window->state().node.child, currentChild);
+    EXPECT_EQ(tree()->currentIndex().siblingAtColumn(0), current.siblingAtColumn(0));
+    QStringList detailsAfter;
+    for (int i = 0; i < window->detailsList()->count(); ++i)
+        detailsAfter << window->detailsList()->item(i)->text();
+    EXPECT_EQ(detailsAfter, details);
 
     click(row);
     EXPECT_FALSE(stored(child).marked);
