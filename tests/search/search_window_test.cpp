@@ -175,6 +175,9 @@ TEST_F(SearchWindowTest, ANameAndTwoCharacteristicsMarkTheItemsTheGridMovesTheTr
         // The tree stands on the first marked row of the Parent index.
         const int first = *orders::stepMarked(store, table(), std::nullopt, orders::StepDirection::Next);
         EXPECT_EQ(model()->childAt(window->tree()->currentIndex()), first);
+        // The grid and the path box stand on that row too.
+        EXPECT_EQ(form.foundRows()[form.resultGrid()->currentIndex().row()].child, first);
+        EXPECT_EQ(form.pathMemo()->toPlainText(), window->statusPath()->text());
 
         // A found row chosen in the grid moves the main tree; its path shows below.
         form.resultGrid()->setCurrentIndex(form.resultGrid()->model()->index(3, 1));

@@ -316,6 +316,21 @@ void TfrmFnd::qryFindGridAfterScroll()
     m_memo->setPlainText(m_window.statusPath()->text());
 }
 
+// Moves the tree to a row; the grid's current row and the path box follow it, so the three
+// never show different rows.
+void TfrmFnd::showTreeRow(int child)
+{
+    m_window.selectChild(child);
+    for (int row = 0; row < m_resultModel->rowCount(); ++row) {
+        if (m_resultModel->index(row, 0).data(kIdRole).toInt() == child) {
+            if (m_resultGrid->currentIndex().row() != row)
+                m_resultGrid->setCurrentIndex(m_resultModel->index(row, 0));
+            break;
+        }
+    }
+    m_memo->setPlainText(m_window.statusPath()->text());
+}
+
 // Shows the new marks on the tree's rows without reloading it; quantities stay as they are.
 void TfrmFnd::applyMarks(const QStringList &markedKeys, bool unmarkOthers)
 {
@@ -358,7 +373,7 @@ void TfrmFnd::BtnFndClick()
                     m_foundCount.add(int(outcome.rows.size()));
                     m_count->setText(QString::number(m_foundCount.value()));
                     if (const std::optional<int> first = orders::stepMarked(store, tree, std::nullopt, orders::StepDirection::Next))
-                        m_window.selectChild(*first);
+                        showTreeRow(*first);
                 } else {
                     tell(outcome.message);
                 }

@@ -56,6 +56,7 @@ private:
     qint64 currentCriterion() const;
     void showFound(const QList<FoundRow> &rows);
     void qryFindGridAfterScroll();
+    void showTreeRow(int child);
     void applyMarks(const QStringList &markedKeys, bool unmarkOthers);
     void tell(const QString &message);
     bool catalogOpen() const;
