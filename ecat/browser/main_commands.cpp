@@ -73,6 +73,7 @@ const QList<MainCommandInfo> &mainCommands()
         {C::ZoomIn, "BtnZoomIn", -1, shown, G::Catalog}, // its hint is the window's own text
         {C::ZoomOut, "BtnZoomOut", 45, shown, G::Catalog},
         {C::InitialSize, "BtnIsh", 46, shown, G::Catalog},
+        {C::NaturalSize, "BtnNatural", -1, shown, G::Catalog}, // "1:1"; its hint is the window's own text
         {C::PreviousMarked, "BtnPredCheck", 53, shown, G::Catalog},
         {C::NextMarked, "BtnSledCheck", 54, shown, G::Catalog},
         {C::OpenPicture, "BtnIndik", 52, shown, G::Catalog},

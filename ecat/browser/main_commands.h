@@ -18,7 +18,7 @@ enum class MainCommand {
     HelpMenu, Help,
     LanguageToggle,
     FullCollapse, FullExpand, PreviousItem, NextItem, DragMode,
-    ZoomIn, ZoomOut, InitialSize,
+    ZoomIn, ZoomOut, InitialSize, NaturalSize,
     PreviousMarked, NextMarked, OpenPicture,
     Tree,
 };

@@ -9,5 +9,7 @@ namespace ecat::browser {
 
 // The hint of the zoom-in button beside "Уменьшить" and "Исходный размер".
 QString zoomInHint(app::UiLanguage language);
+// The hint of the "1:1" button, which shows the picture at its natural size.
+QString naturalSizeHint(app::UiLanguage language);
 
 } // namespace ecat::browser

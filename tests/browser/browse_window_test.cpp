@@ -2,6 +2,7 @@
 #include "browser/catalog_tree_model.h"
 #include "browser/windows/hotspot_layer.h"
 #include "browser/windows/main.h"
+#include "browser/windows/side_picture_window.h"
 #include "picture/picture_view.h"
 #include "samples/demo_workspace.h"
 #include "store/store.h"
@@ -13,6 +14,7 @@
 #include <QGraphicsSimpleTextItem>
 #include <QLabel>
 #include <QListWidget>
+#include <QSplitter>
 #include <QSqlQuery>
 #include <QTest>
 #include <QToolButton>
@@ -318,6 +320,81 @@ TEST_F(BrowseTest, DamagedPictureFileIsReported)
     picture.write(whole);
     picture.close();
     EXPECT_EQ(messages, QStringList{QStringLiteral("Файла рисунка не существует, подключите его снова.")});
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(BrowseTest, OneToOneShowsTheDrawingAtItsNaturalSizeAndInitialSizeFitsItAgain)
+{
+    const int block = childAt({QStringLiteral("Двигатель"), QStringLiteral("Блок цилиндров")});
+    window->selectChild(window->treeModel()->tree().rows()[window->treeModel()->tree().childrenOf(block).first()].child);
+    picture::PictureView *view = window->pictureView();
+    ASSERT_TRUE(view->hasPicture());
+    const double fitted = view->zoom();
+    ASSERT_NE(fitted, 1.0);
+    EXPECT_EQ(window->toolButton(QStringLiteral("BtnNatural"))->text(), QStringLiteral("1:1"));
+    window->toolButton(QStringLiteral("BtnNatural"))->click();
+    EXPECT_DOUBLE_EQ(view->zoom(), 1.0);
+    EXPECT_FALSE(view->isFitted());
+    window->toolButton(QStringLiteral("BtnIsh"))->click();
+    EXPECT_DOUBLE_EQ(view->zoom(), fitted);
+}
+
+TEST_F(BrowseTest, TheTreeSideTakesTheWidthOfItsNamesUpToAThirdOfTheWindow)
+{
+    QTreeView *tree = window->tree();
+    QWidget *panel = window->findChild<QWidget *>(QStringLiteral("Panel2"));
+    const auto namesFit = [&] {
+        for (QModelIndex row = window->treeModel()->index(0, 0); row.isValid(); row = tree->indexBelow(row))
+            if (tree->visualRect(row).left() + tree->sizeHintForIndex(row).width() > tree->viewport()->width())
+                return false;
+        return true;
+    };
+    tree->expandAll();
+    QCoreApplication::processEvents();
+    EXPECT_LE(panel->width(), window->width() / 3);
+    EXPECT_TRUE(namesFit() || panel->width() >= window->width() / 3 - 1) << panel->width();
+    EXPECT_GT(panel->width(), 265) << "the demo's deepest names need more than the narrowest panel";
+
+    // A width the user chose by the splitter stays.
+    auto *splitter = window->findChild<QSplitter *>(QStringLiteral("Splitter1"));
+    splitter->setSizes({window->width() - 280, 280});
+    Q_EMIT splitter->splitterMoved(window->width() - 280, 1);
+    tree->collapseAll();
+    tree->expandAll();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(splitter->sizes().value(1), 280);
+}
+
+TEST(SidePictureWindowPlace, BesideTheDrawingWhereThereIsRoomElseWhereItHidesTheLeast)
+{
+    const QSize small(250, 204);
+    const struct {
+        const char *what;
+        QRect area;
+        QRect drawing;
+        QList<QRect> taken;
+        int slot;
+        QRect place;
+    } cases[] = {
+        {"a tall drawing: in the free strip at its right", QRect(0, 0, 1600, 800), QRect(300, 0, 1000, 800), {}, 0,
+         QRect(1342, 38, 250, 204)},
+        {"the second window lower in the same strip", QRect(0, 0, 1600, 800), QRect(300, 0, 1000, 800), {}, 1,
+         QRect(1342, 588, 250, 204)},
+        {"a wide drawing: below it", QRect(0, 0, 1000, 800), QRect(0, 100, 1000, 400), {}, 0,
+         QRect(742, 588, 250, 204)},
+        {"below it, beside the other window", QRect(0, 0, 1000, 800), QRect(0, 100, 1000, 400),
+         {QRect(742, 558, 250, 234)}, 1, QRect(8, 588, 250, 204)},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(browser::SidePictureWindow::placeBesideDrawing(c.area, c.drawing, small, c.taken, c.slot), c.place)
+            << c.what;
+    // Without room anywhere the slot's corner is kept.
+    const QRect area(0, 0, 800, 600);
+    EXPECT_EQ(browser::SidePictureWindow::placeBesideDrawing(area, area, small, {}, 0),
+              browser::SidePictureWindow::firstPlaceWithin(area, small, 0));
 }
 
 } // namespace

@@ -445,14 +445,17 @@ void TfmMain::buildPictureSide()
     m_pictureCaption->setAlignment(Qt::AlignCenter);
     m_pictureCaption->setStyleSheet(QStringLiteral("QLabel { color: navy; font-weight: bold; }"));
     header->addWidget(m_pictureCaption, 1);
+    // "Исходный размер" fits the picture as it was loaded; "1:1" shows it at its natural size.
     for (const auto &[name, command, text] : {std::tuple{"BtnZoomIn", MainCommand::ZoomIn, "+"},
                                               std::tuple{"BtnZoomOut", MainCommand::ZoomOut, "−"},
-                                              std::tuple{"BtnIsh", MainCommand::InitialSize, "1:1"}}) {
+                                              std::tuple{"BtnIsh", MainCommand::InitialSize, "⤢"},
+                                              std::tuple{"BtnNatural", MainCommand::NaturalSize, "1:1"}}) {
         auto *button = new QToolButton(m_pictureHeader);
         button->setObjectName(QLatin1String(name));
         button->setText(QString::fromUtf8(text));
-        button->setToolTip(command == MainCommand::ZoomIn ? zoomInHint(m_state.language)
-                                                          : UiText(infoOf(command).textId, m_state.language));
+        button->setToolTip(command == MainCommand::ZoomIn        ? zoomInHint(m_state.language)
+                           : command == MainCommand::NaturalSize ? naturalSizeHint(m_state.language)
+                                                                 : UiText(infoOf(command).textId, m_state.language));
         m_buttons.insert(QLatin1String(name), button);
         m_buttonCommands.insert(QLatin1String(name), command);
         connect(button, &QToolButton::clicked, this, [this, c = command] { runCommand(c); });
@@ -493,7 +496,7 @@ void TfmMain::applyButtonSizes()
     const bool small = size.width() < 1024 && size.height() < 768;
     if (!large && !small)
         return;
-    for (const char *name : {"BtnZoomIn", "BtnZoomOut", "BtnIsh"})
+    for (const char *name : {"BtnZoomIn", "BtnZoomOut", "BtnIsh", "BtnNatural"})
         m_buttons.value(QLatin1String(name))->setFixedSize(30, 32);
     for (const char *name : {"BtnPredCheck", "BtnSledCheck"})
         m_buttons.value(QLatin1String(name))->setFixedSize(25, 24);

@@ -102,6 +102,8 @@ public:
     void BtnZoomOutClick();
     void CountMarked();
     void BtnIshClick();
+    // Shows the illustration at its natural size ("1:1").
+    void BtnNaturalClick();
     // Moves the tree to the row with this Child and handles it as a click on its name.
     void selectChild(int child);
 
@@ -167,6 +169,9 @@ private:
     QString illustrationCaption(const IllustrationRef &ref) const;
     SidePictureWindow *sideWindow(bool externalView, bool create);
     void fitIllustration();
+    // The tree side as wide as the names shown need (within its limits and a third of the
+    // window), until the user moves the splitter; `growOnly` while browsing.
+    void fitTreePanelToNames(bool growOnly);
     void BtnLangClick(bool down);
     void DBTreeListKeyDown(QKeyEvent *event, bool *handled);
     void mnuHelpClick();
@@ -214,6 +219,8 @@ private:
     bool m_itemOnIllustration = false;
     bool m_indikTag = false;          // BtnIndik asks for the node's own illustration
     bool m_quietCurrentChange = false;
+    bool m_treeWidthChosen = false;   // the user has moved Splitter1
+    bool m_treeFitPending = false;
     QPersistentModelIndex m_currentAtPress; // the current row when the tree was last pressed
     int m_loads = 0;
     QStringList m_lastPopupEntries;

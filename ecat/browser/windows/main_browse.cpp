@@ -21,9 +21,13 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QPainter>
+#include <QStyle>
+#include <QSplitter>
 #include <QStackedLayout>
+#include <QTimer>
 #include <QStyledItemDelegate>
 #include <QToolButton>
+#include <QHeaderView>
 #include <QTreeView>
 
 namespace ecat::browser {
@@ -88,6 +92,16 @@ void TfmMain::buildBrowseHandlers()
         DBTreeListMouseDown(current.siblingAtColumn(CatalogTreeModel::NameColumn), Qt::LeftButton);
     });
     connect(m_hotspots, &HotspotLayer::labelClicked, this, &TfmMain::GoToHotspotItem);
+    // Names shown by opening a branch may need a wider tree; one look after a burst of expands.
+    connect(m_tree, &QTreeView::expanded, this, [this] {
+        if (std::exchange(m_treeFitPending, true))
+            return;
+        QTimer::singleShot(0, this, [this] {
+            m_treeFitPending = false;
+            fitTreePanelToNames(true);
+        });
+    });
+    connect(m_splitter, &QSplitter::splitterMoved, this, [this] { m_treeWidthChosen = true; });
     setHandler(MainCommand::FullCollapse, [this] { m_tree->collapseAll(); });
     setHandler(MainCommand::FullExpand, [this] { m_tree->expandAll(); });
     setHandler(MainCommand::PreviousItem, [this] { BtnPrevClick(); });
@@ -95,6 +109,7 @@ void TfmMain::buildBrowseHandlers()
     setHandler(MainCommand::ZoomIn, [this] { BtnZoomInClick(); });
     setHandler(MainCommand::ZoomOut, [this] { BtnZoomOutClick(); });
     setHandler(MainCommand::InitialSize, [this] { BtnIshClick(); });
+    setHandler(MainCommand::NaturalSize, [this] { BtnNaturalClick(); });
     setHandler(MainCommand::OpenPicture, [this] {
         // The node's own illustration instead of its parent's.
         m_indikTag = true;
@@ -153,6 +168,39 @@ void TfmMain::fitIllustration()
 {
     if (illustrationVisible() && m_picture->isFitted() && m_buttons.value(QStringLiteral("BtnIsh"))->isEnabled())
         BtnIshClick();
+}
+
+void TfmMain::fitTreePanelToNames(bool growOnly)
+{
+    if (m_treeWidthChosen || !m_state.catalogOpen)
+        return;
+    // The rows shown (as far as a few thousand), each indented by its depth.
+    int names = 0;
+    int counted = 0;
+    for (QModelIndex row = m_treeModel->index(0, CatalogTreeModel::NameColumn); row.isValid() && counted < 5000;
+         row = m_tree->indexBelow(row), ++counted) {
+        int depth = m_tree->rootIsDecorated() ? 1 : 0;
+        for (QModelIndex up = row.parent(); up.isValid(); up = up.parent())
+            ++depth;
+        names = std::max(names, m_tree->sizeHintForIndex(row).width() + depth * m_tree->indentation());
+    }
+    if (names <= 0)
+        return;
+    int others = 0;
+    for (int column = CatalogTreeModel::NameColumn + 1; column < m_treeModel->columnCount(); ++column)
+        if (!m_tree->isColumnHidden(column))
+            others += m_tree->header()->sectionSize(column);
+    // Room for the scroll bar is kept: a branch opened later brings it.
+    const int scrollBar = m_tree->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_tree);
+    const int wanted = names + others + scrollBar + 2 * m_tree->frameWidth() + 4;
+    const int widest = std::max(m_treePanel->minimumWidth(), std::min(m_treePanel->maximumWidth(), width() / 3));
+    QList<int> sizes = m_splitter->sizes();
+    const int now = sizes.value(1);
+    const int target = std::clamp(wanted, m_treePanel->minimumWidth(), widest);
+    if (sizes.size() != 2 || sizes[0] + now <= 0 || target == now || (growOnly && target < now))
+        return;
+    sizes = {sizes[0] + now - target, target};
+    m_splitter->setSizes(sizes);
 }
 
 // Press on a tree node: only the name column counts; the item's details, its illustration
@@ -224,6 +272,7 @@ void TfmMain::showTreePopup(bool emptyTree)
             const QString caption = QString(commandAction(command)->text()).remove(QLatin1Char('&'));
             QAction *entry = menu.addAction(caption, this, [this, c = command] { runCommand(c); });
             entry->setObjectName(QLatin1String(name));
+            entry->setEnabled(commandAction(command)->isEnabled());
         }
         menu.addAction(QStringLiteral("Импорт из текстового файла"))->setObjectName(QStringLiteral("PpImport"));
         menu.addSeparator();
@@ -285,6 +334,7 @@ void TfmMain::DBTreeListDblClick()
     m_buttons.value(QStringLiteral("BtnZoomIn"))->setEnabled(true);
     m_buttons.value(QStringLiteral("BtnZoomOut"))->setEnabled(true);
     m_buttons.value(QStringLiteral("BtnIsh"))->setEnabled(true);
+    m_buttons.value(QStringLiteral("BtnNatural"))->setEnabled(true);
     m_pictureStack->setCurrentWidget(m_picture);
     m_placeholderFile.clear();
     RemoveHotspotLabels();
@@ -360,9 +410,24 @@ SidePictureWindow *TfmMain::sideWindow(bool externalView, bool create)
             m_buttons.value(button)->setChecked(false);
         });
         connect(window, &QObject::destroyed, this, [this, externalView] { (externalView ? m_risKat : m_risUst) = nullptr; });
-        // First shown over the picture area, away from the menus and tool bars.
+        // First shown over the picture area, away from the menus and tool bars, and where it
+        // hides the least of the drawing and of the other picture window.
         const QRect area(m_pictureArea->mapToGlobal(QPoint(0, 0)), m_pictureArea->size());
-        window->placeAt(SidePictureWindow::firstPlaceWithin(area, window->size(), externalView ? 0 : 1),
+        QRect drawing;
+        if (illustrationVisible()) {
+            const QRect shown = QRect(m_picture->toViewport(QPointF(0, 0)),
+                                      m_picture->toViewport(QPointF(m_picture->naturalSize().width(),
+                                                                    m_picture->naturalSize().height())))
+                                    .normalized()
+                                    .intersected(m_picture->viewport()->rect());
+            drawing = QRect(m_picture->viewport()->mapToGlobal(shown.topLeft()), shown.size());
+        }
+        QList<QRect> taken;
+        if (SidePictureWindow *other = externalView ? m_risUst : m_risKat; other && other->isVisible())
+            taken << other->frameGeometry();
+        window->placeAt(drawing.isEmpty() ? SidePictureWindow::firstPlaceWithin(area, window->size(), externalView ? 0 : 1)
+                                          : SidePictureWindow::placeBesideDrawing(area, drawing, window->size(), taken,
+                                                                                  externalView ? 0 : 1),
                         m_options.formStorageFolder);
     }
     return window;
@@ -510,6 +575,12 @@ void TfmMain::BtnZoomInClick()
 void TfmMain::BtnIshClick()
 {
     m_picture->fit();
+}
+
+void TfmMain::BtnNaturalClick()
+{
+    if (m_picture->hasPicture())
+        m_picture->zoomTo(1.0);
 }
 
 // A view toggle: its menu entry's check mark decides; the button follows it.

@@ -143,6 +143,7 @@ void TfmMain::openCatalogEntry(const app::CatalogEntry &entry)
     if (m_treeModel->rowCount() > 0)
         m_tree->setCurrentIndex(m_treeModel->index(0, CatalogTreeModel::NameColumn));
     m_tree->setFocus();
+    fitTreePanelToNames(false);
     // Rows the tree could not show are told once, over the status line for a while.
     if (!treeProblemLines.isEmpty())
         statusBar()->showMessage(treeProblemLines.join(QStringLiteral("; ")), 20000);

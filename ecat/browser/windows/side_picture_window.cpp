@@ -10,6 +10,7 @@
 #include <QHBoxLayout>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace ecat::browser {
 
@@ -56,6 +57,44 @@ QRect SidePictureWindow::firstPlaceWithin(const QRect &area, QSize size, int slo
     const int left = area.right() - margin - fitted.width() + 1;
     const int top = slot == 0 ? area.top() + margin + titleBar : area.bottom() - margin - fitted.height() + 1;
     return QRect(QPoint(left, top), fitted);
+}
+
+QRect SidePictureWindow::placeBesideDrawing(const QRect &area, const QRect &drawing, QSize size, const QList<QRect> &taken,
+                                            int slot)
+{
+    constexpr int margin = 8;
+    constexpr int titleBar = 30; // as in firstPlaceWithin
+    const QRect corner = firstPlaceWithin(area, size, slot);
+    const QSize fitted = corner.size();
+    const int left = area.left() + margin;
+    const int right = area.right() - margin - fitted.width() + 1;
+    const int top = area.top() + margin + titleBar;
+    const int bottom = area.bottom() - margin - fitted.height() + 1;
+    // Corners first (the slot's own first), then the strips beside, above and below the drawing.
+    const int xs[] = {right, left, drawing.left() - margin - fitted.width(), drawing.right() + margin + 1};
+    const int ys[] = {slot == 0 ? top : bottom, slot == 0 ? bottom : top, drawing.top() - margin - fitted.height(),
+                      drawing.bottom() + margin + titleBar + 1};
+    const auto covered = [](const QRect &a, const QRect &b) {
+        const QRect both = a.intersected(b);
+        return both.isEmpty() ? qint64(0) : qint64(both.width()) * both.height();
+    };
+    QRect best = corner;
+    qint64 bestCost = -1;
+    for (const int y : ys) {
+        for (const int x : xs) {
+            const QRect place(QPoint(std::clamp(x, left, std::max(left, right)), std::clamp(y, top, std::max(top, bottom))),
+                              fitted);
+            const QRect framed = place.adjusted(0, -titleBar, 0, 0);
+            qint64 cost = covered(framed, drawing);
+            for (const QRect &other : taken)
+                cost += 2 * covered(framed, other);
+            if (bestCost < 0 || cost < bestCost) {
+                best = place;
+                bestCost = cost;
+            }
+        }
+    }
+    return best;
 }
 
 void SidePictureWindow::placeAt(const QRect &firstPlace, const QString &storageFolder)
