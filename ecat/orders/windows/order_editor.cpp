@@ -2,6 +2,7 @@
 
 #include "app/ui_text.h"
 #include "orders/order_characteristics.h"
+#include "orders/windows/export_file_dialog.h"
 #include "orders/windows/header_lines_model.h"
 #include "orders/windows/order_lines_model.h"
 #include "report/export_formats.h"
@@ -26,7 +27,6 @@
 #include <QPushButton>
 #include <QShortcut>
 #include <QShowEvent>
-#include <QStandardPaths>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -59,10 +59,8 @@ TfrmZakMain::TfrmZakMain(store::Store &store, const QString &treeTable, bool eng
     };
     m_dialogs.tell = [this](const QString &message) { QMessageBox::information(this, windowTitle(), message); };
     m_dialogs.saveFile = [this](QString *filter) {
-        QFileDialog dialog(this, text(Export), QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
-        dialog.setAcceptMode(QFileDialog::AcceptSave);
-        dialog.setNameFilters(report::exportFilters());
-        dialog.setDefaultSuffix(QStringLiteral("xlsx"));
+        QFileDialog dialog(this, text(Export));
+        prepareExportDialog(dialog);
         if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
             return QString();
         *filter = dialog.selectedNameFilter();
@@ -332,7 +330,7 @@ void TfrmZakMain::BtnExportClick()
         const report::Document document = build(*plan);
         QApplication::setOverrideCursor(Qt::WaitCursor);
         try {
-            m_exported = report::ExportReport(document, format.code, report::targetFileName(chosen, format));
+            m_exported = report::ExportReport(document, format.code, exportFileName(chosen, format));
         } catch (const report::ReportError &error) {
             QApplication::restoreOverrideCursor();
             m_dialogs.tell(error.message());
