@@ -86,7 +86,7 @@ int commandImportText(CliContext &context)
         const QString reportPath = QDir(context.workspace).filePath(exchange::kImportReportFile);
         exchange::writeImportReport(reportPath,
                                     exchange::importReportBlock(QDateTime::currentDateTime(), QFileInfo(args[1]).absoluteFilePath(),
-                                                                startName, result.reportLines),
+                                                                startName, result.reportLines, context.language),
                                     false);
     }
     return 0;

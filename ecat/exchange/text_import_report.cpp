@@ -19,17 +19,25 @@ QString reportAppendedText(const QString &reportPath)
 }
 
 QStringList importReportBlock(const QDateTime &moment, const QString &listingPath, const QString &startName,
-                              const QStringList &lines)
+                              const QStringList &lines, app::UiLanguage language)
 {
-    const QLocale locale = QLocale::system();
+    const QLocale locale(language == app::UiLanguage::English ? QLocale::English : QLocale::Russian);
+    const QDateTime local = moment.toLocalTime();
     QStringList block{QString(),
-                      QStringLiteral("Импорт произведен: ") + locale.toString(moment.date(), QLocale::ShortFormat)
-                          + QLatin1Char(' ') + locale.toString(moment.time(), QLocale::LongFormat),
+                      QStringLiteral("Импорт произведен: ") + locale.toString(local.date(), QLocale::ShortFormat)
+                          + QLatin1Char(' ') + local.time().toString(QStringLiteral("HH:mm:ss")),
                       QStringLiteral("Из файла: ") + QFileInfo(listingPath).absoluteFilePath(),
                       QStringLiteral("Для изделия: ") + startName,
                       QStringLiteral("Подключены следующие ветви и рисунки:"),
                       QString()};
     return block + lines;
+}
+
+QString importFinishedText(int rows, int pictures, app::UiLanguage language)
+{
+    return language == app::UiLanguage::English
+        ? QStringLiteral("The import has finished: %1 rows added, %2 pictures connected.").arg(rows).arg(pictures)
+        : QStringLiteral("Импорт завершен: добавлено строк - %1, подключено рисунков - %2.").arg(rows).arg(pictures);
 }
 
 void writeImportReport(const QString &reportPath, const QStringList &block, bool replace)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/ui_text.h"
+
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
@@ -14,10 +16,14 @@ inline const QString kReportOverwriteQuestion = QStringLiteral("Перезапи
 QString reportReplacedText(const QString &reportPath);
 QString reportAppendedText(const QString &reportPath);
 
-// The report block of one import: an empty line, the time, the file, the start node's name,
-// the heading, an empty line and the lines of the picture steps.
+// The report block of one import: an empty line, the time (the date written as the interface's
+// language writes it, the local time), the file, the start node's name, the heading, an empty
+// line and the lines of the picture steps.
 QStringList importReportBlock(const QDateTime &moment, const QString &listingPath, const QString &startName,
-                              const QStringList &lines);
+                              const QStringList &lines, app::UiLanguage language = app::UiLanguage::Russian);
+
+// What is told when an import has finished, with the rows added and the pictures stored.
+QString importFinishedText(int rows, int pictures, app::UiLanguage language);
 
 // Appends the block to the report (creating it), or writes the report anew with `replace`.
 // UTF-8 with CR LF line ends. Throws StoreError when the file cannot be written.

@@ -146,7 +146,9 @@ TEST_F(TextImportWindowTest, ImportsUnderTheCurrentNodeWithPicturesAndReport)
 
     const QString reportPath = QDir(demo).filePath(exchange::kImportReportFile);
     EXPECT_EQ(questions, QStringList({exchange::kReportOverwriteQuestion}));
-    EXPECT_EQ(informed, QStringList({exchange::reportAppendedText(QDir::toNativeSeparators(reportPath))}));
+    // The end of the import is told after the report, with what was added.
+    EXPECT_EQ(informed, QStringList({exchange::reportAppendedText(QDir::toNativeSeparators(reportPath)),
+                                     QStringLiteral("Импорт завершен: добавлено строк - 3, подключено рисунков - 1.")}));
     QFile file(reportPath);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QString text = QString::fromUtf8(file.readAll());
@@ -159,10 +161,23 @@ TEST_F(TextImportWindowTest, ImportsUnderTheCurrentNodeWithPicturesAndReport)
     overwrite = true;
     command->PpImpClick();
     EXPECT_EQ(model->rowCount(group), 3);
-    EXPECT_EQ(informed.last(), exchange::reportReplacedText(QDir::toNativeSeparators(reportPath)));
+    EXPECT_EQ(informed.mid(2), QStringList({exchange::reportReplacedText(QDir::toNativeSeparators(reportPath)),
+                                            exchange::importFinishedText(1, 0, app::UiLanguage::Russian)}));
     file.close();
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(QString::fromUtf8(file.readAll()).count(QStringLiteral("Импорт произведен: ")), 1);
+}
+
+TEST(TextImportReportDate, WrittenAsTheInterfacesLanguageWritesItInLocalTime)
+{
+    const QDateTime moment(QDate(2026, 12, 13), QTime(8, 5, 7)); // local time
+    EXPECT_EQ(exchange::importReportBlock(moment, QStringLiteral("a.txt"), QString(), {}, app::UiLanguage::Russian)[1],
+              QStringLiteral("Импорт произведен: 13.12.2026 08:05:07"));
+    EXPECT_EQ(exchange::importReportBlock(moment, QStringLiteral("a.txt"), QString(), {}, app::UiLanguage::English)[1],
+              QStringLiteral("Импорт произведен: 12/13/26 08:05:07"));
+    // A moment taken in another zone is written as the local clock showed it.
+    EXPECT_EQ(exchange::importReportBlock(moment.toUTC(), QStringLiteral("a.txt"), QString(), {})[1],
+              QStringLiteral("Импорт произведен: 13.12.2026 08:05:07"));
 }
 
 TEST_F(TextImportWindowTest, InAnEmptyCatalogGroupsBecomeRoots)
@@ -188,6 +203,8 @@ TEST_F(TextImportWindowTest, InAnEmptyCatalogGroupsBecomeRoots)
     EXPECT_EQ(nameOf(model->index(0, 0)), QStringLiteral("Рама в сборе"));
     EXPECT_EQ(model->rowCount(model->index(0, 0)), 1);
     EXPECT_TRUE(questions.isEmpty());
+    // Without a report the end of the import is still told.
+    EXPECT_EQ(informed, QStringList{QStringLiteral("Импорт завершен: добавлено строк - 3, подключено рисунков - 0.")});
 }
 
 } // namespace

@@ -129,18 +129,21 @@ void TextImportCommand::PpImpClick()
         }
     }
 
-    if (!report)
-        return;
-    const QString reportPath = QDir(state.programFolder).filePath(kImportReportFile);
-    const bool replace = m_dialogs.confirm(kReportOverwriteQuestion);
-    m_dialogs.inform(replace ? reportReplacedText(QDir::toNativeSeparators(reportPath))
-                             : reportAppendedText(QDir::toNativeSeparators(reportPath)));
-    try {
-        writeImportReport(reportPath, importReportBlock(QDateTime::currentDateTime(), listingPath, startName, result.reportLines),
-                          replace);
-    } catch (const store::StoreError &error) {
-        m_window.showMessage(error.message());
+    if (report) {
+        const QString reportPath = QDir(state.programFolder).filePath(kImportReportFile);
+        const bool replace = m_dialogs.confirm(kReportOverwriteQuestion);
+        m_dialogs.inform(replace ? reportReplacedText(QDir::toNativeSeparators(reportPath))
+                                 : reportAppendedText(QDir::toNativeSeparators(reportPath)));
+        try {
+            writeImportReport(reportPath,
+                              importReportBlock(QDateTime::currentDateTime(), listingPath, startName, result.reportLines,
+                                                state.language),
+                              replace);
+        } catch (const store::StoreError &error) {
+            m_window.showMessage(error.message());
+        }
     }
+    m_dialogs.inform(importFinishedText(int(result.rows.size()), result.picturesStored, state.language));
 }
 
 } // namespace ecat::exchange
