@@ -9,7 +9,7 @@
 // fractions of the displayed picture so that they follow every zoom, and saved into the file.
 namespace ecat::editing {
 
-inline const QString kStrokesRefusedText = QStringLiteral("Редактируются иллюстрации только форматов: JPG, BMP, EMF и WMF.");
+inline const QString kStrokesRefusedText = QStringLiteral("Редактируются иллюстрации только форматов: JPG, BMP, PNG, EMF и WMF.");
 inline constexpr int kEraserWidth = 15;
 
 struct DrawnStroke {
@@ -18,7 +18,7 @@ struct DrawnStroke {
     int width = 1;  // line width in pixels (the eraser is always kEraserWidth)
 };
 
-// Whether the illustration's file can take strokes (JPG, BMP, EMF, WMF by its last three letters).
+// Whether the illustration's file can take strokes (JPG, BMP, PNG, EMF, WMF by its last three letters).
 bool strokesAllowed(const QString &picturePath);
 
 // Draws every stroke, each with its own tool (black of its width, or white kEraserWidth wide),

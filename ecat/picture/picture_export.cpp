@@ -33,7 +33,9 @@ bool saveImage(const QImage &image, const QString &path, const QByteArray &forma
         return false;
     }
     QImageWriter writer(file.device(), format);
-    writer.setQuality(90);
+    // The quality is JPEG's; given to PNG it would turn the compression off.
+    if (format.toLower() == "jpg" || format.toLower() == "jpeg")
+        writer.setQuality(90);
     if (!writer.write(image)) {
         if (error)
             *error = QStringLiteral("Cannot write %1: %2").arg(path, writer.errorString());
@@ -122,15 +124,15 @@ bool writeRendering(const QString &picturePath, const QList<BurntPosition> &posi
 bool acceptsStrokes(const QString &picturePath)
 {
     const QString suffix = suffixOf(picturePath);
-    return suffix == QLatin1String("jpg") || suffix == QLatin1String("bmp") || suffix == QLatin1String("emf")
-        || suffix == QLatin1String("wmf");
+    return suffix == QLatin1String("jpg") || suffix == QLatin1String("bmp") || suffix == QLatin1String("png")
+        || suffix == QLatin1String("emf") || suffix == QLatin1String("wmf");
 }
 
 bool saveStrokes(const QString &picturePath, const QList<PenStroke> &strokes, QString *error)
 {
     if (!acceptsStrokes(picturePath)) {
         if (error)
-            *error = QStringLiteral("Редактируются иллюстрации только форматов: JPG, BMP, EMF и WMF.");
+            *error = QStringLiteral("Редактируются иллюстрации только форматов: JPG, BMP, PNG, EMF и WMF.");
         return false;
     }
     QFile file(picturePath);
@@ -162,7 +164,8 @@ bool saveStrokes(const QString &picturePath, const QList<PenStroke> &strokes, QS
         painter.drawPolyline(stroke.points.constData(), int(stroke.points.size()));
     }
     painter.end();
-    return saveImage(image, picturePath, suffix == QLatin1String("bmp") ? "bmp" : "jpg", error);
+    const QByteArray format = suffix == QLatin1String("bmp") ? "bmp" : suffix == QLatin1String("png") ? "png" : "jpg";
+    return saveImage(image, picturePath, format, error);
 }
 
 bool storePictureAs(const QString &sourcePath, const QString &targetPath, QString *error)
@@ -196,8 +199,9 @@ bool storePictureAs(const QString &sourcePath, const QString &targetPath, QStrin
         QByteArray format = QImageReader::imageFormat(sourcePath);
         if (format.isEmpty())
             format = QFileInfo(targetPath).suffix().toLatin1();
-        // Formats Qt reads but cannot write (GIF) keep their checked bytes.
-        if (!QImageWriter::supportedImageFormats().contains(format.toLower()))
+        // Formats Qt reads but cannot write (GIF) keep their checked bytes, and so does PNG, which
+        // loses nothing and would only grow when written again.
+        if (!QImageWriter::supportedImageFormats().contains(format.toLower()) || format.toLower() == "png")
             return writeWhole(targetPath, bytes, error);
         return saveImage(loaded.picture->toImage(), targetPath, format, error);
     }

@@ -93,15 +93,16 @@ const QString kEn = QStringLiteral("Наименование рисунка (А�
 
 QString ItemIllustrationPages::illustrationFilter()
 {
-    return QStringLiteral("All (*.dxf *.bmp *.jpg *.emf *.wmf *.pcx);;AutoCAD (*.dxf);;Bitmaps (*.bmp);;"
-                          "JPEG Image File (*.jpg);;Enhanced Metafiles (*.emf);;Metafiles (*.wmf);;(*.pcx)");
+    return QStringLiteral("All (*.dxf *.bmp *.jpg *.png *.emf *.wmf *.pcx);;AutoCAD (*.dxf);;Bitmaps (*.bmp);;"
+                          "JPEG Image File (*.jpg);;PNG Image File (*.png);;Enhanced Metafiles (*.emf);;Metafiles (*.wmf);;"
+                          "(*.pcx)");
 }
 
 QString ItemIllustrationPages::sidePictureFilter()
 {
-    return QStringLiteral("All (*.dxf *.bmp *.jpg *.jpeg *.emf *.wmf *.pcx);;AutoCAD (*.dxf);;Bitmaps (*.bmp);;"
-                          "JPEG Image File (*.jpg);;JPEG Image File (*.jpeg);;Enhanced Metafiles (*.emf);;"
-                          "Metafiles (*.wmf);;(*.pcx)");
+    return QStringLiteral("All (*.dxf *.bmp *.jpg *.jpeg *.png *.emf *.wmf *.pcx);;AutoCAD (*.dxf);;Bitmaps (*.bmp);;"
+                          "JPEG Image File (*.jpg);;JPEG Image File (*.jpeg);;PNG Image File (*.png);;"
+                          "Enhanced Metafiles (*.emf);;Metafiles (*.wmf);;(*.pcx)");
 }
 
 ItemIllustrationPages::ItemIllustrationPages(browser::TfmMain *main, QWidget *parent) : QWidget(parent), m_main(main)
