@@ -23,7 +23,7 @@ protected:
 
 TEST_F(ExchangeCliTest, FnnAndLknGoOutAndComeBack)
 {
-    for (const QString kind : {QStringLiteral("fnn"), QStringLiteral("lkn")}) {
+    for (const QString &kind : {QStringLiteral("fnn"), QStringLiteral("lkn")}) {
         const QString out = file(kind + QStringLiteral(".xlsx"));
         CliRun exported = run({kind + QStringLiteral("-export"), catalog.tables.tree, out, QStringLiteral("--new-log")});
         ASSERT_EQ(exported.code, 0) << exported.err.toStdString();

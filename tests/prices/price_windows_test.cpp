@@ -126,10 +126,11 @@ TEST_F(PriceWindowsTest, TextsAndControlsByModeAndLanguage)
         EXPECT_EQ(window.model()->englishValues(), c.englishValues);
         ASSERT_GT(window.model()->rowCount(), 0);
         const QString key = window.model()->rows().first().key;
-        if (c.viewer && c.language == app::UiLanguage::English)
+        if (c.viewer && c.language == app::UiLanguage::English) {
             EXPECT_EQ(window.model()->index(0, 0).data().toString(), window.model()->rows().first().nameEn);
-        else
+        } else {
             EXPECT_EQ(window.model()->index(0, 0).data().toString(), prices::nameOfKey(key));
+        }
     }
 }
 

@@ -228,7 +228,7 @@ TEST(NumberFormat, NumbersAreShownAsTheirFormatsShowThem)
         {"#,##0.00", 0.5, "0.50"},
         {"#,##0", -1234, "-1,234"},
         {"0.0%", 0.155, "15.5%"},
-        {"#,##0.00\ \р\.", 99.5, "99.50 р."},
+        {R"(#,##0.00\ \р\.)", 99.5, "99.50 р."},
         {"#,##0.00 \"руб.\"", 1250, "1,250.00 руб."},
         {"[$€-407]#,##0.00;[Red]\\-[$€-407]#,##0.00", -3.5, "-€3.50"},
         {"0.00_);\\(0.00\\)", -2, "(2.00)"},
@@ -245,10 +245,11 @@ TEST(NumberFormat, NumbersAreShownAsTheirFormatsShowThem)
     };
     for (const auto &c : cases) {
         const std::optional<QString> shown = formatNumber(c.value, QString::fromUtf8(c.code));
-        if (!c.shown)
+        if (!c.shown) {
             EXPECT_FALSE(shown.has_value()) << c.code << " gave " << shown->toStdString();
-        else
+        } else {
             EXPECT_EQ(shown.value_or(QStringLiteral("(none)")), QString::fromUtf8(c.shown)) << c.code;
+        }
     }
 
     // In a workbook: the text shows the format, the number and the plain text stay the number.
