@@ -117,7 +117,9 @@ private:
             switch (e.kind) {
             case DxfKind::Line:
                 --m_budget;
-                if (e.reach == 0)
+                if (e.reach == 0 && e.a == e.b)
+                    m_sink.dot(t.map(e.a), colour); // a line of no length, as the dots of hatch patterns
+                else if (e.reach == 0)
                     m_sink.segment(t.map(e.a), t.map(e.b), colour);
                 else
                     m_sink.endless(t.map(e.a), t.vector(e.b), e.reach == 2, colour);
@@ -277,6 +279,7 @@ public:
     void weight(qint16) {}
     void segment(QPointF a, QPointF b, int) { add(a), add(b); }
     void point(QPointF p, int) { add(p); }
+    void dot(QPointF p, int) { add(p); }
     void polygon(const QPointF *p, int n, int)
     {
         for (int i = 0; i < n; ++i)
@@ -669,8 +672,8 @@ public:
         if (!m_points.isEmpty())
             m_painter.drawPoints(m_points.constData(), int(m_points.size()));
         if (!m_dots.isEmpty()) {
-            // As wide as the line, and never thinner than a smoothed pixel shows clearly.
-            QPen round(shownColour(m_colour), std::max(1.5, double(m_width)));
+            // As wide as the line, and never smaller than a smoothed dot shows clearly.
+            QPen round(shownColour(m_colour), std::max(2, m_width));
             round.setCosmetic(true);
             round.setCapStyle(Qt::RoundCap);
             m_painter.setPen(round);

@@ -648,6 +648,24 @@ TEST(DxfDrawing, DotsOfALinetypeAreRoundDotsOfTheLinesWidth)
         EXPECT_GE(2 * dark, 3 * runs) << "each dot about as wide along the line as the line is across";
         EXPECT_LE(dark, runs * 4);
     }
+    // A line of no length (the dots of a hatch pattern are such lines) is a dot too.
+    const DxfDrawing drawing = read(file(groups({{0, "LINE"}, {10, "0"}, {20, "0"}, {11, "100"}, {21, "0"},
+                                                 {0, "LINE"}, {10, "50"}, {20, "20"}, {11, "50"}, {21, "20"},
+                                                 {0, "POINT"}, {10, "0"}, {20, "40"}})));
+    const QSize size(200, 80);
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    {
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing);
+        drawing.render(painter, QRectF(QPointF(0, 0), QSizeF(size)));
+    }
+    const QPoint at = pixelOf(drawing, {50, 20}, size);
+    int darkest = 255;
+    for (int dy = -1; dy <= 1; ++dy)
+        for (int dx = -1; dx <= 1; ++dx)
+            darkest = std::min(darkest, qGray(image.pixel(at + QPoint(dx, dy))));
+    EXPECT_LT(darkest, 128);
 }
 
 TEST(DxfDrawing, BinaryDxfReadsLikeItsText)
