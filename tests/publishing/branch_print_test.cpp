@@ -5,6 +5,7 @@
 #include "picture/picture_export.h"
 #include "publishing/branch_print.h"
 #include "publishing/branch_print_document.h"
+#include "publishing/illustration_rendering.h"
 #include "publishing/windows/branch_print_command.h"
 #include "report/report_layout.h"
 #include "samples/demo_workspace.h"
@@ -215,6 +216,29 @@ TEST_F(BranchPrintTest, CommandLineWritesTheDrawingPageAndTheList)
     const QColor middle = page.pixelColor(page.width() / 2, page.height() / 2);
     EXPECT_GT(middle.red(), 200);
     EXPECT_LT(middle.green(), 60);
+}
+
+TEST_F(BranchPrintTest, ADrawingThatCannotBeReadLeavesItsAreaEmpty)
+{
+    const QString drawing = QDir(picturesFolder()).filePath(QStringLiteral("R6.jpg"));
+    ASSERT_TRUE(QFile::remove(drawing));
+    QFile::remove(picture::renderingFileName(drawing));
+    EXPECT_TRUE(publishing::illustrationWithPositions(store, schema::catalogTableNames(1), kBlockDrawing,
+                                                      QStringLiteral("..\\Ris\\R6.jpg"))
+                    .isNull());
+    // A stored name that leaves the picture folder is not opened (the workspace has ZG.jpg).
+    EXPECT_TRUE(publishing::illustrationWithPositions(store, schema::catalogTableNames(1), kBlockDrawing,
+                                                      QStringLiteral("..\\Ris\\..\\..\\..\\ZG.jpg"))
+                    .isNull());
+
+    const QString pdf = folder.file(QStringLiteral("blank.pdf"));
+    const test::CliRun cli = test::runCli({QStringLiteral("--workspace"), demo, QStringLiteral("branch-print"),
+                                           QStringLiteral("Tree001"), QString::number(kBlock), QStringLiteral("--out"), pdf});
+    ASSERT_EQ(cli.code, 0) << cli.err.toStdString();
+    EXPECT_FALSE(run(QStringLiteral("pdfimages"), {QStringLiteral("-list"), pdf}).contains(QStringLiteral("image")));
+    const QString text = run(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    EXPECT_TRUE(text.contains(QStringLiteral("Рис. 6. Блок цилиндров")));
+    EXPECT_TRUE(text.contains(QStringLiteral("Манжета")));
 }
 
 TEST_F(BranchPrintTest, CommandLineRefusesAnAssemblyWithoutPartsOnADrawing)
