@@ -75,6 +75,9 @@ TEST(EmfPlus, AFileOfEmfPlusRecordsOnlyIsDrawnFromThem)
          QPoint(225, 225), QPoint(150, 150), kBlue},
         {"fill path with a brush object", plus::solidBrush(0, kGreen) + plus::path(1, triangle, true) + plus::fillPath(1, 0),
          QPoint(150, 200), QPoint(60, 60), kGreen},
+        {"a path in two pieces", plus::solidBrush(0, kGreen) + plus::objectInPieces(3, 1, plus::pathData(triangle, true))
+                                     + plus::fillPath(1, 0),
+         QPoint(150, 200), QPoint(60, 60), kGreen},
         {"draw path with a pen", plus::pen(0, kRed, 6) + plus::path(1, triangle, true) + plus::drawPath(1, 0),
          QPoint(150, 250), QPoint(150, 200), kRed},
         {"draw lines", plus::pen(2, kBlue, 4) + plus::drawLines(2, {QPointF(10, 150), QPointF(390, 150)}), QPoint(300, 150),

@@ -191,6 +191,16 @@ inline QByteArray pathData(const QList<QPointF> &points, bool closed)
     return b.pad4();
 }
 inline QByteArray path(int id, const QList<QPointF> &points, bool closed) { return object(3, id, pathData(points, closed)); }
+// An object in two records, each marked as continued and giving the whole size, as GDI+
+// writes large objects.
+inline QByteArray objectInPieces(int type, int id, const QByteArray &data)
+{
+    const qsizetype half = data.size() / 2;
+    const quint16 flags = quint16(0x8000 | type << 8 | id);
+    const quint32 total = quint32(data.size());
+    return emfPlusRecord(0x4008, flags, LeBytes().u32(total).raw(data.left(half)))
+        + emfPlusRecord(0x4008, flags, LeBytes().u32(total).raw(data.mid(half)));
+}
 // A font `em` pixels large.
 inline QByteArray font(int id, float em, const QString &family)
 {
