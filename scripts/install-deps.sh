@@ -50,6 +50,8 @@ TEST_PACKAGES=(
   python3-openpyxl python3-xlrd
   # read-only workspaces are read as an unprivileged user: setpriv (essential, named all the same)
   util-linux
+  # scripts/medium.sh writes the distribution medium's ISO image
+  xorriso
 )
 if ((WITH_TESTS)); then PACKAGES+=("${TEST_PACKAGES[@]}"); fi
 

@@ -70,7 +70,6 @@ int main(int argc, char *argv[])
     }
 
     QApplication application(argc, argv);
-    QApplication::setApplicationDisplayName(QStringLiteral("Setup"));
     installer::LinuxSetupPlatform platform;
     installer::WindowDialogs dialogs;
     installer::SetupInstaller setup(platform, dialogs, mediumFolder(*options), QCoreApplication::applicationFilePath());

@@ -101,7 +101,7 @@ TFrmSetup::TFrmSetup(SetupInstaller &installer, const QString &initialTarget, QW
         showFolder(item->data(Qt::UserRole).toString());
     });
 
-    resize(440, 270);
+    resize(460, 230);
     applyCaptions();
     refreshSpace();
     if (const QScreen *screen = QGuiApplication::primaryScreen())
@@ -220,14 +220,14 @@ void TFrmSetup::done(int result)
 
 bool WindowDialogs::confirm(const QString &text)
 {
-    return QMessageBox::question(m_parent, QApplication::applicationDisplayName(), text,
+    return QMessageBox::question(m_parent, QStringLiteral("Setup"), text,
                                  QMessageBox::Ok | QMessageBox::No, QMessageBox::Ok)
            == QMessageBox::Ok;
 }
 
 void WindowDialogs::message(const QString &text)
 {
-    QMessageBox box(QMessageBox::NoIcon, QApplication::applicationDisplayName(), text, QMessageBox::Ok, m_parent);
+    QMessageBox box(QMessageBox::NoIcon, QStringLiteral("Setup"), text, QMessageBox::Ok, m_parent);
     box.exec();
 }
 
@@ -238,7 +238,7 @@ void WindowDialogs::warning(const QString &text, const QString &caption)
 
 void WindowDialogs::error(const QString &text)
 {
-    QMessageBox::critical(m_parent, QApplication::applicationDisplayName(), text);
+    QMessageBox::critical(m_parent, QStringLiteral("Setup"), text);
 }
 
 void WindowDialogs::progress(qint64 done, qint64 total)
