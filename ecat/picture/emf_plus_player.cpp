@@ -304,7 +304,7 @@ void EmfPlusPlayer::drawString(quint32 fontId, const std::optional<plus::Brush> 
     flags |= format.lineAlign == 1 ? Qt::AlignVCenter : format.lineAlign == 2 ? Qt::AlignBottom : Qt::AlignTop;
     if (!noWidth && !(format.flags & 0x1000)) // no-wrap
         flags |= Qt::TextWordWrap;
-    m_textRuns.append({text, full.map(layout.topLeft())});
+    m_textRuns.append({text, (logicalToDevice() * m_deviceToTarget).map(layout.topLeft())});
     m_painter.setWorldTransform(QTransform::fromScale(k, k) * full);
     m_painter.setFont(font);
     m_painter.setPen(QPen(b->brush, 0));
@@ -320,7 +320,7 @@ void EmfPlusPlayer::drawGlyphs(quint32 fontId, const std::optional<plus::Brush> 
     if (!b || text.isEmpty() || !prepare(&full) || !fontAt(fontId, matrix * full, &font, &k))
         return;
     full = matrix * full;
-    m_textRuns.append({text, full.map(positions.value(0))});
+    m_textRuns.append({text, (matrix * logicalToDevice() * m_deviceToTarget).map(positions.value(0))});
     m_painter.setWorldTransform(QTransform::fromScale(k, k) * full);
     m_painter.setFont(font);
     m_painter.setPen(QPen(b->brush, 0));

@@ -154,12 +154,16 @@ TEST(EmfPlus, StringsAreDrawnInTheirRectangleByTheirFormat)
     const auto [farLeft, farRight] = inkSpan(kRed, 200, 260);
     ASSERT_GE(farRight, 0);
     EXPECT_GT(farRight, 385) << "right-aligned in its box";
-    // The texts are reported as drawn.
+    // The texts are reported as drawn, where they are in the target whatever the painter's own
+    // transform.
     QImage target(kSize, QImage::Format_RGB32);
     QPainter painter(&target);
+    painter.translate(30, 0);
     const QList<metafile::TextRun> runs = metafile::playEmf(emf, kSize, painter, QRectF(QPointF(), QSizeF(kSize)));
     ASSERT_EQ(runs.size(), 2);
     EXPECT_EQ(runs[0].text, QStringLiteral("MMMM"));
+    EXPECT_NEAR(runs[0].position.x(), 0, 0.1);
+    EXPECT_NEAR(runs[0].position.y(), 50, 0.1);
 }
 
 // Where a file holds both, the EMF records draw it (the EMF+ records draw the same picture
