@@ -125,11 +125,16 @@ void PendingPictures::committed()
     const QString name = QFileInfo(m_journal.fileName()).fileName();
     m_journal.remove();
     if (m_store) {
+        // Not waited for: a row without its journal is dropped by the next writer.
         try {
+            m_store->setLockWait(0);
             m_store->exec(QStringLiteral("DELETE FROM %1 WHERE Journal = :j").arg(kMarkerTable),
                           {{QStringLiteral("j"), name}});
         } catch (const StoreError &) {
-            // A row without its journal is dropped by the next writer.
+        }
+        try {
+            m_store->setLockWait(store::Store::kDefaultLockWaitMs);
+        } catch (const StoreError &) {
         }
     }
 }
