@@ -391,6 +391,11 @@ TEST(SidePictureWindowPlace, BesideTheDrawingWhereThereIsRoomElseWhereItHidesThe
     for (const auto &c : cases)
         EXPECT_EQ(browser::SidePictureWindow::placeBesideDrawing(c.area, c.drawing, small, c.taken, c.slot), c.place)
             << c.what;
+    // The current item's number stays visible, even where that covers more of the drawing.
+    const QRect label(1000, 60, 30, 20);
+    const QRect place = browser::SidePictureWindow::placeBesideDrawing(QRect(0, 0, 1200, 900), QRect(0, 40, 1200, 820),
+                                                                       small, {}, 0, {label});
+    EXPECT_FALSE(place.adjusted(0, -30, 0, 0).intersects(label)) << place.x() << "," << place.y();
     // Without room anywhere the slot's corner is kept.
     const QRect area(0, 0, 800, 600);
     EXPECT_EQ(browser::SidePictureWindow::placeBesideDrawing(area, area, small, {}, 0),

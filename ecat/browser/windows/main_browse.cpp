@@ -16,6 +16,7 @@
 #include "store/store_error.h"
 
 #include <QApplication>
+#include <QGraphicsSimpleTextItem>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
@@ -425,9 +426,17 @@ SidePictureWindow *TfmMain::sideWindow(bool externalView, bool create)
         QList<QRect> taken;
         if (SidePictureWindow *other = externalView ? m_risUst : m_risKat; other && other->isVisible())
             taken << other->frameGeometry();
+        // The current item's numbers (they turn red once its side pictures are shown).
+        QList<QRect> labels;
+        for (int i = 0; i < m_hotspots->labelCount(); ++i) {
+            if (m_hotspots->positions()[i].child != m_state.node.child)
+                continue;
+            const QRect shown = m_picture->mapFromScene(m_hotspots->label(i)->sceneBoundingRect()).boundingRect();
+            labels << QRect(m_picture->viewport()->mapToGlobal(shown.topLeft()), shown.size());
+        }
         window->placeAt(drawing.isEmpty() ? SidePictureWindow::firstPlaceWithin(area, window->size(), externalView ? 0 : 1)
                                           : SidePictureWindow::placeBesideDrawing(area, drawing, window->size(), taken,
-                                                                                  externalView ? 0 : 1),
+                                                                                  externalView ? 0 : 1, labels),
                         m_options.formStorageFolder);
     }
     return window;

@@ -60,7 +60,7 @@ QRect SidePictureWindow::firstPlaceWithin(const QRect &area, QSize size, int slo
 }
 
 QRect SidePictureWindow::placeBesideDrawing(const QRect &area, const QRect &drawing, QSize size, const QList<QRect> &taken,
-                                            int slot)
+                                            int slot, const QList<QRect> &keepVisible)
 {
     constexpr int margin = 8;
     constexpr int titleBar = 30; // as in firstPlaceWithin
@@ -71,9 +71,14 @@ QRect SidePictureWindow::placeBesideDrawing(const QRect &area, const QRect &draw
     const int top = area.top() + margin + titleBar;
     const int bottom = area.bottom() - margin - fitted.height() + 1;
     // Corners first (the slot's own first), then the strips beside, above and below the drawing.
-    const int xs[] = {right, left, drawing.left() - margin - fitted.width(), drawing.right() + margin + 1};
-    const int ys[] = {slot == 0 ? top : bottom, slot == 0 ? bottom : top, drawing.top() - margin - fitted.height(),
-                      drawing.bottom() + margin + titleBar + 1};
+    QList<int> xs{right, left, drawing.left() - margin - fitted.width(), drawing.right() + margin + 1};
+    QList<int> ys{slot == 0 ? top : bottom, slot == 0 ? bottom : top, drawing.top() - margin - fitted.height(),
+                  drawing.bottom() + margin + titleBar + 1};
+    // Beside each label to keep, too.
+    for (const QRect &label : keepVisible) {
+        xs << label.left() - margin - fitted.width() << label.right() + margin + 1;
+        ys << label.top() - margin - fitted.height() << label.bottom() + margin + titleBar + 1;
+    }
     const auto covered = [](const QRect &a, const QRect &b) {
         const QRect both = a.intersected(b);
         return both.isEmpty() ? qint64(0) : qint64(both.width()) * both.height();
@@ -88,6 +93,9 @@ QRect SidePictureWindow::placeBesideDrawing(const QRect &area, const QRect &draw
             qint64 cost = covered(framed, drawing);
             for (const QRect &other : taken)
                 cost += 2 * covered(framed, other);
+            // A hidden label outweighs any amount of drawing.
+            for (const QRect &label : keepVisible)
+                cost += covered(framed, label) << 32;
             if (bestCost < 0 || cost < bestCost) {
                 best = place;
                 bestCost = cost;

@@ -31,12 +31,13 @@ public:
     // The place on first use: in the top right corner of `area` (the main window's picture area,
     // in screen coordinates) for slot 0, in the bottom right one for slot 1.
     static QRect firstPlaceWithin(const QRect &area, QSize size, int slot);
-    // The place on first use when a drawing is shown in `area` at `drawing` (both in screen
-    // coordinates): where the window, its title bar included, covers the least of the drawing
-    // and of the places already `taken` (beside the drawing when there is room), preferring the
-    // slot's corner among equals.
+    // The place on first use when a drawing is shown in `area` at `drawing` (all in screen
+    // coordinates): where the window, its title bar included, hides none of `keepVisible` (the
+    // current item's labels) if it can, and covers the least of the drawing and of the places
+    // already `taken` (beside the drawing when there is room), preferring the slot's corner
+    // among equals.
     static QRect placeBesideDrawing(const QRect &area, const QRect &drawing, QSize size, const QList<QRect> &taken,
-                                    int slot);
+                                    int slot, const QList<QRect> &keepVisible = {});
 
 Q_SIGNALS:
     void closedByUser();
