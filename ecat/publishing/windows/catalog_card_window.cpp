@@ -2,6 +2,7 @@
 
 #include "picture/picture_view.h"
 #include "platform/form_storage.h"
+#include "resources/placeholder_pictures.h"
 
 #include <QCloseEvent>
 #include <QGridLayout>
@@ -68,6 +69,8 @@ TfrmKatOp::TfrmKatOp(const QString &storageFolder, QWidget *parent)
     m_note->setReadOnly(true);
     m_picture = new picture::PictureView(this);
     m_picture->setObjectName(QStringLiteral("ImgKO"));
+    m_picture->setZoomCursor(QCursor(QPixmap::fromImage(resources::drawZoomInCursor()), resources::kZoomCursorHotSpot,
+                                     resources::kZoomCursorHotSpot));
     auto *lower = new QGridLayout;
     lower->addWidget(new QLabel(QStringLiteral("Примечание"), this), 0, 0);
     lower->addWidget(new QLabel(QStringLiteral("Иллюстрация внешнего вида"), this), 0, 1);
