@@ -3,6 +3,7 @@
 #include "report/report_text.h"
 
 #include <QPainter>
+#include <algorithm>
 
 namespace ecat::report {
 
@@ -52,18 +53,27 @@ void paintText(QPainter &painter, const PlacedText &text)
         top = text.box.top() + (text.box.height() - wrapped.height()) / 2;
     const Qt::Alignment horizontal = align & (Qt::AlignLeft | Qt::AlignRight | Qt::AlignHCenter | Qt::AlignJustify);
     const int flags = int(horizontal ? horizontal : Qt::AlignLeft) | Qt::AlignTop | Qt::TextSingleLine | Qt::TextDontClip;
-    painter.save();
-    // A little room at the sides: a device may draw a glyph a fraction wider than measured.
-    painter.setClipRect(text.box.adjusted(-2, 0, 2, 0), Qt::IntersectClip);
+    // Empty texts change no state: a PDF writes every change of font, pen and clip.
+    if (std::all_of(wrapped.lines.begin(), wrapped.lines.end(), [](const QString &l) { return l.isEmpty(); }))
+        return;
+    // Only a text cut at its box's foot is clipped; the layout made every other one fit.
+    const bool cut = top < text.box.top() - 0.01 || top + wrapped.height() > text.box.bottom() + 0.01;
+    if (cut) {
+        painter.save();
+        // A little room at the sides: a device may draw a glyph a fraction wider than measured.
+        painter.setClipRect(text.box.adjusted(-2, 0, 2, 0), Qt::IntersectClip);
+    }
     painter.setFont(reportFont(text.style, painter.device()));
     painter.setPen(text.style.colour);
     for (int i = 0; i < wrapped.lines.size(); ++i) {
         const QRectF line(text.box.left(), top + i * wrapped.lineHeight, text.box.width(), wrapped.lineHeight);
         if (line.top() >= text.box.bottom())
             break;
-        painter.drawText(line, flags, wrapped.lines[i]);
+        if (!wrapped.lines[i].isEmpty())
+            painter.drawText(line, flags, wrapped.lines[i]);
     }
-    painter.restore();
+    if (cut)
+        painter.restore();
 }
 
 } // namespace

@@ -1,11 +1,13 @@
 #include "report/report_text.h"
 
 #include <QFontMetricsF>
+#include <QHash>
 #include <QImage>
 #include <QPaintDevice>
 #include <QTextLayout>
 #include <QTextOption>
 #include <cmath>
+#include <memory>
 
 namespace ecat::report {
 
@@ -44,21 +46,77 @@ QFont reportFont(const TextStyle &style, const QPaintDevice *device)
     return font;
 }
 
+namespace {
+
+// Fonts and the widths of texts already measured, per style: a long report measures the same
+// texts again and again (a book is laid out once to number its pages and once to write them),
+// and shaping a text costs a thousand times a look-up.
+struct MeasuringFont {
+    QFont font;
+    QFontMetricsF metrics;
+    QHash<QString, double> widths;
+    QHash<QString, QStringList> wraps; // by width + "|" + paragraph
+};
+
+MeasuringFont &measuringFont(const TextStyle &style)
+{
+    thread_local QHash<QString, std::shared_ptr<MeasuringFont>> fonts;
+    const QString key = style.family + QLatin1Char('/') + QString::number(style.pointSize) + QLatin1Char('/')
+                        + QLatin1Char(style.bold ? 'b' : '-') + QLatin1Char(style.italic ? 'i' : '-');
+    std::shared_ptr<MeasuringFont> &found = fonts[key];
+    if (!found) {
+        const QFont font = reportFont(style);
+        found = std::make_shared<MeasuringFont>(MeasuringFont{font, QFontMetricsF(font, measuringDevice()), {}});
+    }
+    return *found;
+}
+
+constexpr qsizetype kMostRememberedWidths = 500'000;
+
+double measuredWidth(MeasuringFont &font, const QString &line)
+{
+    const auto known = font.widths.constFind(line);
+    if (known != font.widths.constEnd())
+        return *known;
+    if (font.widths.size() >= kMostRememberedWidths) {
+        font.widths.clear();
+        font.wraps.clear();
+    }
+    const double width = font.metrics.horizontalAdvance(line);
+    font.widths.insert(line, width);
+    return width;
+}
+
+} // namespace
+
 WrappedText wrapText(const QString &text, const TextStyle &style, double width)
 {
-    const QFont font = reportFont(style);
-    QFontMetricsF metrics(font, measuringDevice());
+    MeasuringFont &measuring = measuringFont(style);
+    const QFont &font = measuring.font;
+    const QFontMetricsF &metrics = measuring.metrics;
     WrappedText wrapped;
     wrapped.lineHeight = metrics.height();
-    QString prepared = text;
-    prepared.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    prepared.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    const QStringList paragraphs = prepared.split(QLatin1Char('\n'));
+    QStringList paragraphs;
+    if (text.contains(QLatin1Char('\n')) || text.contains(QLatin1Char('\r'))) {
+        QString prepared = text;
+        prepared.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+        prepared.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+        paragraphs = prepared.split(QLatin1Char('\n'));
+    } else {
+        paragraphs << text; // shares the text's characters
+    }
     for (const QString &paragraph : paragraphs) {
-        if (!style.wordWrap || paragraph.isEmpty() || metrics.horizontalAdvance(paragraph) <= width) {
+        if (!style.wordWrap || paragraph.isEmpty() || measuredWidth(measuring, paragraph) <= width) {
             wrapped.lines << paragraph;
             continue;
         }
+        const QString wrapKey = QString::number(width) + QLatin1Char('|') + paragraph;
+        const auto known = measuring.wraps.constFind(wrapKey);
+        if (known != measuring.wraps.constEnd()) {
+            wrapped.lines << *known;
+            continue;
+        }
+        const qsizetype first = wrapped.lines.size();
         QTextLayout layout(paragraph, font, const_cast<QPaintDevice *>(measuringDevice()));
         QTextOption option;
         option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
@@ -73,13 +131,14 @@ WrappedText wrapText(const QString &text, const TextStyle &style, double width)
             wrapped.lines << piece;
         }
         layout.endLayout();
+        measuring.wraps.insert(wrapKey, wrapped.lines.mid(first));
     }
     return wrapped;
 }
 
 double textWidth(const QString &line, const TextStyle &style)
 {
-    return QFontMetricsF(reportFont(style), measuringDevice()).horizontalAdvance(line);
+    return measuredWidth(measuringFont(style), line);
 }
 
 } // namespace ecat::report
