@@ -85,6 +85,8 @@ private:
     store::Store &m_store;
     bool m_english;
     QHash<int, std::optional<PictureState>> m_pictures; // by NmRis; none: not registered
+    QSet<QString> m_checkedTrees;  // tree tables already read, lower case
+    QSet<QString> m_knownKeys;     // their item keys
 };
 
 const PictureState &Checker::pictureState(int number)
@@ -117,8 +119,12 @@ void Checker::catalog(const app::CatalogEntry &entry)
     auto rowPlace = [&](int child) { return QString(tables.tree + QLatin1Char(':') + QString::number(child)); };
 
     // The tree: reachable from the top level, each row once.
+    m_checkedTrees.insert(tables.tree.toLower());
+    const qsizetype expected = m_store.scalar(QStringLiteral("SELECT COUNT(*) FROM %1").arg(quoted(tables.tree))).toLongLong();
     QList<Row> rows;
+    rows.reserve(expected);
     QHash<int, int> indexOfChild;
+    indexOfChild.reserve(expected);
     QSqlQuery q = m_store.exec(QStringLiteral("SELECT Child, Parent, NameSys, Obozn, FNN, NameSysEn, OboznEn, LKN, rowid FROM %1 ORDER BY rowid")
                                    .arg(quoted(tables.tree)));
     while (q.next()) {
@@ -142,6 +148,7 @@ void Checker::catalog(const app::CatalogEntry &entry)
         row.nameEn = q.value(5).toString();
         row.designationEn = q.value(6).toString();
         row.lkn = q.value(7).toString();
+        m_knownKeys.insert(row.key);
         indexOfChild.insert(row.child, int(rows.size()));
         rows << row;
     }
@@ -170,6 +177,7 @@ void Checker::catalog(const app::CatalogEntry &entry)
 
     // Names, keys and codes of the items.
     QHash<QString, int> firstOfKey;
+    firstOfKey.reserve(rows.size());
     for (int i = 0; i < rows.size(); ++i) {
         const Row &row = rows[i];
         if (row.name.trimmed().isEmpty()) {
@@ -202,18 +210,19 @@ void Checker::catalog(const app::CatalogEntry &entry)
                 tr(m_english, "ЛКН «%1» не из шести цифр", "LKN \"%1\" is not six digits").arg(row.lkn));
     }
     if (const std::optional<int> fnn = exchange::fnnCharacteristic(m_store)) {
-        QSqlQuery values = m_store.exec(QStringLiteral("SELECT FNNP, Znach FROM Parts WHERE Har = :h AND Znach IS NOT NULL AND TRIM(Znach) <> '' "
-                                                       "AND FNNP IN (SELECT FNN FROM %1)")
-                                            .arg(quoted(tables.tree)),
-                                        {{QStringLiteral("h"), *fnn}});
-        while (values.next())
-            if (!exchange::isValidFnn(values.value(1).toString())) {
-                const int at = firstOfKey.value(values.value(0).toString(), -1);
-                add(Severity::Error, treeLink, at >= 0 ? rowPlace(rows[at].child) : QString(QStringLiteral("Parts:") + values.value(0).toString()),
-                    at >= 0 ? std::optional<int>(rows[at].child) : std::nullopt,
-                    tr(m_english, "ФНН «%1» не по правилу (13 знаков: 6 и 7 цифр)", "FNN \"%1\" breaks its rule (13 characters: 6 and 7 digits)")
-                        .arg(values.value(1).toString()));
-            }
+        // Read through the (Har, FNNP, Znach) index and matched in memory: cheaper than joining the tree.
+        QSqlQuery values = m_store.exec(QStringLiteral("SELECT FNNP, Znach FROM Parts WHERE Har = :h"), {{QStringLiteral("h"), *fnn}});
+        while (values.next()) {
+            const auto at = firstOfKey.constFind(values.value(0).toString());
+            if (at == firstOfKey.cend())
+                continue;
+            const QString value = values.value(1).toString();
+            if (value.trimmed().isEmpty() || exchange::isValidFnn(value))
+                continue;
+            add(Severity::Error, treeLink, rowPlace(rows[*at].child), rows[*at].child,
+                tr(m_english, "ФНН «%1» не по правилу (13 знаков: 6 и 7 цифр)", "FNN \"%1\" breaks its rule (13 characters: 6 and 7 digits)")
+                    .arg(value));
+        }
     }
 
     // Pictures the catalog shows.
@@ -314,7 +323,8 @@ void Checker::workspace(const QList<app::CatalogEntry> &all)
         if (m_store.tableExists(entry.tables.pictureLinks))
             for (const char *column : {"NmRis", "NmRisKat", "NmRisUst"})
                 referenced << QStringLiteral("SELECT %1 FROM %2 WHERE %1 IS NOT NULL").arg(QLatin1String(column), quoted(entry.tables.pictureLinks));
-        if (m_store.tableExists(entry.tables.tree))
+        // The keys of the catalogs checked are known already.
+        if (!m_checkedTrees.contains(entry.tables.tree.toLower()) && m_store.tableExists(entry.tables.tree))
             trees << QStringLiteral("SELECT FNN FROM %1 WHERE FNN IS NOT NULL").arg(quoted(entry.tables.tree));
     }
     QSet<QString> kept;
@@ -334,14 +344,23 @@ void Checker::workspace(const QList<app::CatalogEntry> &all)
             add(Severity::Warning, QString(), QStringLiteral("Ris:") + name, std::nullopt,
                 tr(m_english, "Файл рисунка, на который никто не ссылается: %1", "Picture file nobody references: %1").arg(name));
 
-    // Characteristic values of items that no tree has.
-    if (!trees.isEmpty() && m_store.tableExists(QStringLiteral("Parts"))) {
-        QSqlQuery orphans = m_store.exec(QStringLiteral("SELECT DISTINCT FNNP FROM Parts WHERE FNNP NOT IN (%1) ORDER BY FNNP")
-                                             .arg(trees.join(QStringLiteral(" UNION "))));
-        while (orphans.next())
-            add(Severity::Warning, QString(), QStringLiteral("Parts:") + orphans.value(0).toString(), std::nullopt,
-                tr(m_english, "Характеристики изделия, которого нет ни в одном каталоге: %1", "Characteristics of an item no catalog has: %1")
-                    .arg(orphans.value(0).toString()));
+    // Characteristic values of items that no tree has: the distinct keys of Parts (its key index)
+    // against every tree's keys in memory.
+    if (m_store.tableExists(QStringLiteral("Parts"))) {
+        QSet<QString> &known = m_knownKeys;
+        if (!trees.isEmpty()) {
+            QSqlQuery keys = m_store.exec(trees.join(QStringLiteral(" UNION ALL ")));
+            while (keys.next())
+                known.insert(keys.value(0).toString());
+        }
+        QSqlQuery used = m_store.exec(QStringLiteral("SELECT DISTINCT FNNP FROM Parts ORDER BY FNNP"));
+        while (used.next()) {
+            const QString key = used.value(0).toString();
+            if (!known.contains(key))
+                add(Severity::Warning, QString(), QStringLiteral("Parts:") + key, std::nullopt,
+                    tr(m_english, "Характеристики изделия, которого нет ни в одном каталоге: %1", "Characteristics of an item no catalog has: %1")
+                        .arg(key));
+        }
     }
 }
 
