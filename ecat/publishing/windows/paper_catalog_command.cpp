@@ -10,6 +10,11 @@ PaperCatalogCommand::PaperCatalogCommand(browser::TfmMain &window) : QObject(&wi
     window.setHandler(browser::MainCommand::PaperCatalog, [this] { Tipogr1Click(); });
 }
 
+TfrmExportMain *PaperCatalogCommand::exportWindow() const
+{
+    return m_window;
+}
+
 void PaperCatalogCommand::Tipogr1Click()
 {
     if (m_main.state().tables.tree.trimmed().isEmpty())

@@ -20,7 +20,7 @@ public:
     explicit PaperCatalogCommand(browser::TfmMain &window);
 
     void Tipogr1Click();
-    TfrmExportMain *exportWindow() const { return m_window; }
+    TfrmExportMain *exportWindow() const;
 
 private:
     browser::TfmMain &m_main;
