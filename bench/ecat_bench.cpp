@@ -1,5 +1,5 @@
 // ecat-bench [--rows N] [--runs K] [--keep DIR] [--window-only] [--workbooks-only] [--reports-only] [--drawings-only]
-//            [--search-only] [--editing-only] [--exchange-only] [--import-only]
+//            [--search-only] [--editing-only] [--exchange-only] [--import-only] [--publishing-only]
 //
 // Builds a workspace with a generated catalog and times what a user waits for, each case beside
 // a baseline measured in the same run: one line per case with the median time, the baseline's
@@ -22,6 +22,7 @@
 #include "picture/dxf_writer.h"
 #include "picture/metafile_records.h"
 #include "pick_catalog.h"
+#include "publishing_bench.h"
 #include "report_bench.h"
 #include "editing_bench.h"
 #include "item_rename_bench.h"
@@ -321,6 +322,7 @@ int main(int argc, char *argv[])
     bool exchangeOnly = false;
     bool importOnly = false;
     bool drawingsOnly = false;
+    bool publishingOnly = false;
     for (int i = 1; i < args.size(); ++i) {
         if (args[i] == QLatin1String("--window-only"))
             windowOnly = true;
@@ -338,6 +340,8 @@ int main(int argc, char *argv[])
             importOnly = true;
         else if (args[i] == QLatin1String("--drawings-only"))
             drawingsOnly = true;
+        else if (args[i] == QLatin1String("--publishing-only"))
+            publishingOnly = true;
         else if (i + 1 >= args.size())
             break;
         else if (args[i] == QLatin1String("--rows"))
@@ -354,6 +358,9 @@ int main(int argc, char *argv[])
         benchVectorDrawings(temporary.path(), runs);
         return 0;
     }
+    // Publishing and the picture clean-up; the catalog check follows on the generated catalog.
+    if (publishingOnly)
+        benchPublishing(temporary.path(), qMin(runs, 3), report);
     if (importOnly) {
         benchImport(temporary.path(), qMin(runs, 3), report);
         return 0;
@@ -368,7 +375,7 @@ int main(int argc, char *argv[])
         benchOrders(temporary.path(), qMin(runs, 3), report);
         return 0;
     }
-    if (!searchOnly && !editingOnly) {
+    if (!searchOnly && !editingOnly && !publishingOnly) {
         benchWorkbooks(temporary.path(), runs, report);
         if (workbooksOnly)
             return 0;
@@ -376,6 +383,7 @@ int main(int argc, char *argv[])
         benchImport(temporary.path(), qMin(runs, 3), report);
         benchReports(temporary.path(), qMin(runs, 3), report);
         benchOrders(temporary.path(), qMin(runs, 3), report);
+        benchPublishing(temporary.path(), qMin(runs, 3), report);
     }
     const QString workspace = keep.isEmpty() ? temporary.path() + QStringLiteral("/ws") : keep;
     const app::WorkspacePaths paths(workspace);
@@ -395,6 +403,10 @@ int main(int argc, char *argv[])
         benchMainWindow(workspace, temporary.path(), big.tree, runs);
         return 0;
     }
+    if (publishingOnly) {
+        benchCatalogCheck(store, big, runs, report);
+        return 0;
+    }
     if (editingOnly) {
         benchItemRename(store, big, runs, report);
         benchTreeEditing(store, big, runs, report);
@@ -404,6 +416,7 @@ int main(int argc, char *argv[])
     benchSearch(store, big, runs, report);
     if (searchOnly)
         return 0;
+    benchCatalogCheck(store, big, runs, report);
 
     // Memory first, before anything else has grown the process.
     {
