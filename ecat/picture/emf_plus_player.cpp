@@ -22,6 +22,7 @@ constexpr int kMostClipElements = 20000;
 constexpr int kMostNestedPictures = 64; // embedded metafiles drawn for one file, at every level
 constexpr quint32 kLongestText = 32768;  // characters of one string
 constexpr double kLargestGlyph = 8000;
+constexpr double kWidestPen = 10000; // target pixels
 
 // Record types (0x4000 + the number of the record).
 enum : quint16 {
@@ -244,7 +245,9 @@ void EmfPlusPlayer::stroke(const QPainterPath &path, quint32 penId)
         return;
     // The width in world units; one in another unit is a size on the page, which the world
     // transform then scales like everything else.
-    const double width = p->unit == 0 ? p->width : p->width * unitScale(p->unit) / pageFactor();
+    double width = p->unit == 0 ? p->width : p->width * unitScale(p->unit) / pageFactor();
+    // Thinner than a pixel: a hairline; wider than any picture: no wider than that.
+    width = std::min(width, kWidestPen / scaleOf(full));
     QPen qpen(p->brush, width * scaleOf(full) < 1 ? 0 : width);
     qpen.setCapStyle(p->cap);
     qpen.setJoinStyle(p->join);
