@@ -11,6 +11,7 @@
 #include "orders/windows/order_marking.h"
 #include "prices/windows/price_menu.h"
 #include "publishing/windows/branch_print_command.h"
+#include "publishing/windows/info_commands.h"
 #include "publishing/windows/paper_catalog_command.h"
 #include "publishing/windows/electronic_export_command.h"
 #include "search/windows/search_command.h"
@@ -54,6 +55,7 @@ int main(int argc, char *argv[])
     new ecat::publishing::BranchPrintCommand(window); // owned by the window
     new ecat::publishing::PaperCatalogCommand(window); // owned by the window
     new ecat::publishing::ElectronicExportCommands(window); // owned by the window
+    new ecat::publishing::InfoCommands(window); // owned by the window
     window.showMaximized();
     return application.exec();
 }
