@@ -1,5 +1,5 @@
 // ecat-bench [--rows N] [--runs K] [--keep DIR] [--window-only] [--workbooks-only] [--reports-only] [--drawings-only]
-//            [--search-only] [--editing-only] [--exchange-only] [--import-only] [--publishing-only]
+//            [--search-only] [--editing-only] [--exchange-only] [--import-only] [--publishing-only] [--paper-only]
 //
 // Builds a workspace with a generated catalog and times what a user waits for, each case beside
 // a baseline measured in the same run: one line per case with the median time, the baseline's
@@ -22,6 +22,7 @@
 #include "picture/dxf_writer.h"
 #include "picture/metafile_records.h"
 #include "pick_catalog.h"
+#include "paper_bench.h"
 #include "publishing_bench.h"
 #include "report_bench.h"
 #include "editing_bench.h"
@@ -323,6 +324,7 @@ int main(int argc, char *argv[])
     bool importOnly = false;
     bool drawingsOnly = false;
     bool publishingOnly = false;
+    bool paperOnly = false;
     for (int i = 1; i < args.size(); ++i) {
         if (args[i] == QLatin1String("--window-only"))
             windowOnly = true;
@@ -342,6 +344,8 @@ int main(int argc, char *argv[])
             drawingsOnly = true;
         else if (args[i] == QLatin1String("--publishing-only"))
             publishingOnly = true;
+        else if (args[i] == QLatin1String("--paper-only"))
+            paperOnly = true;
         else if (i + 1 >= args.size())
             break;
         else if (args[i] == QLatin1String("--rows"))
@@ -354,6 +358,12 @@ int main(int argc, char *argv[])
 
     QTemporaryDir temporary;
     // The row-by-row baselines take minutes: at most three runs.
+    // The paper catalog runs ecat-cli, the program built beside this one.
+    const QString cliProgram = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("../ecat/cli/ecat-cli"));
+    if (paperOnly) {
+        benchPaperCatalog(temporary.path(), cliProgram, report);
+        return 0;
+    }
     if (drawingsOnly) {
         benchVectorDrawings(temporary.path(), runs);
         return 0;
@@ -384,6 +394,7 @@ int main(int argc, char *argv[])
         benchReports(temporary.path(), qMin(runs, 3), report);
         benchOrders(temporary.path(), qMin(runs, 3), report);
         benchPublishing(temporary.path(), qMin(runs, 3), report);
+        benchPaperCatalog(temporary.path(), cliProgram, report);
     }
     const QString workspace = keep.isEmpty() ? temporary.path() + QStringLiteral("/ws") : keep;
     const app::WorkspacePaths paths(workspace);
