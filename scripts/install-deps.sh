@@ -24,6 +24,8 @@ PACKAGES=(
   libgsf-1-dev libxlsxwriter-dev
   # PDF bookmarks: qpdf rewrites the PDF that Qt writes
   libqpdf-dev
+  # catalogs of the old program: its Paradox tables are read with pxlib
+  pxlib-dev
   # the search's own SQL function is registered on the connection of Qt's SQLite driver
   libsqlite3-dev
   # run time: Qt plugins (platforms, SQLite, image formats, SVG) and Qt's Russian texts

@@ -10,6 +10,7 @@
 #include "cli/illustration_commands.h"
 #include "cli/exchange_commands.h"
 #include "cli/item_commands.h"
+#include "cli/legacy_command.h"
 #include "cli/order_commands.h"
 #include "cli/tree_edit_commands.h"
 #include "cli/order_document_command.h"
@@ -81,6 +82,7 @@ const QList<Command> &commands()
         {"check", commandCheck},
         {"branch-print", commandBranchPrint},
         {"paper", commandPaper},
+        {"import-legacy", commandImportLegacy},
     };
     return list;
 }
@@ -202,6 +204,8 @@ QString usageText()
         "                              10, other formats one file); prints the files written\n"
         "  branch-print CATALOG CHILD --out FILE  the print of an assembly as PDF: its drawing\n"
         "                              with the position numbers, then its parts by position\n"
+        "  import-legacy DIR [--workspace NEW]  the old program's catalogs (its folder, its Baza\n"
+        "                              or its data folder) into a new workspace; prints the report\n"
         "\n"
         "CATALOG is a catalog's Russian name or its tree table name (Tree001).\n"
         );
