@@ -18,6 +18,7 @@
 #include "cli/picture_command.h"
 #include "cli/price_commands.h"
 #include "cli/publishing_commands.h"
+#include "cli/web_command.h"
 #include "cli/search_command.h"
 #include "cli/synth_command.h"
 #include "cli/workbook_command.h"
@@ -78,6 +79,7 @@ const QList<Command> &commands()
         {"import-text", commandImportText},
         {"copy-branch", commandCopyBranch},
         {"publish", commandPublish},
+        {"publish-web", commandPublishWeb},
         {"check-pictures", commandCheckPictures},
         {"check", commandCheck},
         {"branch-print", commandBranchPrint},
@@ -191,6 +193,10 @@ QString usageText()
         "                              --english); --replace replaces an edition that is there; a\n"
         "                              catalog the check finds errors in is published unless --strict;\n"
         "                              prints the edition folder and its catalogs, pictures and pages\n"
+        "  publish-web CATALOG... --out DIR [--english]  the web edition: a folder of static files\n"
+        "                              a browser opens from a disk or any web server (built beside DIR,\n"
+        "                              moved in by one rename; a DIR holding anything else is refused);\n"
+        "                              prints the folder, catalogs, rows, pictures, pages and bytes\n"
         "  check-pictures --yes        keep the pictures some catalog references (with their forms),\n"
         "                              remove every other file of the picture folder and every\n"
         "                              unreferenced register row; prints what was kept and removed\n"

@@ -1,0 +1,136 @@
+// The reader's shared state: the edition's data as their scripts deliver them, texts in both
+// languages, and small helpers. Names and values are only ever put in as text.
+'use strict';
+var ECAT = (function () {
+  var texts = {
+    ru: {
+      catalogs: 'Каталоги', pages: 'Информация', productPage: 'Информация об изделии', search: 'Поиск',
+      basket: 'Заказ', designation: 'Обозначение', lkn: 'ЛКН', quantity: 'Количество', position: 'Позиция',
+      fit: 'Вписать', find: 'Найти', close: 'Закрыть', addCriterion: 'Ещё условие', found: 'Найдено: ',
+      name: 'Наименование', addToBasket: 'В заказ', qty: 'Количество', print: 'Печать', csv: 'Скачать CSV',
+      clear: 'Очистить', number: '№', remove: 'Убрать', basketEmpty: 'Заказ пуст.', noPicture: 'Нет рисунка',
+      ops: ['равно', 'не равно', 'больше', 'меньше', 'содержит', 'не содержит'], notFound: 'Строка не найдена'
+    },
+    en: {
+      catalogs: 'Catalogs', pages: 'Information', productPage: 'Product information', search: 'Search',
+      basket: 'Order', designation: 'Part Number', lkn: 'LKN', quantity: 'Quantity', position: 'Position',
+      fit: 'Fit', find: 'Find', close: 'Close', addCriterion: 'Add condition', found: 'Found: ',
+      name: 'Nomenclature', addToBasket: 'Add to order', qty: 'Quantity', print: 'Print', csv: 'Download CSV',
+      clear: 'Clear', number: 'No.', remove: 'Remove', basketEmpty: 'The order is empty.', noPicture: 'No picture',
+      ops: ['equal', 'not equal', 'larger', 'smaller', 'contain', 'not contain'], notFound: 'Row not found'
+    }
+  };
+
+  var E = {
+    edition: null,
+    lang: 'ru',
+    catalogs: {},       // tree -> catalog state
+    pictures: {},       // tree + '/' + number -> picture data
+    searchIndex: {},    // tree -> index
+    loaded: {},         // script path -> promise
+    listeners: [],
+  };
+
+  E.t = function (key) { return texts[E.lang][key]; };
+  E.en = function () { return E.lang === 'en'; };
+  // The name of the current language, falling back to the Russian one.
+  E.pick = function (ru, en) { return E.en() && en ? en : ru; };
+
+  E.el = function (tag, className, text) {
+    var node = document.createElement(tag);
+    if (className) node.className = className;
+    if (text !== undefined && text !== null) node.textContent = String(text);
+    return node;
+  };
+  E.clear = function (node) { while (node.firstChild) node.removeChild(node.firstChild); };
+  E.byId = function (id) { return document.getElementById(id); };
+
+  // Loads one of the edition's own scripts once; data arrive through the calls below.
+  E.load = function (path) {
+    if (!E.loaded[path]) {
+      E.loaded[path] = new Promise(function (resolve, reject) {
+        var script = document.createElement('script');
+        script.src = path;
+        script.onload = function () { resolve(); };
+        script.onerror = function () { delete E.loaded[path]; reject(new Error(path)); };
+        document.head.appendChild(script);
+      });
+    }
+    return E.loaded[path];
+  };
+
+  // Tree table names come from the edition; only these name folders.
+  E.catalog = function (tree) { return Object.prototype.hasOwnProperty.call(E.catalogs, tree) ? E.catalogs[tree] : null; };
+
+  E.edition = function (data) {
+    E.editionData = data;
+    data.catalogs.forEach(function (info) {
+      E.catalogs[info.tree] = { info: info, rows: new Map(), kids: new Map(), chunks: new Set(), expanded: new Set() };
+    });
+    E.ready = true;
+    E.listeners.forEach(function (f) { f(); });
+  };
+
+  E.chunk = function (tree, number, rows) {
+    var c = E.catalog(tree);
+    if (!c) return;
+    c.chunks.add(number);
+    rows.forEach(function (a) {
+      var row = { child: a[0], parent: a[1], name: a[2], des: a[3], kol: a[4], nameEn: a[5], desEn: a[6], lkn: a[7],
+                  fnn: a[8], kids: a[9], ill: a[10], chars: a[11], tree: tree };
+      c.rows.set(row.child, row);
+      var list = c.kids.get(row.parent);
+      if (!list) c.kids.set(row.parent, list = []);
+      list.push(row.child);
+    });
+  };
+
+  E.picture = function (tree, number, data) { E.pictures[tree + '/' + number] = data; };
+  E.search = function (tree, data) { E.searchIndex[tree] = data; };
+
+  E.dataPath = function (tree, file) { return 'data/' + encodeURIComponent(tree) + '/' + file; };
+  E.loadChunk = function (tree, number) { return E.load(E.dataPath(tree, 't' + number + '.js')); };
+  E.loadSearch = function (tree) { return E.load(E.dataPath(tree, 'search.js')); };
+  E.loadPicture = function (tree, number) {
+    return E.load(E.dataPath(tree, 'p' + number + '.js')).then(function () { return E.pictures[tree + '/' + number]; });
+  };
+
+  // The children of a row (-1: the roots), loading their chunk when needed.
+  E.children = function (c, child) {
+    if (child === -1) {
+      return (c.chunks.has(0) ? Promise.resolve() : E.loadChunk(c.info.tree, 0)).then(function () { return c.kids.get(-1) || []; });
+    }
+    var row = c.rows.get(child);
+    if (!row || !row.kids) return Promise.resolve([]);
+    var wait = row.kids > 0 && !c.chunks.has(row.kids) ? E.loadChunk(c.info.tree, row.kids) : Promise.resolve();
+    return wait.then(function () { return c.kids.get(child) || []; });
+  };
+
+  // Makes a row known by loading the chunks on its path (read from the search index).
+  E.reveal = function (c, child) {
+    return E.children(c, -1).then(function () {
+      if (c.rows.has(child)) return true;
+      return E.loadSearch(c.info.tree).then(function () {
+        var index = E.searchIndex[c.info.tree], rows = index.rows, parents = new Map(), chunks = new Map();
+        for (var i = 0; i < rows.length; i += 7) { parents.set(rows[i], rows[i + 1]); chunks.set(rows[i], rows[i + 2]); }
+        if (!parents.has(child)) return false;
+        var needed = [], at = child;
+        while (at !== -1 && parents.has(at) && needed.length < 10000) { needed.push(chunks.get(at)); at = parents.get(at); }
+        return Promise.all(needed.filter(function (k) { return !c.chunks.has(k); })
+          .map(function (k) { return E.loadChunk(c.info.tree, k); })).then(function () { return c.rows.has(child); });
+      });
+    });
+  };
+
+  E.path = function (c, child) {
+    var path = [], row = c.rows.get(child);
+    while (row && path.length < 10000) { path.unshift(row); row = c.rows.get(row.parent); }
+    return path;
+  };
+
+  E.rowName = function (row) { return E.pick(row.name, row.nameEn); };
+  E.rowDes = function (row) { return E.pick(row.des, row.desEn); };
+  E.hash = function (tree, child) { return '#/' + encodeURIComponent(tree) + (child === undefined ? '' : '/' + child); };
+  E.texts = texts;
+  return E;
+})();

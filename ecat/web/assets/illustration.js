@@ -1,0 +1,157 @@
+// The illustration with its position labels as elements over the picture, never burnt in;
+// labels follow the picture through zoom (wheel, pinch, buttons) and pan.
+'use strict';
+ECAT.Illustration = (function (E) {
+  var SVG = 'http://www.w3.org/2000/svg';
+  var box, img, leaders, data = null, labels = [], scale = 1, ox = 0, oy = 0, fitted = true;
+  var handlers = { click: function () {}, hover: function () {} };
+  var active = new Set(), hovered = new Set(), pointers = new Map(), pinch = null;
+
+  function fit() {
+    if (!data) return;
+    var w = box.clientWidth, h = box.clientHeight;
+    scale = Math.min(w / data.w, h / data.h) || 1;
+    ox = (w - data.w * scale) / 2;
+    oy = (h - data.h * scale) / 2;
+    fitted = true;
+    layout();
+  }
+
+  function zoomAt(factor, cx, cy) {
+    var next = Math.max(0.02, Math.min(40, scale * factor));
+    factor = next / scale;
+    ox = cx - (cx - ox) * factor;
+    oy = cy - (cy - oy) * factor;
+    scale = next;
+    fitted = false;
+    layout();
+  }
+
+  // Top-left corner of a label: beyond the end of its leader, away from the pointed place.
+  function layout() {
+    if (!data) return;
+    img.style.left = ox + 'px';
+    img.style.top = oy + 'px';
+    img.style.width = (data.w * scale) + 'px';
+    img.style.height = (data.h * scale) + 'px';
+    if (data.small) img.sizes = Math.max(1, Math.round(data.w * scale * (window.devicePixelRatio || 1))) + 'px';
+    labels.forEach(function (l) {
+      var p = l.p, x1 = p[1] * scale + ox, y1 = p[2] * scale + oy, x2 = p[3] * scale + ox, y2 = p[4] * scale + oy;
+      var w = l.node.offsetWidth, h = l.node.offsetHeight;
+      l.node.style.left = (p[1] <= p[3] ? x2 : x2 - w) + 'px';
+      l.node.style.top = (p[2] < p[4] ? y2 : y2 - h) + 'px';
+      l.line.setAttribute('x1', x1); l.line.setAttribute('y1', y1);
+      l.line.setAttribute('x2', x2); l.line.setAttribute('y2', y2);
+    });
+  }
+
+  function paint() {
+    labels.forEach(function (l) {
+      var on = active.has(l.index), over = hovered.has(l.index);
+      l.node.classList.toggle('active', on);
+      l.node.classList.toggle('hover', over && !on);
+      l.line.classList.toggle('active', on || over);
+    });
+  }
+
+  function local(event) {
+    var r = box.getBoundingClientRect();
+    return { x: event.clientX - r.left, y: event.clientY - r.top };
+  }
+
+  function bindGestures() {
+    box.addEventListener('wheel', function (event) {
+      if (!data) return;
+      event.preventDefault();
+      var at = local(event);
+      zoomAt(event.deltaY < 0 ? 1.2 : 1 / 1.2, at.x, at.y);
+    }, { passive: false });
+    box.addEventListener('pointerdown', function (event) {
+      if (!data || event.target.classList.contains('label')) return;
+      box.setPointerCapture(event.pointerId);
+      pointers.set(event.pointerId, local(event));
+      if (pointers.size === 2) {
+        var ps = Array.from(pointers.values());
+        pinch = { d: Math.hypot(ps[0].x - ps[1].x, ps[0].y - ps[1].y) || 1 };
+      }
+    });
+    box.addEventListener('pointermove', function (event) {
+      if (!pointers.has(event.pointerId)) return;
+      var before = pointers.get(event.pointerId), now = local(event);
+      pointers.set(event.pointerId, now);
+      if (pointers.size === 2 && pinch) {
+        var ps = Array.from(pointers.values());
+        var d = Math.hypot(ps[0].x - ps[1].x, ps[0].y - ps[1].y) || 1;
+        zoomAt(d / pinch.d, (ps[0].x + ps[1].x) / 2, (ps[0].y + ps[1].y) / 2);
+        pinch.d = d;
+      } else if (pointers.size === 1) {
+        ox += now.x - before.x;
+        oy += now.y - before.y;
+        fitted = false;
+        layout();
+      }
+    });
+    var up = function (event) { pointers.delete(event.pointerId); if (pointers.size < 2) pinch = null; };
+    box.addEventListener('pointerup', up);
+    box.addEventListener('pointercancel', up);
+  }
+
+  return {
+    init: function (element, on) {
+      box = element;
+      handlers = on;
+      bindGestures();
+      E.byId('zoom-in').addEventListener('click', function () { zoomAt(1.25, box.clientWidth / 2, box.clientHeight / 2); });
+      E.byId('zoom-out').addEventListener('click', function () { zoomAt(0.8, box.clientWidth / 2, box.clientHeight / 2); });
+      E.byId('zoom-fit').addEventListener('click', fit);
+      window.addEventListener('resize', function () { if (fitted) fit(); else layout(); });
+    },
+    // Shows a picture's data (null: none); `owner` is the row the picture belongs to.
+    show: function (picture, owner) {
+      var same = data === picture;
+      E.byId('picture-caption').textContent = picture ? E.pick(picture.cap, picture.capEn) : (owner ? E.t('noPicture') : '');
+      if (same) return;
+      data = picture;
+      E.clear(box);
+      labels = [];
+      active.clear();
+      hovered.clear();
+      if (!picture) return;
+      img = document.createElement('img');
+      img.alt = '';
+      img.draggable = false;
+      img.src = 'pictures/' + encodeURIComponent(picture.src);
+      if (picture.small) img.srcset = 'pictures/' + encodeURIComponent(picture.small) + ' ' + picture.sw + 'w, '
+        + 'pictures/' + encodeURIComponent(picture.src) + ' ' + picture.w + 'w';
+      box.appendChild(img);
+      leaders = document.createElementNS(SVG, 'svg');
+      leaders.setAttribute('class', 'leaders');
+      box.appendChild(leaders);
+      picture.pos.forEach(function (p, index) {
+        var node = E.el('div', 'label', p[0]);
+        node.title = p[7] || '';
+        node.dataset.index = index;
+        node.addEventListener('click', function (event) { event.stopPropagation(); handlers.click(p); });
+        node.addEventListener('mouseenter', function () { handlers.hover(p); });
+        node.addEventListener('mouseleave', function () { handlers.hover(null); });
+        var line = document.createElementNS(SVG, 'line');
+        leaders.appendChild(line);
+        box.appendChild(node);
+        labels.push({ p: p, node: node, line: line, index: index });
+      });
+      fit();
+    },
+    // Marks the labels of the positions `match` accepts as selected (or hovered).
+    mark: function (match, hover) {
+      var set = hover ? hovered : active;
+      set.clear();
+      labels.forEach(function (l) { if (match && match(l.p)) set.add(l.index); });
+      paint();
+    },
+    position: function (match) {
+      var found = labels.find(function (l) { return match(l.p); });
+      return found ? found.p[0] : '';
+    },
+    relayout: function () { if (fitted) fit(); else layout(); },
+  };
+})(ECAT);

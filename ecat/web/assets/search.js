@@ -1,0 +1,131 @@
+// Search over the edition's index: names, designations and characteristic values with the
+// operators of the desktop search window. Every criterion must hold.
+'use strict';
+ECAT.Search = (function (E) {
+  var NAME = 'name', DES = 'des';
+  var handlers = { open: function () {} };
+
+  function readNumber(text) {
+    var plain = String(text).trim().replace(',', '.');
+    return /^-?(\d+\.?\d*|\.\d+)$/.test(plain) ? parseFloat(plain) : null;
+  }
+
+  // One comparison of a stored text with a criterion, as the desktop search makes it.
+  function test(op, stored, value, number) {
+    stored = stored === null || stored === undefined ? '' : String(stored);
+    switch (op) {
+      case 1: return stored !== value;
+      case 2: case 3: {
+        var s = readNumber(stored);
+        var larger = (number !== null && s !== null) ? s > number : stored > value;
+        var smaller = (number !== null && s !== null) ? s < number : stored < value;
+        return op === 2 ? larger : smaller;
+      }
+      case 4: return stored.toLocaleLowerCase().indexOf(value.toLocaleLowerCase()) >= 0;
+      case 5: return stored.toLocaleLowerCase().indexOf(value.toLocaleLowerCase()) < 0;
+      default: return stored === value;
+    }
+  }
+
+  // Row numbers of the index that meet one criterion.
+  function matches(index, criterion) {
+    var result = new Set(), op = criterion.op, value = criterion.value, number = readNumber(value);
+    var rows = index.rows, en = E.en();
+    if (criterion.field === NAME || criterion.field === DES) {
+      var offset = (criterion.field === NAME ? 3 : 4) + (en ? 2 : 0);
+      for (var i = 0, n = 0; i < rows.length; i += 7, ++n) {
+        var text = rows[i + offset] || (en ? rows[i + offset - 2] : '');
+        if (test(op, text, value, number)) result.add(n);
+      }
+      return result;
+    }
+    var column = index.har[criterion.field];
+    if (!column) return result;
+    var values = en ? column[2] : column[1];
+    for (var k = 0; k < column[0].length; ++k)
+      if (test(op, values[k], value, number)) result.add(column[0][k]);
+    return result;
+  }
+
+  function run(tree, criteria) {
+    var index = E.searchIndex[tree], found = null;
+    criteria.forEach(function (criterion) {
+      var set = matches(index, criterion);
+      found = found === null ? set : new Set(Array.from(found).filter(function (n) { return set.has(n); }));
+    });
+    return Array.from(found || []).sort(function (a, b) { return a - b; }).map(function (n) {
+      var r = index.rows, i = n * 7;
+      return { child: r[i], name: E.pick(r[i + 3], r[i + 5]), des: E.pick(r[i + 4], r[i + 6]) };
+    });
+  }
+
+  function parameterOptions(select) {
+    var har = E.editionData.har;
+    E.clear(select);
+    var add = function (value, text) { var o = E.el('option', null, text); o.value = value; select.appendChild(o); };
+    Object.keys(har).forEach(function (key) { var name = E.en() ? har[key][1] : har[key][0]; if (name) add(key, name); });
+    add(NAME, E.t('name'));
+    add(DES, E.t('designation'));
+  }
+
+  function addCriterion() {
+    var row = E.el('div', 'criterion');
+    var parameter = E.el('select', 'parameter'), op = E.el('select', 'operator'), value = E.el('input', 'value');
+    parameterOptions(parameter);
+    E.t('ops').forEach(function (text, i) { var o = E.el('option', null, text); o.value = i; op.appendChild(o); });
+    value.type = 'text';
+    value.addEventListener('keydown', function (event) { if (event.key === 'Enter') E.byId('search-run').click(); });
+    row.appendChild(parameter); row.appendChild(op); row.appendChild(value);
+    E.byId('criteria').appendChild(row);
+  }
+
+  function criteria() {
+    return Array.from(document.querySelectorAll('#criteria .criterion')).map(function (row) {
+      return { field: row.querySelector('.parameter').value, op: Number(row.querySelector('.operator').value),
+               value: row.querySelector('.value').value.trim() };
+    }).filter(function (c) { return c.value !== ''; });
+  }
+
+  function showResults(tree, found) {
+    var list = E.byId('search-results');
+    E.clear(list);
+    E.byId('search-count').textContent = E.t('found') + found.length;
+    found.slice(0, 500).forEach(function (hit) {
+      var item = E.el('li'), link = E.el('a', null, hit.name + (hit.des ? '  ' + hit.des : ''));
+      link.href = E.hash(tree, hit.child);
+      item.appendChild(link);
+      list.appendChild(item);
+    });
+  }
+
+  return {
+    init: function (on) {
+      handlers = on;
+      E.byId('criterion-add').addEventListener('click', addCriterion);
+      E.byId('search-close').addEventListener('click', function () { E.byId('search-panel').hidden = true; });
+      E.byId('search-run').addEventListener('click', function () {
+        var tree = handlers.tree();
+        if (!tree) return;
+        var list = criteria();
+        if (!list.length) return;
+        E.loadSearch(tree).then(function () { showResults(tree, run(tree, list)); });
+      });
+    },
+    open: function () {
+      var panel = E.byId('search-panel');
+      panel.hidden = !panel.hidden;
+      if (!panel.hidden && !document.querySelector('#criteria .criterion')) addCriterion();
+      var tree = handlers.tree();
+      if (!panel.hidden && tree) E.loadSearch(tree);
+    },
+    relabel: function () {
+      document.querySelectorAll('#criteria .criterion').forEach(function (row) {
+        var parameter = row.querySelector('.parameter'), chosen = parameter.value;
+        parameterOptions(parameter);
+        parameter.value = chosen;
+        Array.from(row.querySelector('.operator').options).forEach(function (o, i) { o.textContent = E.t('ops')[i]; });
+      });
+    },
+    run: run,
+  };
+})(ECAT);

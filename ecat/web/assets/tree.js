@@ -1,0 +1,158 @@
+// The structure tree as a virtual list: only the rows in view exist as elements, so a branch of
+// any size opens as fast as a small one. Keys: arrows, Home/End, Enter; expand and collapse.
+'use strict';
+ECAT.Tree = (function (E) {
+  var ROW = 22;
+  var box, space, catalog = null, visible = [], depth = new Map(), selected = null, hovered = null;
+  var handlers = { select: function () {}, hover: function () {} };
+
+  function flatten() {
+    visible = [];
+    depth = new Map();
+    if (!catalog) return;
+    (function walk(parent, level) {
+      (catalog.kids.get(parent) || []).forEach(function (child) {
+        visible.push(child);
+        depth.set(child, level);
+        if (catalog.expanded.has(child)) walk(child, level + 1);
+      });
+    })(-1, 0);
+  }
+
+  function render() {
+    space.style.height = (visible.length * ROW) + 'px';
+    var first = Math.max(0, Math.floor(box.scrollTop / ROW) - 5);
+    var last = Math.min(visible.length, first + Math.ceil(box.clientHeight / ROW) + 10);
+    E.clear(space);
+    for (var i = first; i < last; ++i) space.appendChild(rowElement(visible[i], i));
+    if (selected !== null) box.setAttribute('aria-activedescendant', 'r-' + selected);
+  }
+
+  function rowElement(child, index) {
+    var row = catalog.rows.get(child);
+    var node = E.el('div', 'row');
+    node.id = 'r-' + child;
+    node.dataset.child = child;
+    node.setAttribute('role', 'treeitem');
+    node.setAttribute('aria-level', depth.get(child) + 1);
+    node.style.top = (index * ROW) + 'px';
+    node.style.paddingLeft = (depth.get(child) * 16 + 2) + 'px';
+    var open = catalog.expanded.has(child);
+    if (row.kids) node.setAttribute('aria-expanded', open ? 'true' : 'false');
+    if (child === selected) { node.classList.add('selected'); node.setAttribute('aria-selected', 'true'); }
+    if (child === hovered) node.classList.add('hover');
+    var toggle = E.el('span', 'toggle', row.kids ? (open ? '▾' : '▸') : '');
+    node.appendChild(toggle);
+    node.appendChild(E.el('span', 'name', E.rowName(row)));
+    var des = E.rowDes(row);
+    if (des) node.appendChild(E.el('span', 'des', des));
+    if (row.kol) node.title = E.t('quantity') + ' ' + row.kol;
+    return node;
+  }
+
+  function setExpanded(child, open) {
+    if (open) {
+      return E.children(catalog, child).then(function () { catalog.expanded.add(child); flatten(); render(); });
+    }
+    catalog.expanded.delete(child);
+    flatten();
+    render();
+    return Promise.resolve();
+  }
+
+  function scrollTo(child) {
+    var index = visible.indexOf(child);
+    if (index < 0) return;
+    var top = index * ROW;
+    if (top < box.scrollTop) box.scrollTop = top;
+    else if (top + ROW > box.scrollTop + box.clientHeight) box.scrollTop = top + ROW - box.clientHeight;
+  }
+
+  function move(child, push) {
+    if (child === undefined || child === null) return;
+    handlers.select(child, push);
+  }
+
+  function onKey(event) {
+    if (!catalog || !visible.length) return;
+    var index = selected === null ? -1 : visible.indexOf(selected);
+    var row = selected === null ? null : catalog.rows.get(selected);
+    var page = Math.max(1, Math.floor(box.clientHeight / ROW) - 1);
+    switch (event.key) {
+      case 'ArrowDown': move(visible[Math.min(visible.length - 1, index + 1)]); break;
+      case 'ArrowUp': move(visible[Math.max(0, index - 1)]); break;
+      case 'PageDown': move(visible[Math.min(visible.length - 1, index + page)]); break;
+      case 'PageUp': move(visible[Math.max(0, index - page)]); break;
+      case 'Home': move(visible[0]); break;
+      case 'End': move(visible[visible.length - 1]); break;
+      case 'ArrowRight':
+        if (row && row.kids) {
+          if (!catalog.expanded.has(row.child)) setExpanded(row.child, true);
+          else move((catalog.kids.get(row.child) || [])[0]);
+        }
+        break;
+      case 'ArrowLeft':
+        if (row && catalog.expanded.has(row.child)) setExpanded(row.child, false);
+        else if (row && row.parent !== -1) move(row.parent);
+        break;
+      case 'Enter':
+        if (row && row.kids) setExpanded(row.child, !catalog.expanded.has(row.child));
+        break;
+      default: return;
+    }
+    event.preventDefault();
+  }
+
+  function rowOf(event) {
+    var node = event.target.closest ? event.target.closest('.row') : null;
+    return node ? Number(node.dataset.child) : null;
+  }
+
+  return {
+    init: function (element, on) {
+      box = element;
+      space = box.querySelector('.tree-space');
+      handlers = on;
+      box.addEventListener('scroll', function () { render(); });
+      box.addEventListener('keydown', onKey);
+      box.addEventListener('click', function (event) {
+        var child = rowOf(event);
+        if (child === null) return;
+        if (event.target.classList.contains('toggle')) setExpanded(child, !catalog.expanded.has(child));
+        else move(child, true);
+        box.focus({ preventScroll: true });
+      });
+      box.addEventListener('dblclick', function (event) {
+        var child = rowOf(event);
+        if (child !== null && catalog.rows.get(child).kids) setExpanded(child, !catalog.expanded.has(child));
+      });
+      box.addEventListener('mouseover', function (event) {
+        var child = rowOf(event);
+        if (child !== hovered) { hovered = child; handlers.hover(child); render(); }
+      });
+      box.addEventListener('mouseleave', function () { hovered = null; handlers.hover(null); render(); });
+      window.addEventListener('resize', function () { if (catalog) render(); });
+    },
+    show: function (c) {
+      if (catalog !== c) { catalog = c; selected = null; box.scrollTop = 0; }
+      flatten();
+      render();
+    },
+    // Selects a known row: its ancestors are opened (their chunks loaded) and it is scrolled into view.
+    select: function (child) {
+      var path = E.path(catalog, child);
+      var opening = path.slice(0, -1).filter(function (row) { return !catalog.expanded.has(row.child); });
+      return Promise.all(opening.map(function (row) { return E.children(catalog, row.child); })).then(function () {
+        opening.forEach(function (row) { catalog.expanded.add(row.child); });
+        selected = child;
+        flatten();
+        scrollTo(child);
+        render();
+      });
+    },
+    // A row hovered on the picture is marked in the tree.
+    hover: function (child) { hovered = child; if (catalog) render(); },
+    selected: function () { return selected; },
+    refresh: function () { if (catalog) render(); },
+  };
+})(ECAT);
