@@ -104,7 +104,15 @@ bool prepare(const DxfSplineData &s, Curve &c)
     const std::vector<double> &k = s.knots;
     const bool knotsRise = rising(k);
     const bool fits = knotsRise && k.size() == n + size_t(p) + 1 && k[size_t(p)] < k[n];
-    const bool runsRound = (s.closed || s.periodic) && s.control.front() != s.control.back();
+    // Control points that end on the first one, or repeat the first `p` at the end, close the
+    // curve themselves.
+    bool wrapped = s.control.front() == s.control.back();
+    if (!wrapped && n > size_t(2 * p)) {
+        wrapped = true;
+        for (size_t i = 0; i < size_t(p) && wrapped; ++i)
+            wrapped = s.control[n - size_t(p) + i] == s.control[i];
+    }
+    const bool runsRound = (s.closed || s.periodic) && !wrapped;
     if (runsRound) {
         const bool clamped = fits && k[0] == k[size_t(p)];
         if (knotsRise && k.size() == n + 1 && periodicKnots(c, k, n)) {

@@ -216,6 +216,11 @@ TEST(DxfDrawing, SplinesAreDrawnAsTheirCurves)
                                                  {0, 1, 2, 3, 4, 5, 6, 7}, square),
          0, 440.0 / 48, true},
         {"no knots", spline({{0, "SPLINE"}, {70, "0"}, {71, "3"}, {73, "4"}}, {}, square), 0, 10, false},
+        {"periodic cubic, its points wrapped in the file",
+         spline({{0, "SPLINE"}, {70, "3"}, {71, "3"}, {72, "11"}, {73, "7"}}, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10},
+                std::initializer_list<std::pair<QPointF, double>>{square[0], square[1], square[2], square[3], square[0],
+                                                                  square[1], square[2]}),
+         0, 440.0 / 48, true},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
