@@ -6,6 +6,7 @@
 #include "report/report_text.h"
 #include "store/catalog_schema.h"
 #include "store/store.h"
+#include "cli_runner.h"
 #include "temp_workspace.h"
 
 #include <QDir>
@@ -439,6 +440,42 @@ TEST(PaperCatalogColumns, FreeWidthIsSharedAndFnnAndDesignationsStayOnOneLine)
     }
     for (int i = 1; i < c.size(); ++i)
         EXPECT_GE(c[i].left, c[i - 1].left + c[i - 1].width) << i;
+}
+
+} // namespace
+
+namespace {
+
+// `ecat-cli paper` end to end on the demo workspace.
+TEST(PaperCatalogCli, WritesNumberedFilesAndRefusesEightColumnsWithTheMessage)
+{
+    test::TempFolder folder;
+    const auto run = [&](QStringList arguments) {
+        return test::runCli(QStringList{QStringLiteral("--workspace"), folder.path()} + arguments);
+    };
+    ASSERT_EQ(run({QStringLiteral("demo")}).code, 0);
+    const test::CliRun book = run({QStringLiteral("paper"), QStringLiteral("Tree001"), QStringLiteral("--out"), folder.file(QStringLiteral("b.pdf")),
+                                   QStringLiteral("--title"), QStringLiteral("Каталог"), QStringLiteral("--columns"), QStringLiteral("ФНН,Масса"),
+                                   QStringLiteral("--no-index")});
+    ASSERT_EQ(book.code, 0) << book.err.toStdString();
+    const QStringList files = book.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    ASSERT_GE(files.size(), 2);
+    EXPECT_EQ(files[0], folder.file(QStringLiteral("b001.pdf")));
+    EXPECT_EQ(files[1], folder.file(QStringLiteral("b002.pdf")));
+    EXPECT_TRUE(book.err.isEmpty()) << book.err.toStdString(); // no progress lines into a pipe
+    const QString text = runProgram(QStringLiteral("pdftotext"), {files[0], QStringLiteral("-")});
+    EXPECT_TRUE(text.contains(QStringLiteral("Каталог")));
+    EXPECT_TRUE(text.contains(QStringLiteral("Содержание")));
+    EXPECT_FALSE(runProgram(QStringLiteral("pdftotext"), {files.last(), QStringLiteral("-")}).contains(QStringLiteral("Указатель обозначений")));
+
+    const test::CliRun tooMany = run({QStringLiteral("paper"), QStringLiteral("Tree001"), QStringLiteral("--out"), folder.file(QStringLiteral("c.pdf")),
+                                      QStringLiteral("--columns"),
+                                      QStringLiteral("Цена,ФНН,Масса,Материал,Обозначение при заказе,Габаритные размеры,Примечание,Стандарт на изготовление")});
+    EXPECT_EQ(tooMany.code, 1);
+    EXPECT_TRUE(tooMany.err.contains(QStringLiteral("Выбрано слишком много характеристик. Уберите не меньше 1 характеристик.")))
+        << tooMany.err.toStdString();
+    EXPECT_FALSE(QFile::exists(folder.file(QStringLiteral("c001.pdf"))));
+    EXPECT_EQ(run({QStringLiteral("paper"), QStringLiteral("Tree001"), QStringLiteral("--out"), folder.file(QStringLiteral("d.pdf"))}).code, 2);
 }
 
 } // namespace
