@@ -1,6 +1,7 @@
 // The electronic edition published from a workspace: what it holds, what it leaves out, the
 // replace question, whole-or-nothing, and the edition read from read-only media.
 
+#include "app/startup.h"
 #include "app/workspace.h"
 #include "cli_runner.h"
 #include "publishing/electronic_export.h"
@@ -19,6 +20,7 @@
 #include <QThread>
 #include <gtest/gtest.h>
 
+#include <sys/mount.h>
 #include <unistd.h>
 
 using namespace ecat;
@@ -257,6 +259,36 @@ TEST_F(ElectronicEdition, IsReadFromReadOnlyMediaAndRefusesEveryWrite)
         EXPECT_EQ(refused.err, QStringLiteral("ecat-cli: Каталог открыт только для чтения: изменения не сохраняются.\n"))
             << write.join(u' ').toStdString();
     }
+}
+
+TEST_F(ElectronicEdition, StartsFromAReadOnlyFileSystemWithoutTellingOfTheMissingCatPath)
+{
+    // A read-only file system refuses root as well: the nearest thing to a CD.
+    if (geteuid() != 0)
+        GTEST_SKIP() << "a read-only file system is mounted only as root";
+    ASSERT_EQ(run({QStringLiteral("publish"), QStringLiteral("Tree001"), QStringLiteral("Tree002")}).code, 0);
+    const QString media = folder.file(QStringLiteral("cd"));
+    QDir().mkpath(media);
+    const QByteArray mountPoint = media.toLocal8Bit();
+    if (mount("tmpfs", mountPoint.constData(), "tmpfs", 0, "size=256m") != 0)
+        GTEST_SKIP() << "tmpfs cannot be mounted here";
+    struct Unmount {
+        QByteArray path;
+        ~Unmount() { umount2(path.constData(), MNT_DETACH); }
+    } unmount{mountPoint};
+    QProcess copy;
+    copy.start(QStringLiteral("cp"), {QStringLiteral("-a"), root() + QStringLiteral("/."), media});
+    ASSERT_TRUE(copy.waitForFinished() && copy.exitCode() == 0);
+    ASSERT_EQ(mount(nullptr, mountPoint.constData(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr), 0);
+
+    store::Store store;
+    const app::StartupOutcome outcome = app::startWorkspace(store, media);
+    EXPECT_TRUE(outcome.workspaceFound) << outcome.problem.detail.toStdString();
+    EXPECT_TRUE(outcome.readOnly);
+    EXPECT_TRUE(outcome.registerHasRows);
+    EXPECT_TRUE(outcome.dataFolderNotice.isEmpty());
+    EXPECT_EQ(outcome.dataFolder, app::WorkspacePaths(media).defaultDataFolder());
+    app::shutdownWorkspace(store);
 }
 
 } // namespace
