@@ -89,7 +89,8 @@ void updateCatalogText(store::Store &store, const QString &treeLink, RegisterTex
                     {QStringLiteral("tree"), treeLink}})
             .numRowsAffected();
     if (changed == 0)
-        throw store::StoreError(QStringLiteral("The catalog %1 is no longer in the register.").arg(treeLink));
+        throw store::LocalizedError(QStringLiteral("Каталога %1 больше нет в реестре.").arg(treeLink),
+                                    QStringLiteral("The catalog %1 is no longer in the register.").arg(treeLink));
 }
 
 } // namespace ecat::app

@@ -84,7 +84,8 @@ void PendingPictures::openJournal()
         opened = m_journal.open(QIODevice::WriteOnly | QIODevice::NewOnly);
     }
     if (!opened)
-        throw StoreError(QStringLiteral("Cannot write in the picture folder %1").arg(m_folder));
+        throw store::LocalizedError(QStringLiteral("Нельзя записать в папку рисунков %1").arg(m_folder),
+                                    QStringLiteral("Cannot write in the picture folder %1").arg(m_folder));
     if (m_store) {
         // Inside the command's transaction: the row exists exactly when the command committed.
         if (!m_store->tableExists(kMarkerTable))
@@ -99,7 +100,8 @@ void PendingPictures::writeLine(const QByteArray &line)
     openJournal();
     // On disk before the picture is, so that a kill cannot leave a file the journal misses.
     if (m_journal.write(line) != line.size() || !m_journal.flush())
-        throw StoreError(QStringLiteral("Cannot write in the picture folder %1").arg(m_folder));
+        throw store::LocalizedError(QStringLiteral("Нельзя записать в папку рисунков %1").arg(m_folder),
+                                    QStringLiteral("Cannot write in the picture folder %1").arg(m_folder));
 }
 
 QString PendingPictures::note(const QString &fileName)

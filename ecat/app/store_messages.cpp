@@ -27,6 +27,8 @@ QString storeErrorText(const store::StoreError &error, UiLanguage language)
 {
     if (const auto *missing = dynamic_cast<const store::MissingRow *>(&error))
         return missingRowText(missing->child(), missing->table(), language);
+    if (const auto *localized = dynamic_cast<const store::LocalizedError *>(&error))
+        return language == UiLanguage::English ? localized->english() : localized->message();
     if (dynamic_cast<const store::ReadOnlyCatalog *>(&error))
         return readOnlyCatalogText(language);
     if (dynamic_cast<const store::DiskFull *>(&error))

@@ -10,8 +10,9 @@ class StoreError;
 
 namespace ecat::app {
 
-// The text of a store failure for the user: a read-only catalog, a full disk and a missing row in
-// the interface's language, any other failure as the store gave it.
+// The text of a store failure for the user: a read-only catalog, a full disk, a missing row and
+// any refusal with an English form in the interface's language, any other failure as the store
+// gave it.
 QString storeErrorText(const store::StoreError &error, UiLanguage language);
 
 QString readOnlyCatalogText(UiLanguage language);

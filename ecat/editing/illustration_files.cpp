@@ -50,14 +50,16 @@ void PictureFolderWrite::store(const QString &sourcePath, const QString &fileNam
         // Set aside under a hidden name, so that a failed command can put it back.
         QTemporaryFile copy(QDir(m_folder).filePath(QStringLiteral(".") + fileName + QStringLiteral(".replaced-XXXXXX")));
         if (!copy.open())
-            throw StoreError(QStringLiteral("Cannot write in the picture folder %1").arg(m_folder));
+            throw store::LocalizedError(QStringLiteral("Нельзя записать в папку рисунков %1").arg(m_folder),
+                                        QStringLiteral("Cannot write in the picture folder %1").arg(m_folder));
         const QString copyPath = copy.fileName();
         copy.close();
         copy.remove();
         // Noted before the rename, so that a kill after it still finds the drawing to put back.
         m_pending.noteSetAside(fileName, QFileInfo(copyPath).fileName());
         if (!QFile::rename(target, copyPath))
-            throw StoreError(QStringLiteral("Cannot replace the picture %1").arg(target));
+            throw store::LocalizedError(QStringLiteral("Нельзя заменить рисунок %1").arg(target),
+                                        QStringLiteral("Cannot replace the picture %1").arg(target));
         m_setAside << std::pair{target, copyPath};
     } else {
         m_pending.note(fileName);

@@ -143,7 +143,14 @@ std::optional<SiblingOrder> moveSiblingBefore(store::Store &store, const QString
     const browser::TreeRow row = readTreeRow(store, treeTable, child);
     const browser::TreeRow before = readTreeRow(store, treeTable, beforeChild);
     if (row.parent != before.parent || child == beforeChild)
-        throw store::StoreError(QStringLiteral("row %1 is not a sibling of row %2").arg(beforeChild).arg(child));
+        throw store::LocalizedError(
+            QStringLiteral("Строку %1 можно поставить только перед другой строкой того же уровня и той же ветви, "
+                           "а строка %2 к ним не относится.")
+                .arg(child)
+                .arg(beforeChild),
+            QStringLiteral("Row %1 can only be moved before another row of its own branch and level; row %2 is not one.")
+                .arg(child)
+                .arg(beforeChild));
     if (hasEmptySortPoz(store, treeTable))
         renumberSortPoz(store, treeTable);
     const QVector<Sibling> siblings = fillSortBuffer(store, table, row.parent);

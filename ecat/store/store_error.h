@@ -26,6 +26,17 @@ public:
     DiskFull() : StoreError(QStringLiteral("Диск заполнен: данные не изменены.")) {}
 };
 
+// A refusal told in Russian, or in English where the interface is English (front ends pick the
+// form through their text of store failures).
+class LocalizedError : public StoreError {
+public:
+    LocalizedError(const QString &russian, const QString &english) : StoreError(russian), m_english(english) {}
+    QString english() const { return m_english; }
+
+private:
+    QString m_english;
+};
+
 // A command names a tree row that the catalog does not hold (another program may have deleted
 // it). Front ends say so in the interface's language.
 class MissingRow : public StoreError {

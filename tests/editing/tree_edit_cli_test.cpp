@@ -83,10 +83,23 @@ TEST_F(TreeEditCliTest, RefusalsChangeNothing)
     for (const Case &c : cases) {
         const CliRun result = run(c.arguments);
         EXPECT_EQ(result.code, c.code) << c.what << ": " << result.err.toStdString();
-        if (c.code == 1)
+        if (c.code == 1) {
             EXPECT_TRUE(result.err.startsWith(QStringLiteral("ecat-cli: "))) << c.what;
+        }
     }
     EXPECT_EQ(tree(), before);
+}
+
+TEST_F(TreeEditCliTest, ARefusedMoveIsToldInTheInterfacesLanguage)
+{
+    const QStringList move{QStringLiteral("move"), QStringLiteral("Tree001"), QStringLiteral("2"), QStringLiteral("--before"),
+                           QStringLiteral("13")};
+    EXPECT_EQ(run(move).err.trimmed(),
+              QStringLiteral("ecat-cli: Строку 2 можно поставить только перед другой строкой того же уровня и той же ветви, "
+                             "а строка 13 к ним не относится."));
+    EXPECT_EQ(run(QStringList{QStringLiteral("--lang"), QStringLiteral("en")} + move).err.trimmed(),
+              QStringLiteral("ecat-cli: Row 2 can only be moved before another row of its own branch and level; row 13 is not "
+                             "one."));
 }
 
 } // namespace
