@@ -112,8 +112,9 @@ TEST(Startup, UnreadableCatPathOrFailedRewriteIsReported)
         const app::DataFolderNotice &notice = outcome.dataFolderNotice;
         EXPECT_EQ(notice.unreadable, c.unreadable);
         EXPECT_EQ(!notice.rewriteError.isEmpty(), c.rewriteFails);
-        if (!c.rewriteFails)
+        if (!c.rewriteFails) {
             EXPECT_EQ(firstLineOf(paths.catPathFile()), paths.defaultDataFolder());
+        }
         const QString russian = app::dataFolderNoticeText(notice, app::UiLanguage::Russian);
         const QString english = app::dataFolderNoticeText(notice, app::UiLanguage::English);
         EXPECT_EQ(russian.isEmpty(), notice.isEmpty());

@@ -67,7 +67,7 @@ TEST(DemoCallouts, LabelsCoverThePrintedNumbersInEveryFormat)
         {"jpg", true}, {"png", true}, {"bmp", true}, {"pcx", true}, {"dxf", false}, {"emf", false}, {"wmf", false},
     };
     for (const auto &f : formats) {
-        for (const auto [partCount, seed] : {std::pair{6, 3}, std::pair{11, 17}}) {
+        for (const auto &[partCount, seed] : {std::pair{6, 3}, std::pair{11, 17}}) {
             SCOPED_TRACE(testing::Message() << f.format << " parts " << partCount << " seed " << seed);
             const QString format = QString::fromLatin1(f.format);
             const DemoPicture demo = demoPicture(format, partCount, seed);
@@ -130,8 +130,9 @@ TEST(DemoCallouts, LabelsCoverThePrintedNumbersInEveryFormat)
                     }
                 EXPECT_EQ(stray, 0) << "number " << positions[i].number.toStdString() << " at " << box.x() << ","
                                     << box.y();
-                if (f.printsNumbers)
+                if (f.printsNumbers) {
                     EXPECT_GT(printed, 10) << "number " << positions[i].number.toStdString() << " is not printed";
+                }
             }
         }
     }

@@ -98,8 +98,9 @@ TEST(Cli, CatalogLifeCycleOnTheDemoWorkspace)
     for (const QString &line : lines) {
         const QStringList f = line.split(u'\t');
         depthOf.insert(f[1], f[0].toInt());
-        if (f[2] != QLatin1String("-1"))
+        if (f[2] != QLatin1String("-1")) {
             EXPECT_EQ(depthOf.value(f[2], -5) + 1, f[0].toInt()) << line.toStdString();
+        }
     }
 
     // Details of the first part of the engine's first assembly, with its position on the drawing.

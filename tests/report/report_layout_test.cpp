@@ -64,8 +64,9 @@ TEST(ReportLayout, DetailsBreakIntoPagesWithHeaderAndFooterOnEach)
         for (const PlacedBand *d : details)
             EXPECT_EQ(d->texts[0].text, QStringLiteral("Строка %1").arg(next++));
         EXPECT_LE(details.last()->area.bottom(), footerTop);
-        if (p + 1 < document.pages.size())
+        if (p + 1 < document.pages.size()) {
             EXPECT_GT(details.last()->area.bottom() + 20, footerTop) << "room was left for another band";
+        }
     }
     EXPECT_EQ(next, 101);
 }
