@@ -107,7 +107,10 @@ BookData loadBook(store::Store &store, const schema::CatalogTables &tables, cons
         group.parentGroup = groupAtDepth.isEmpty() ? -1 : groupAtDepth.last();
         group.heading = labelled(row);
         if (illustrated) {
-            group.caption = kFigurePrefix + illustration->name;
+            // Names that begin with the word already ("Рис. 6. Блок") are not prefixed twice.
+            group.caption = illustration->name.startsWith(kFigurePrefix.trimmed())
+                                ? illustration->name
+                                : QString(kFigurePrefix + illustration->name);
             group.storedPath = illustration->storedPath;
             group.pictureNumber = illustration->number;
         }

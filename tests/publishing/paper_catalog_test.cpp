@@ -116,7 +116,7 @@ protected:
         drawing(QStringLiteral("R1.png"), QSize(400, 300));
         drawing(QStringLiteral("R2.png"), QSize(200, 300));
         link(1, 1, QStringLiteral("Двигатель в сборе"), QStringLiteral("R1.png"));
-        link(5, 2, QStringLiteral("Крышка"), QStringLiteral("R2.png"));
+        link(5, 2, QStringLiteral("Рис. 2. Крышка"), QStringLiteral("R2.png"));
         link(12, 3, QStringLiteral("Фара"), QStringLiteral("R3.png")); // no such file
         store.insertRow(tables.positions,
                         {QStringLiteral("RisL"), QStringLiteral("FNNL"), QStringLiteral("ChildL"), QStringLiteral("Poz"),
@@ -237,6 +237,7 @@ TEST_F(PaperCatalogTest, GroupsFollowTheTreeAndItemsWithoutPartsAndPictureAreLef
                                   QStringLiteral("Крышка|КР-5|1|//"), QStringLiteral("Гайка|М10|2|//")}));
     EXPECT_EQ(book.data.groups[1].parentGroup, 0);
     EXPECT_EQ(book.data.groups[1].lines[1].values, QStringList({QStringLiteral("1234567890123"), QStringLiteral("0,35"), QString()}));
+    EXPECT_EQ(book.data.groups[2].caption, QStringLiteral("Рис. 2. Крышка")); // not "Рис.  Рис. 2. …"
     EXPECT_TRUE(book.data.groups[2].pictureOnly);
     EXPECT_TRUE(book.data.groups[2].lines.isEmpty());
     EXPECT_EQ(book.data.groups[3].parentGroup, -1);
