@@ -7,6 +7,7 @@
 #include "composition/windows/composition_command.h"
 #include "editing/windows/tree_editing.h"
 #include "exchange/windows/text_import_command.h"
+#include "legacy/windows/legacy_import_command.h"
 #include "orders/windows/order_forming_command.h"
 #include "orders/windows/order_marking.h"
 #include "prices/windows/price_menu.h"
@@ -56,6 +57,7 @@ int main(int argc, char *argv[])
     new ecat::publishing::PaperCatalogCommand(window); // owned by the window
     new ecat::publishing::ElectronicExportCommands(window); // owned by the window
     new ecat::publishing::InfoCommands(window); // owned by the window
+    new ecat::legacy::LegacyImportCommand(window); // owned by the window
     window.showMaximized();
     return application.exec();
 }

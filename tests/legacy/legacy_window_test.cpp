@@ -1,0 +1,132 @@
+#include "app/catalog_register.h"
+#include "app/workspace.h"
+#include "app/workspace_staging.h"
+#include "browser/windows/main.h"
+#include "legacy/windows/legacy_import_command.h"
+#include "legacy/windows/legacy_report_window.h"
+#include "legacy_fixture.h"
+#include "store/store.h"
+#include "temp_workspace.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QMenu>
+#include <QTreeWidget>
+#include <gtest/gtest.h>
+
+using namespace ecat;
+
+namespace {
+
+// The main window on an empty workspace, its folder dialogs answered by the test.
+class LegacyWindowTest : public ::testing::Test {
+protected:
+    void open(bool viewerMode)
+    {
+        previous = QDir::currentPath();
+        QDir::setCurrent(workspace.path());
+        browser::TfmMain::Options options;
+        options.programFolder = workspace.path();
+        options.formStorageFolder = config.path();
+        options.viewerMode = viewerMode;
+        window = std::make_unique<browser::TfmMain>(store, options);
+        command = new legacy::LegacyImportCommand(*window);
+        window->setMessageSink([this](const QString &text) { messages << text; });
+        command->setFolderChooser([this](const QString &caption) {
+            captions << caption;
+            return answers.isEmpty() ? QString() : answers.takeFirst();
+        });
+        command->setReportShower([this](legacy::TfrmLegacyReport &report) {
+            shown = true;
+            reportText = report.text();
+            topLevel = report.tree()->topLevelItem(0)->text(1);
+        });
+    }
+    void TearDown() override
+    {
+        window.reset();
+        QDir::setCurrent(previous);
+    }
+    QMenu *menuOf(QAction *action)
+    {
+        for (QObject *owner : action->associatedObjects())
+            if (auto *menu = qobject_cast<QMenu *>(owner))
+                return menu;
+        return nullptr;
+    }
+
+    test::TempWorkspace workspace;
+    test::TempFolder config;
+    test::TempFolder old;
+    test::TempFolder target;
+    store::Store store;
+    std::unique_ptr<browser::TfmMain> window;
+    legacy::LegacyImportCommand *command = nullptr;
+    QStringList answers;
+    QStringList captions;
+    QStringList messages;
+    bool shown = false;
+    QString reportText;
+    QString topLevel;
+    QString previous;
+};
+
+TEST_F(LegacyWindowTest, CatalogMenuOffersTheImportToAuthorsOnly)
+{
+    open(true);
+    EXPECT_FALSE(command->action()->isVisible());
+    window.reset();
+    open(false);
+    QAction *action = command->action();
+    EXPECT_TRUE(action->isVisible());
+    EXPECT_EQ(action->text(), QStringLiteral("Импорт каталогов старой версии…"));
+    QMenu *menu = menuOf(action);
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(menu, menuOf(window->commandAction(browser::MainCommand::Exit)));
+    // It stands right before "Выход".
+    const QList<QAction *> entries = menu->actions();
+    const qsizetype at = entries.indexOf(action);
+    ASSERT_GE(at, 0);
+    EXPECT_EQ(entries.value(at + 1), window->commandAction(browser::MainCommand::Exit));
+}
+
+TEST_F(LegacyWindowTest, ImportShowsTheReportAndCancelDoesNothing)
+{
+    test::writeOldInstallation(old.path());
+    open(false);
+
+    answers = {old.path()}; // the second folder is cancelled
+    command->action()->trigger();
+    EXPECT_EQ(captions.size(), 2);
+    EXPECT_FALSE(shown);
+    EXPECT_FALSE(app::hasWorkspace(app::WorkspacePaths(target.path())));
+
+    answers = {old.path(), target.path()};
+    command->action()->trigger();
+    ASSERT_TRUE(shown) << messages.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(topLevel, QStringLiteral("2"));
+    EXPECT_TRUE(reportText.contains(QStringLiteral("catalog\tTree001\tГрузовик"))) << reportText.toStdString();
+    store::Store imported;
+    imported.connect(app::WorkspacePaths(target.path()).defaultDataFolder());
+    EXPECT_EQ(app::listCatalogs(imported).size(), 2);
+}
+
+TEST_F(LegacyWindowTest, DamagedTableIsToldAndNothingIsMade)
+{
+    test::writeOldInstallation(old.path());
+    QFile tree(QDir(test::oldDataFolder(old.path())).filePath(QStringLiteral("Tree001.DB")));
+    ASSERT_TRUE(tree.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(tree.resize(tree.size() - 300));
+    tree.close();
+    open(false);
+    answers = {old.path(), target.path()};
+    command->action()->trigger();
+    EXPECT_FALSE(shown);
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages[0].startsWith(QStringLiteral("Tree001.DB: is cut short: record"))) << messages[0].toStdString();
+    EXPECT_FALSE(app::hasWorkspace(app::WorkspacePaths(target.path())));
+}
+
+} // namespace
