@@ -33,7 +33,7 @@ SidePictureWindow::SidePictureWindow(const QString &objectName, const QString &c
     m_fit->setObjectName(QStringLiteral("SpeedButton1"));
     m_fit->setFixedSize(19, 18);
     m_fit->setAutoRaise(true);
-    m_fit->setText(QStringLiteral("1:1"));
+    m_fit->setText(QStringLiteral("⤢")); // it fits the picture, like the main window's "Исходный размер"
     m_fit->setToolTip(QStringLiteral("Исходный размер"));
     barLayout->addWidget(m_fit);
     barLayout->addStretch(1);
