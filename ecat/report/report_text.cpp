@@ -66,7 +66,7 @@ MeasuringFont &measuringFont(const TextStyle &style)
     std::shared_ptr<MeasuringFont> &found = fonts[key];
     if (!found) {
         const QFont font = reportFont(style);
-        found = std::make_shared<MeasuringFont>(MeasuringFont{font, QFontMetricsF(font, measuringDevice()), {}});
+        found = std::make_shared<MeasuringFont>(MeasuringFont{font, QFontMetricsF(font, measuringDevice()), {}, {}});
     }
     return *found;
 }
