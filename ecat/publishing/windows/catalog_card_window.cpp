@@ -21,17 +21,30 @@ namespace ecat::publishing {
 
 namespace {
 
-// A kept place that still lies on a screen.
-void restorePlace(QWidget *window, const QString &storageFolder, const QString &name)
+// A kept place that still lies on a screen; false when there is none.
+bool restorePlace(QWidget *window, const QString &storageFolder, const QString &name)
 {
     const auto kept = platform::FormStorage(storageFolder).loadGeometry(name);
     if (!kept)
-        return;
+        return false;
     for (const QScreen *screen : QGuiApplication::screens())
         if (screen->availableGeometry().intersects(*kept)) {
             window->move(kept->topLeft());
-            return;
+            return true;
         }
+    return false;
+}
+
+// The first place of a window: in the bottom left corner of its parent window, clear of the
+// menus and the tree.
+void placeInParentsCorner(QWidget *window, int left)
+{
+    const QWidget *parent = window->parentWidget() ? window->parentWidget()->window() : nullptr;
+    if (!parent)
+        return;
+    const QRect area = parent->geometry();
+    constexpr int margin = 40;
+    window->move(area.left() + left, std::max(area.top() + margin, area.bottom() - window->frameGeometry().height() - margin));
 }
 
 } // namespace
@@ -103,7 +116,8 @@ TfrmKatOp::TfrmKatOp(const QString &storageFolder, QWidget *parent)
     connect(findChild<QToolButton *>(QStringLiteral("SpeedButton1")), &QToolButton::clicked, this, &TfrmKatOp::SpeedButton1Click);
     connect(findChild<QToolButton *>(QStringLiteral("BtnKatOpis")), &QToolButton::clicked, this, &TfrmKatOp::descriptionAsked);
     connect(findChild<QToolButton *>(QStringLiteral("BtnCancel")), &QToolButton::clicked, this, &QWidget::close);
-    restorePlace(this, m_storageFolder, objectName());
+    if (!restorePlace(this, m_storageFolder, objectName()))
+        placeInParentsCorner(this, 40); // the description window goes to its right
 }
 
 TfrmKatOp::~TfrmKatOp() = default;
@@ -193,7 +207,8 @@ TfrmKatOpis::TfrmKatOpis(Binding binding, const QString &storageFolder, QWidget 
     connect(save, &QPushButton::clicked, this, &TfrmKatOpis::Button1Click);
     connect(cancel, &QPushButton::clicked, this, &QWidget::close);
     resize(360, 240);
-    restorePlace(this, m_storageFolder, objectName());
+    if (!restorePlace(this, m_storageFolder, objectName()))
+        placeInParentsCorner(this, 520);
 }
 
 TfrmKatOpis::~TfrmKatOpis()
@@ -206,6 +221,8 @@ void TfrmKatOpis::showEvent(QShowEvent *event)
     m_memo->setPlainText(m_binding.load());
     m_memo->document()->setModified(false);
     QWidget::showEvent(event);
+    activateWindow();
+    m_memo->setFocus();
 }
 
 void TfrmKatOpis::Button1Click()

@@ -101,6 +101,7 @@ void InfoCommands::mnuRedHTMLClick()
         binding.chooseFile = [this] { return m_chooseFile(); };
         binding.message = [this](const QString &text) { m_window.showMessage(text); };
         m_redHtml = new TfrmRedHtml(std::move(binding), &m_window);
+        m_redHtml->move(m_window.geometry().center() - m_redHtml->rect().center());
     }
     m_redHtml->show();
     m_redHtml->raise();
