@@ -40,17 +40,17 @@ PictureCleanupOutcome cleanUpPictures(store::Store &store, const QString &pictur
 {
     PictureCleanupOutcome outcome;
     store::Transaction transaction(store);
-    // A killed command's drawing comes back and its journal goes before anything is judged.
-    app::removeAbandonedPictures(store, pictureFolder);
-
     QStringList referenced;
     for (const app::CatalogEntry &entry : app::listCatalogs(store)) {
         const QString links = store::quoteIdentifier(schema::checkedCatalogTableName(entry.tables.pictureLinks));
+        // A catalog whose links cannot be read might show any picture: nothing is removed then.
         if (!store.tableExists(entry.tables.pictureLinks))
-            continue;
+            throw store::StoreError(QStringLiteral("Table not found: %1").arg(entry.tables.pictureLinks));
         for (const char *column : {"NmRis", "NmRisKat", "NmRisUst"})
             referenced << QStringLiteral("SELECT %1 FROM %2 WHERE %1 IS NOT NULL").arg(QLatin1String(column), links);
     }
+    // A killed command's drawing comes back and its journal goes before anything is judged.
+    app::removeAbandonedPictures(store, pictureFolder);
     const QString unreferenced = referenced.isEmpty()
         ? QStringLiteral("1")
         : QStringLiteral("NmRis NOT IN (%1)").arg(referenced.join(QStringLiteral(" UNION ")));

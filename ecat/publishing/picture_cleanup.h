@@ -30,7 +30,8 @@ struct PictureCleanupOutcome {
 // folder and every RisLink row no catalog references. Works in place: nothing that stays is
 // moved or copied. What a killed command left (its journal, set-aside and half-written files)
 // is settled first and goes too. Runs under the database's write lock; an entry that cannot be
-// removed is told and the rest goes on. Throws StoreError when a statement fails.
+// removed is told and the rest goes on. Throws StoreError when a statement fails or a catalog's
+// picture link table is missing: nothing is removed then.
 PictureCleanupOutcome cleanUpPictures(store::Store &store, const QString &pictureFolder);
 
 } // namespace ecat::publishing

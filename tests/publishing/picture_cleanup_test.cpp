@@ -5,6 +5,7 @@
 #include "publishing/picture_cleanup.h"
 #include "samples/demo_workspace.h"
 #include "store/store.h"
+#include "store/store_error.h"
 #include "temp_workspace.h"
 
 #include <QDir>
@@ -107,6 +108,17 @@ TEST_F(PictureCleanup, WithoutYesNothingChangesAndWithYesAStrayFileGoes)
     ASSERT_EQ(done.code, 0) << done.err.toStdString();
     EXPECT_EQ(done.out, QStringLiteral("kept\t%1\nremoved\t1\nunregistered\t0\n").arg(before - 1));
     EXPECT_FALSE(has(QStringLiteral("stray.jpg")));
+}
+
+TEST_F(PictureCleanup, ACatalogWhoseLinksCannotBeReadStopsItBeforeAnythingGoes)
+{
+    plant(QStringLiteral("stray.jpg"));
+    const int files = int(QDir(pictures).entryList(QDir::Files).size());
+    const int rows = store.scalar(QStringLiteral("SELECT COUNT(*) FROM RisLink")).toInt();
+    store.exec(QStringLiteral("DROP TABLE RisDocLink002"));
+    EXPECT_THROW(publishing::cleanUpPictures(store, pictures), store::StoreError);
+    EXPECT_EQ(QDir(pictures).entryList(QDir::Files).size(), files);
+    EXPECT_EQ(store.scalar(QStringLiteral("SELECT COUNT(*) FROM RisLink")).toInt(), rows);
 }
 
 TEST(PictureForms, FollowTheRegisteredName)
