@@ -38,6 +38,8 @@ QStringList keptFormsOf(const QString &fileName)
 
 PictureCleanupOutcome cleanUpPictures(store::Store &store, const QString &pictureFolder)
 {
+    if (store.isReadOnly())
+        throw store::ReadOnlyCatalog();
     PictureCleanupOutcome outcome;
     store::Transaction transaction(store);
     QStringList referenced;
