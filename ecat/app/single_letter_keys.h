@@ -21,7 +21,9 @@ enum class LetterCommand {
 };
 
 // The letter is compared in upper case; the tests run in a fixed order and at most one
-// command answers. `registerCommandsEnabled`: "Открыть каталог" is enabled.
-std::optional<LetterCommand> commandForLetter(QChar typed, bool registerCommandsEnabled, bool catalogOpen);
+// command answers. `registerCommandsEnabled`: "Открыть каталог" is enabled. On a catalog that can
+// only be read, the letters of commands that write it (S, D, P, N) answer nothing.
+std::optional<LetterCommand> commandForLetter(QChar typed, bool registerCommandsEnabled, bool catalogOpen,
+                                              bool catalogReadOnly = false);
 
 } // namespace ecat::app

@@ -124,4 +124,14 @@ bool writesCatalog(MainCommand command)
     }
 }
 
+bool popupEntryEnabled(TreePopupEntry entry, const CommandContext &context)
+{
+    switch (entry) {
+    case TreePopupEntry::Edit: return !context.catalogReadOnly && !context.itemEditorOpen;
+    case TreePopupEntry::TextImport: return !context.catalogReadOnly;
+    case TreePopupEntry::Print: return true;
+    }
+    return false;
+}
+
 } // namespace ecat::browser

@@ -61,4 +61,10 @@ CommandState stateOf(MainCommand command, const CommandContext &context);
 // imports, the composition, the picture clean-up); order marks and the search do not.
 bool writesCatalog(MainCommand command);
 
+// The author's entries of the tree's pop-up menu that are no commands of the menus.
+enum class TreePopupEntry { Edit, TextImport, Print };
+// Whether such an entry may be chosen (given a handler): editing and the import write the catalog,
+// and the item editor is open on one row at a time.
+bool popupEntryEnabled(TreePopupEntry entry, const CommandContext &context);
+
 } // namespace ecat::browser

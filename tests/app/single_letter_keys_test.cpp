@@ -28,3 +28,20 @@ TEST(SingleLetterKeys, EachLetterInEitherCaseUnderItsCondition)
     EXPECT_EQ(commandForLetter(QChar(0x041E), true, true), std::nullopt); // О
     EXPECT_EQ(commandForLetter(QChar(0x0441), true, true), std::nullopt); // с
 }
+
+// On a catalog that can only be read, the letters of the commands that write it answer nothing;
+// the others act as before.
+TEST(SingleLetterKeys, ALetterOfAWritingCommandAnswersNothingOnAReadOnlyCatalog)
+{
+    struct Case { char letter; std::optional<LetterCommand> expected; };
+    const Case cases[] = {
+        {'s', std::nullopt}, {'D', std::nullopt}, {'p', std::nullopt}, {'N', std::nullopt},
+        {'o', LetterCommand::OpenCatalog}, {'i', LetterCommand::ToggleExternalView},
+        {'u', LetterCommand::ToggleInstallation}, {'K', LetterCommand::ToggleDescription},
+        {'z', LetterCommand::FormOrder}, {'c', LetterCommand::ClearOrder}, {'f', LetterCommand::Search},
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(commandForLetter(QChar::fromLatin1(c.letter), true, true, true), c.expected) << c.letter;
+        EXPECT_NE(commandForLetter(QChar::fromLatin1(c.letter), true, true, false), std::nullopt) << c.letter;
+    }
+}

@@ -58,3 +58,35 @@ TEST(MainCommands, TheTreesStructureEditsWaitWhileTheItemEditorIsOpen)
     for (MainCommand c : {MainCommand::Search, MainCommand::Price, MainCommand::Tree, MainCommand::OpenCatalog})
         EXPECT_TRUE(stateOf(c, open).enabled) << infoOf(c).objectName;
 }
+
+TEST(MainCommands, AReadOnlyCatalogKeepsWhatWritesItOff)
+{
+    CommandContext readOnly{false, true, true};
+    readOnly.catalogReadOnly = true;
+    for (MainCommand c : {MainCommand::NewCatalog, MainCommand::DeleteCatalog, MainCommand::AddFirstLevel,
+                          MainCommand::AddSubLevel, MainCommand::DeleteLevel, MainCommand::DragMode, MainCommand::Price})
+        EXPECT_FALSE(stateOf(c, readOnly).enabled) << infoOf(c).objectName;
+    for (MainCommand c : {MainCommand::OpenCatalog, MainCommand::Search, MainCommand::FormOrder, MainCommand::Tree})
+        EXPECT_TRUE(stateOf(c, readOnly).enabled) << infoOf(c).objectName;
+}
+
+TEST(MainCommands, TheTreesPopUpEntriesFollowTheItemEditorAndTheReadOnlyCatalog)
+{
+    struct Case { bool readOnly; bool editorOpen; bool edit; bool import; };
+    const Case cases[] = {
+        {false, false, true, true},
+        {false, true, false, true},
+        {true, false, false, false},
+        {true, true, false, false},
+    };
+    for (const Case &c : cases) {
+        for (const bool viewerMode : {false, true}) {
+            CommandContext context{viewerMode, true, true};
+            context.catalogReadOnly = c.readOnly;
+            context.itemEditorOpen = c.editorOpen;
+            EXPECT_EQ(popupEntryEnabled(TreePopupEntry::Edit, context), c.edit) << c.readOnly << c.editorOpen << viewerMode;
+            EXPECT_EQ(popupEntryEnabled(TreePopupEntry::TextImport, context), c.import) << c.readOnly << c.editorOpen;
+            EXPECT_TRUE(popupEntryEnabled(TreePopupEntry::Print, context)) << c.readOnly << c.editorOpen;
+        }
+    }
+}

@@ -1,8 +1,12 @@
 // The program on a catalog from read-only media: it says so once, keeps what would write the
-// catalog off, and still takes order marks and forms an order for the session.
+// catalog off (menus, the tree's pop-up entries, the letter keys, the Delete key), and still takes
+// order marks and forms an order for the session.
 
 #include "app/store_messages.h"
+#include "browser/catalog_tree_model.h"
 #include "browser/windows/main.h"
+#include "editing/windows/tree_editing.h"
+#include "exchange/windows/text_import_command.h"
 #include "orders/order_items.h"
 #include "orders/order_marks.h"
 #include "orders/order_table.h"
@@ -14,6 +18,8 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QTest>
+#include <QTreeView>
 #include <gtest/gtest.h>
 
 #include <sys/mount.h>
@@ -57,6 +63,22 @@ TEST(ReadOnlyWindow, SaysSoOnceKeepsEditingOffAndMarksAndOrdersForTheSession)
         TfmMain window(store, options);
         window.setMessageSink([&](const QString &text) { messages << text; });
         window.setCatalogDialogs(std::make_unique<test::PickCatalog>(QStringLiteral("Tree001")));
+        // The author's tree commands as the program installs them; whatever they would ask is noted.
+        QStringList asked;
+        auto *editing = new editing::TreeEditing(window);
+        editing->setQuestion([&](const QString &caption, const QString &) {
+            asked << caption;
+            return true;
+        });
+        editing->setEditorLauncher([&](TfmMain &, const editing::ItemEditorRequest &) { asked << QStringLiteral("editor"); });
+        auto *import = new exchange::TextImportCommand(window);
+        exchange::TextImportCommand::Dialogs importDialogs;
+        importDialogs.options = [&](exchange::TfrmImp &) {
+            asked << QStringLiteral("import");
+            return false;
+        };
+        import->setDialogs(importDialogs);
+        window.setPopupHandler(QStringLiteral("PpPrint"), [] {});
         window.show();
         QCoreApplication::processEvents();
         window.runCommand(MainCommand::OpenCatalog);
@@ -72,6 +94,32 @@ TEST(ReadOnlyWindow, SaysSoOnceKeepsEditingOffAndMarksAndOrdersForTheSession)
         for (const MainCommand command : {MainCommand::OpenCatalog, MainCommand::FormOrder, MainCommand::ClearOrder,
                                           MainCommand::Search})
             EXPECT_TRUE(window.commandAction(command)->isEnabled()) << browser::infoOf(command).objectName;
+
+        // The tree's pop-up keeps only the print; the entries, the letters of the writing commands
+        // and the Delete key open nothing that would end in the refusal.
+        QTreeView *treeView = window.tree();
+        const QVariant firstChild =
+            store.scalar(QStringLiteral("SELECT MIN(Child) FROM %1 WHERE Parent <> -1").arg(window.state().tables.tree));
+        const QModelIndex row = window.treeModel()->indexOfChild(firstChild.toInt());
+        ASSERT_TRUE(row.isValid());
+        treeView->scrollTo(row);
+        QTest::mousePress(treeView->viewport(), Qt::RightButton, {}, treeView->visualRect(row).center());
+        EXPECT_EQ(window.lastDisabledPopupEntries(),
+                  (QStringList{QStringLiteral("Редактировать"), QStringLiteral("Создать первый уровень"),
+                               QStringLiteral("Создать подуровень"), QStringLiteral("Удалить"),
+                               QStringLiteral("Импорт из текстового файла")}));
+        EXPECT_TRUE(window.lastPopupEntries().contains(QStringLiteral("Печать")));
+        editing->PpEditClick();
+        import->PpImpClick();
+        editing->Add1Click();
+        editing->AddChild1Click();
+        treeView->setFocus();
+        QTest::keyClick(treeView, Qt::Key_Delete);
+        for (const char letter : {'n', 'S', 'd', 'P'})
+            EXPECT_FALSE(window.runLetterCommand(QChar::fromLatin1(letter))) << letter;
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(asked.isEmpty()) << asked.join(u'|').toStdString();
+        EXPECT_EQ(messages, QStringList{app::readOnlyCatalogText(app::UiLanguage::Russian)});
 
         // Marks and the order lines go to the session's copies of the tables.
         const QString tree = window.state().tables.tree;

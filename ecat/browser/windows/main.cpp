@@ -526,7 +526,8 @@ void TfmMain::runCommand(MainCommand command)
 bool TfmMain::runLetterCommand(QChar typed)
 {
     using app::LetterCommand;
-    const auto letter = app::commandForLetter(typed, m_state.registerHasRows, m_state.catalogOpen);
+    const auto letter =
+        app::commandForLetter(typed, m_state.registerHasRows, m_state.catalogOpen, m_state.catalogReadOnly);
     if (!letter)
         return false;
     switch (*letter) {
@@ -589,10 +590,15 @@ bool TfmMain::eventFilter(QObject *watched, QEvent *event)
     return runLetterCommand(text.front());
 }
 
+CommandContext TfmMain::commandContext() const
+{
+    return {m_state.viewerMode, m_state.registerHasRows, m_state.catalogOpen, m_state.catalogReadOnly,
+            m_state.itemEditorOpen};
+}
+
 void TfmMain::applyCommandStates()
 {
-    const CommandContext context{m_state.viewerMode, m_state.registerHasRows, m_state.catalogOpen, m_state.catalogReadOnly,
-                                 m_state.itemEditorOpen};
+    const CommandContext context = commandContext();
     for (auto it = m_actions.cbegin(); it != m_actions.cend(); ++it) {
         const CommandState state = stateOf(it.key(), context);
         it.value()->setVisible(state.visible);

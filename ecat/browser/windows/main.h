@@ -78,6 +78,7 @@ public:
     int loadsOfIllustrations() const { return m_loads; }
     // The entries of the tree's last pop-up menu (its commands arrive with their windows).
     QStringList lastPopupEntries() const { return m_lastPopupEntries; }
+    QStringList lastDisabledPopupEntries() const { return m_lastDisabledPopupEntries; }
     // The handler of a pop-up entry that is no command of the menus ("PpEdit", "PpImport",
     // "PpPrint"); an entry without one is shown disabled.
     void setPopupHandler(const QString &entryName, std::function<void()> handler);
@@ -127,6 +128,9 @@ public:
     void setRegisterHasRows(bool hasRows);
     // While the item editor is open the structure edits of the tree are disabled.
     void setItemEditorOpen(bool open);
+    // What decides the commands' states now (viewer mode, register, open and read-only catalog,
+    // item editor).
+    CommandContext commandContext() const;
     // Re-reads the register's row count and sets the register commands from it.
     void refreshRegisterCommands();
 
@@ -224,6 +228,7 @@ private:
     QPersistentModelIndex m_currentAtPress; // the current row when the tree was last pressed
     int m_loads = 0;
     QStringList m_lastPopupEntries;
+    QStringList m_lastDisabledPopupEntries;
     QHash<QString, std::function<void()>> m_popupHandlers;
     std::function<void(const QModelIndex &)> m_dragPress;
     QLabel *m_placeholder = nullptr;    // Image1

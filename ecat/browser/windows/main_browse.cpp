@@ -279,24 +279,29 @@ void TfmMain::showTreePopup(bool emptyTree)
         menu.addSeparator();
         menu.addAction(QStringLiteral("Печать"))->setObjectName(QStringLiteral("PpPrint"));
     }
-    // Entries whose commands belong to other windows work once those windows give handlers.
-    for (const char *name : {"PpEdit", "PpImport", "PpPrint"}) {
+    // Entries whose commands belong to other windows work once those windows give handlers; the
+    // item editor is open on one row at a time, and neither it nor the import writes a read-only
+    // catalog.
+    const CommandContext context = commandContext();
+    for (const auto &[name, kind] : {std::pair{"PpEdit", TreePopupEntry::Edit}, std::pair{"PpImport", TreePopupEntry::TextImport},
+                                     std::pair{"PpPrint", TreePopupEntry::Print}}) {
         QAction *entry = menu.findChild<QAction *>(QLatin1String(name), Qt::FindDirectChildrenOnly);
         if (!entry)
             continue;
         const auto handler = m_popupHandlers.constFind(QLatin1String(name));
         if (handler != m_popupHandlers.cend())
             connect(entry, &QAction::triggered, this, *handler);
-        else
-            entry->setEnabled(false);
+        entry->setEnabled(handler != m_popupHandlers.cend() && popupEntryEnabled(kind, context));
     }
-    // One item editor at a time: another row is edited once the open one is closed.
-    if (QAction *edit = menu.findChild<QAction *>(QStringLiteral("PpEdit"), Qt::FindDirectChildrenOnly))
-        edit->setEnabled(edit->isEnabled() && !m_state.itemEditorOpen);
     m_lastPopupEntries.clear();
-    for (QAction *action : menu.actions())
-        if (!action->isSeparator())
-            m_lastPopupEntries << action->text();
+    m_lastDisabledPopupEntries.clear();
+    for (QAction *action : menu.actions()) {
+        if (action->isSeparator())
+            continue;
+        m_lastPopupEntries << action->text();
+        if (!action->isEnabled())
+            m_lastDisabledPopupEntries << action->text();
+    }
     if (QApplication::platformName() != QLatin1String("offscreen"))
         menu.exec(QCursor::pos());
 }

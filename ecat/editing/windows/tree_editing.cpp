@@ -46,6 +46,9 @@ bool TreeEditing::catalogOpen() const
     return m_window.state().catalogOpen && !m_window.state().tables.tree.trimmed().isEmpty();
 }
 
+// A catalog that can only be read takes no edit; the window said so when it opened.
+bool TreeEditing::catalogWritable() const { return catalogOpen() && !m_window.state().catalogReadOnly; }
+
 bool TreeEditing::dragMode() const { return m_dragButton && m_dragButton->isChecked(); }
 
 std::optional<browser::TreeRow> TreeEditing::currentRow() const
@@ -68,7 +71,7 @@ bool TreeEditing::closeOpenEditor() { return closeItemEditor(); }
 
 void TreeEditing::Add1Click()
 {
-    if (!catalogOpen() || !closeOpenEditor())
+    if (!catalogWritable() || !closeOpenEditor())
         return;
     if (const std::optional<int> parent = parentForNewRow(currentRow(), AddPlace::CurrentLevel))
         addRow(*parent, false);
@@ -76,7 +79,7 @@ void TreeEditing::Add1Click()
 
 void TreeEditing::AddChild1Click()
 {
-    if (!catalogOpen() || !closeOpenEditor())
+    if (!catalogWritable() || !closeOpenEditor())
         return;
     const std::optional<int> parent = parentForNewRow(currentRow(), AddPlace::UnderCurrent);
     if (!parent) {
@@ -112,7 +115,7 @@ void TreeEditing::addRow(int parent, bool subLevel)
 
 void TreeEditing::Delete1Click()
 {
-    if (!catalogOpen() || m_window.state().itemEditorOpen)
+    if (!catalogWritable() || m_window.state().itemEditorOpen)
         return;
     QTreeView *tree = m_window.tree();
     const std::optional<browser::TreeRow> current = currentRow();
@@ -169,7 +172,7 @@ void TreeEditing::SpdBtnDragClick()
 
 void TreeEditing::PpEditClick()
 {
-    if (const std::optional<browser::TreeRow> current = currentRow(); current && catalogOpen())
+    if (const std::optional<browser::TreeRow> current = currentRow(); current && catalogWritable())
         m_launchEditor(m_window, {current->child, false, false});
 }
 
@@ -193,7 +196,7 @@ void TreeEditing::beginDrag(const QModelIndex &pressed)
 {
     m_dragSource.reset();
     const int child = m_window.treeModel()->childAt(pressed);
-    if (child < 0 || !catalogOpen() || m_moving || m_window.state().itemEditorOpen)
+    if (child < 0 || !catalogWritable() || m_moving || m_window.state().itemEditorOpen)
         return;
     try {
         if (hasEmptySortPoz(m_window.store(), m_window.state().tables.tree))
@@ -213,7 +216,7 @@ void TreeEditing::endDrag(const QModelIndex &target)
 {
     const std::optional<int> source = std::exchange(m_dragSource, std::nullopt);
     const int targetChild = m_window.treeModel()->childAt(target);
-    if (!source || targetChild < 0 || !catalogOpen())
+    if (!source || targetChild < 0 || !catalogWritable())
         return;
     try {
         if (const std::optional<SiblingOrder> order =

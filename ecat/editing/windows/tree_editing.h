@@ -51,6 +51,7 @@ protected:
 
 private:
     bool catalogOpen() const;
+    bool catalogWritable() const;
     bool dragMode() const;
     std::optional<browser::TreeRow> currentRow() const;
     bool closeOpenEditor();

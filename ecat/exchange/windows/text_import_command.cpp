@@ -54,7 +54,8 @@ TextImportCommand::TextImportCommand(browser::TfmMain &window) : QObject(&window
 void TextImportCommand::PpImpClick()
 {
     const browser::MainWindowState &state = m_window.state();
-    if (!state.catalogOpen)
+    // A catalog that can only be read takes no import; the window said so when it opened.
+    if (!state.catalogOpen || state.catalogReadOnly)
         return;
     bool pictures = false, report = false;
     {
