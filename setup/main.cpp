@@ -9,6 +9,8 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QLibraryInfo>
+#include <QTranslator>
 #include <QTextStream>
 #include <memory>
 
@@ -70,6 +72,11 @@ int main(int argc, char *argv[])
     }
 
     QApplication application(argc, argv);
+    // The buttons of the message boxes ("Нет") in the installer's language.
+    QTranslator qtTexts;
+    if (options->locale == installer::Locale::Russian
+        && qtTexts.load(QStringLiteral("qtbase_ru"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QApplication::installTranslator(&qtTexts);
     installer::LinuxSetupPlatform platform;
     installer::WindowDialogs dialogs;
     installer::SetupInstaller setup(platform, dialogs, mediumFolder(*options), QCoreApplication::applicationFilePath());
