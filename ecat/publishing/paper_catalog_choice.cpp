@@ -23,6 +23,13 @@ report::Orientation paperOrientation(int columns, bool portraitWished)
 QVector<PaperCharacteristic> recordPaperChoice(store::Store &store, const QSet<int> &codes)
 {
     QVector<PaperCharacteristic> chosen;
+    // A catalog on read-only media still prints; only the choice is not kept.
+    if (store.isReadOnly()) {
+        for (const PaperCharacteristic &c : paperCharacteristics(store))
+            if (codes.contains(c.code))
+                chosen.append(c);
+        return chosen;
+    }
     store::Transaction transaction(store);
     for (const PaperCharacteristic &c : paperCharacteristics(store)) {
         const bool ticked = codes.contains(c.code);

@@ -26,7 +26,8 @@ QVector<PaperCharacteristic> paperCharacteristics(store::Store &store);
 report::Orientation paperOrientation(int columns, bool portraitWished);
 
 // Keeps the choice in Har's Sost (ticked true, the rest false), where the order editor keeps
-// its own; returns the chosen ones in table order.
+// its own (not on a read-only catalog, which is printed all the same); returns the chosen ones
+// in table order.
 QVector<PaperCharacteristic> recordPaperChoice(store::Store &store, const QSet<int> &codes);
 
 } // namespace ecat::publishing

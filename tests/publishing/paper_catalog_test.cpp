@@ -10,6 +10,7 @@
 #include "temp_workspace.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QImage>
 #include <QJsonArray>
@@ -18,7 +19,9 @@
 #include <QPainter>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QStandardPaths>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 using namespace ecat;
 using namespace ecat::publishing;
@@ -477,6 +480,65 @@ TEST(PaperCatalogCli, WritesNumberedFilesAndRefusesEightColumnsWithTheMessage)
         << tooMany.err.toStdString();
     EXPECT_FALSE(QFile::exists(folder.file(QStringLiteral("c001.pdf"))));
     EXPECT_EQ(run({QStringLiteral("paper"), QStringLiteral("Tree001"), QStringLiteral("--out"), folder.file(QStringLiteral("d.pdf"))}).code, 2);
+}
+
+} // namespace
+
+namespace {
+
+// A catalog on read-only media prints: the choice is not kept and the drawings, which have no
+// cache there, are rendered with their positions when their pages are drawn.
+TEST(PaperCatalogCli, ReadOnlyCatalogPrintsWithItsDrawings)
+{
+    test::TempFolder folder;
+    const QString workspace = folder.file(QStringLiteral("ws"));
+    QDir().mkpath(workspace);
+    ASSERT_EQ(test::runCli({QStringLiteral("--workspace"), workspace, QStringLiteral("demo")}).code, 0);
+    {
+        store::Store store;
+        store.connect(app::WorkspacePaths(workspace).defaultDataFolder());
+        store.useRollbackJournal();
+    }
+    const QDir pictures(app::pictureFolderOf(app::WorkspacePaths(workspace).defaultDataFolder()));
+    const QStringList cachedBefore = pictures.entryList({QStringLiteral("*_1.jpg")});
+    QStringList everything;
+    QDirIterator it(workspace, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        everything << it.next();
+    everything << workspace;
+    for (const QString &path : everything) {
+        QFile::Permissions read = QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther;
+        if (QFileInfo(path).isDir())
+            read |= QFile::ExeOwner | QFile::ExeGroup | QFile::ExeOther;
+        QFile::setPermissions(path, read);
+    }
+    QFile::setPermissions(folder.path(), QFile::permissions(folder.path()) | QFile::ReadOther | QFile::ExeOther);
+    const QString out = folder.file(QStringLiteral("out"));
+    QDir().mkpath(out);
+    QFile::setPermissions(out, QFile::Permissions(0x7777));
+    // Root writes whatever the rights say, so the catalog is read as an unprivileged user.
+    QStringList runner{test::cliProgram()};
+    if (geteuid() == 0) {
+        const QString setpriv = QStandardPaths::findExecutable(QStringLiteral("setpriv"));
+        if (setpriv.isEmpty())
+            GTEST_SKIP() << "setpriv is needed to read as an unprivileged user";
+        runner = {setpriv, QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"), QStringLiteral("--clear-groups"),
+                  test::cliProgram()};
+    }
+    QProcess process;
+    process.start(runner.first(), runner.mid(1) + QStringList{QStringLiteral("--workspace"), workspace, QStringLiteral("paper"),
+                                                                QStringLiteral("Tree002"), QStringLiteral("--out"),
+                                                                QDir(out).filePath(QStringLiteral("b.pdf")), QStringLiteral("--columns"),
+                                                                QStringLiteral("ФНН")});
+    const test::CliRun book = test::finishCli(process);
+    for (const QString &path : everything)
+        QFile::setPermissions(path, QFile::permissions(path) | QFile::WriteOwner);
+    ASSERT_EQ(book.code, 0) << book.err.toStdString();
+    const QString pdf = QDir(out).filePath(QStringLiteral("b001.pdf"));
+    EXPECT_TRUE(book.err.isEmpty()) << book.err.toStdString(); // no drawing is missing
+    // The drawing's page holds a picture.
+    EXPECT_TRUE(runProgram(QStringLiteral("pdfimages"), {QStringLiteral("-list"), pdf}).contains(QStringLiteral("image")));
+    EXPECT_EQ(pictures.entryList({QStringLiteral("*_1.jpg")}), cachedBefore); // nothing written there
 }
 
 } // namespace
