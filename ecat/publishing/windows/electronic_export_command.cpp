@@ -158,8 +158,13 @@ void ElectronicExportCommands::catalogCheckClick()
         if (!m_checkWindow) {
             m_checkWindow = new TfrmCatalogCheck(english(), &m_window);
             m_checkWindow->setAttribute(Qt::WA_DeleteOnClose);
-            connect(m_checkWindow, &TfrmCatalogCheck::rowChosen, this, [this](int child) { m_window.selectChild(child); });
+            connect(m_checkWindow, &TfrmCatalogCheck::rowChosen, this, [this](int child) {
+                // Only into the catalog that was checked: another may be open by now.
+                if (m_window.state().catalogOpen && m_window.state().tables.tree == m_checkedTree)
+                    m_window.selectChild(child);
+            });
         }
+        m_checkedTree = state.tables.tree;
         m_checkWindow->showReport(state.openCatalogName, report);
         m_checkWindow->show();
         m_checkWindow->raise();

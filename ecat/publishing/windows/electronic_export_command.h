@@ -46,6 +46,7 @@ private:
     browser::TfmMain &m_window;
     QAction *m_checkAction = nullptr;
     QPointer<TfrmCatalogCheck> m_checkWindow;
+    QString m_checkedTree; // the catalog the list belongs to
     std::function<int(TfrmSelExp &)> m_showChoice;
     std::function<bool(Question, const QString &)> m_ask;
 };
