@@ -54,6 +54,8 @@ TEST_PACKAGES=(
   util-linux
   # scripts/medium.sh writes the distribution medium's ISO image
   xorriso
+  # the web edition is driven in headless Chromium through Selenium (fonts-liberation: Chromium recommends it)
+  chromium chromium-driver python3-selenium fonts-liberation
 )
 if ((WITH_TESTS)); then PACKAGES+=("${TEST_PACKAGES[@]}"); fi
 

@@ -5,6 +5,7 @@ ECAT.Details = (function (E) {
   function line(list, name, value) {
     var item = E.el('li');
     item.appendChild(E.el('span', 'name', name));
+    item.appendChild(document.createTextNode(' '));
     item.appendChild(E.el('span', 'value', value));
     list.appendChild(item);
   }

@@ -105,7 +105,7 @@
   function route() {
     var parts = location.hash.replace(/^#\/?/, '').split('/');
     var c = parts[0] ? E.catalog(decodeURIComponent(parts[0])) : null;
-    if (!c) { showHome(); return Promise.resolve(); }
+    if (!c) { showHome(); document.body.dataset.ready = 'true'; return Promise.resolve(); }
     E.byId('home').hidden = true;
     E.byId('reader').hidden = false;
     var changed = current.catalog !== c;

@@ -91,7 +91,7 @@ ECAT.Search = (function (E) {
     E.clear(list);
     E.byId('search-count').textContent = E.t('found') + found.length;
     found.slice(0, 500).forEach(function (hit) {
-      var item = E.el('li'), link = E.el('a', null, hit.name + (hit.des ? '  ' + hit.des : ''));
+      var item = E.el('li'), link = E.el('a', null, hit.name + (hit.des ? ' ' + hit.des : ''));
       link.href = E.hash(tree, hit.child);
       item.appendChild(link);
       list.appendChild(item);

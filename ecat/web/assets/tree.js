@@ -50,6 +50,13 @@ ECAT.Tree = (function (E) {
     return node;
   }
 
+  // Hover changes only classes: rebuilding rows under the pointer would lose its events.
+  function paintHover() {
+    space.querySelectorAll('.row').forEach(function (node) {
+      node.classList.toggle('hover', Number(node.dataset.child) === hovered);
+    });
+  }
+
   function setExpanded(child, open) {
     if (open) {
       return E.children(catalog, child).then(function () { catalog.expanded.add(child); flatten(); render(); });
@@ -126,11 +133,11 @@ ECAT.Tree = (function (E) {
         var child = rowOf(event);
         if (child !== null && catalog.rows.get(child).kids) setExpanded(child, !catalog.expanded.has(child));
       });
-      box.addEventListener('mouseover', function (event) {
+      box.addEventListener('mousemove', function (event) {
         var child = rowOf(event);
-        if (child !== hovered) { hovered = child; handlers.hover(child); render(); }
+        if (child !== hovered) { hovered = child; handlers.hover(child); paintHover(); }
       });
-      box.addEventListener('mouseleave', function () { hovered = null; handlers.hover(null); render(); });
+      box.addEventListener('mouseleave', function () { hovered = null; handlers.hover(null); paintHover(); });
       window.addEventListener('resize', function () { if (catalog) render(); });
     },
     show: function (c) {
@@ -151,7 +158,7 @@ ECAT.Tree = (function (E) {
       });
     },
     // A row hovered on the picture is marked in the tree.
-    hover: function (child) { hovered = child; if (catalog) render(); },
+    hover: function (child) { hovered = child; if (catalog) paintHover(); },
     selected: function () { return selected; },
     refresh: function () { if (catalog) render(); },
   };
