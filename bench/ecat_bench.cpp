@@ -1,5 +1,6 @@
 // ecat-bench [--rows N] [--runs K] [--keep DIR] [--window-only] [--workbooks-only] [--reports-only] [--drawings-only]
 //            [--search-only] [--editing-only] [--exchange-only] [--import-only] [--publishing-only] [--paper-only]
+//            [--legacy-only]
 //
 // Builds a workspace with a generated catalog and times what a user waits for, each case beside
 // a baseline measured in the same run: one line per case with the median time, the baseline's
@@ -17,6 +18,7 @@
 #include "browser/windows/main.h"
 #include "exchange_bench.h"
 #include "import_bench.h"
+#include "legacy_bench.h"
 #include "orders/windows/order_marking.h"
 #include "picture/dxf_drawing.h"
 #include "picture/dxf_writer.h"
@@ -325,6 +327,7 @@ int main(int argc, char *argv[])
     bool drawingsOnly = false;
     bool publishingOnly = false;
     bool paperOnly = false;
+    bool legacyOnly = false;
     for (int i = 1; i < args.size(); ++i) {
         if (args[i] == QLatin1String("--window-only"))
             windowOnly = true;
@@ -346,6 +349,8 @@ int main(int argc, char *argv[])
             publishingOnly = true;
         else if (args[i] == QLatin1String("--paper-only"))
             paperOnly = true;
+        else if (args[i] == QLatin1String("--legacy-only"))
+            legacyOnly = true;
         else if (i + 1 >= args.size())
             break;
         else if (args[i] == QLatin1String("--rows"))
@@ -360,6 +365,10 @@ int main(int argc, char *argv[])
     // The row-by-row baselines take minutes: at most three runs.
     // The paper catalog runs ecat-cli, the program built beside this one.
     const QString cliProgram = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("../ecat/cli/ecat-cli"));
+    if (legacyOnly) {
+        benchLegacyImport(temporary.path(), qMin(runs, 3), report);
+        return 0;
+    }
     if (paperOnly) {
         benchPaperCatalog(temporary.path(), cliProgram, report);
         return 0;
@@ -395,6 +404,7 @@ int main(int argc, char *argv[])
         benchOrders(temporary.path(), qMin(runs, 3), report);
         benchPublishing(temporary.path(), qMin(runs, 3), report);
         benchPaperCatalog(temporary.path(), cliProgram, report);
+        benchLegacyImport(temporary.path(), qMin(runs, 3), report);
     }
     const QString workspace = keep.isEmpty() ? temporary.path() + QStringLiteral("/ws") : keep;
     const app::WorkspacePaths paths(workspace);

@@ -22,6 +22,7 @@ FUZZERS=(
   biff_fuzzer
   biff_legacy_fuzzer
   csv_fuzzer
+  paradox_fuzzer
 )
 
 SECONDS_EACH=${1:-600}
@@ -36,12 +37,13 @@ if command -v ccache >/dev/null; then LAUNCHER=(-DCMAKE_CXX_COMPILER_LAUNCHER=cc
 CC=clang CXX=clang++ cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_CXX_COMPILER=clang++ "${LAUNCHER[@]}" \
   -DECAT_FUZZ=ON -DECAT_BUILD_TESTS=OFF >/dev/null
-cmake --build "$BUILD_DIR" -j "$JOBS" --target make_corpus make_workbook_corpus "${FUZZERS[@]}"
+cmake --build "$BUILD_DIR" -j "$JOBS" --target make_corpus make_workbook_corpus make_paradox_corpus "${FUZZERS[@]}"
 
 SEEDS="$BUILD_DIR/seeds"
 rm -rf "$SEEDS"
 "$BUILD_DIR/fuzz/make_corpus" "$SEEDS"
 "$BUILD_DIR/fuzz/make_workbook_corpus" "$SEEDS"
+"$BUILD_DIR/fuzz/make_paradox_corpus" "$SEEDS"
 # Metafiles made by other programs, when the shared folder is there, seed the player's fuzzers.
 for kind in emf wmf; do
   [[ -d ../shared/realfiles/$kind ]] && cp ../shared/realfiles/$kind/* "$SEEDS/" 2>/dev/null || true

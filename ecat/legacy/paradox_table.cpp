@@ -59,11 +59,11 @@ ParadoxTable::ParadoxTable(const QString &dbFile, const QString &memoFile)
             throw LegacyError(QStringLiteral("%1: cannot be opened").arg(QFileInfo(memoFile).fileName()));
     }
 
-    m_doc = PX_new3(collectError, allocate, reallocate, release, m_libraryError.get());
+    m_doc.reset(PX_new3(collectError, allocate, reallocate, release, m_libraryError.get()));
     if (!m_doc)
         throw LegacyError(QStringLiteral("%1: out of memory").arg(m_file));
     const QByteArray path = QFile::encodeName(dbFile);
-    if (PX_open_file(m_doc, path.constData()) < 0)
+    if (PX_open_file(m_doc.get(), path.constData()) < 0)
         throw LegacyError(QStringLiteral("%1: %2").arg(m_file, *m_libraryError));
 
     // The library's reading of the header must agree with ours.
@@ -72,7 +72,7 @@ ParadoxTable::ParadoxTable(const QString &dbFile, const QString &memoFile)
         || head->px_numrecords != m_layout.records)
         throw LegacyError(QStringLiteral("%1: has a header the library reads otherwise").arg(m_file));
     for (int i = 0; i < head->px_numfields; ++i) {
-        const pxfield_t *field = PX_get_field(m_doc, i);
+        const pxfield_t *field = PX_get_field(m_doc.get(), i);
         if (!field || field->px_ftype != m_layout.fields[i].type || field->px_flen != m_layout.fields[i].size)
             throw LegacyError(QStringLiteral("%1: has a header the library reads otherwise").arg(m_file));
         m_fields << Field{fromCp1251(QByteArray(field->px_fname ? field->px_fname : "")), field->px_ftype,
@@ -81,12 +81,12 @@ ParadoxTable::ParadoxTable(const QString &dbFile, const QString &memoFile)
     m_record.resize(m_layout.recordSize);
 }
 
-ParadoxTable::~ParadoxTable()
+ParadoxTable::~ParadoxTable() = default;
+
+void ParadoxTable::CloseDocument::operator()(px_doc *doc) const
 {
-    if (m_doc) {
-        PX_close(m_doc);
-        PX_delete(m_doc);
-    }
+    PX_close(doc);
+    PX_delete(doc);
 }
 
 int ParadoxTable::fieldIndex(const QString &name) const
@@ -157,7 +157,7 @@ void ParadoxTable::read(qint64 index, QVariantList &values)
         throw LegacyError(failure(index, QStringLiteral("is not in the table")));
     m_libraryError->clear();
     char *record = m_record.data();
-    if (!PX_get_record(m_doc, int(index), record))
+    if (!PX_get_record(m_doc.get(), int(index), record))
         throw LegacyError(failure(index, m_libraryError->isEmpty() ? QStringLiteral("cannot be read") : *m_libraryError));
 
     values.resize(m_fields.size());
@@ -190,44 +190,44 @@ void ParadoxTable::read(qint64 index, QVariantList &values)
         case pxfLong:
         case pxfAutoInc: {
             long number = 0;
-            if (PX_get_data_long(m_doc, data, field.size, &number) > 0)
+            if (PX_get_data_long(m_doc.get(), data, field.size, &number) > 0)
                 value = int(number);
             break;
         }
         case pxfShort: {
             short number = 0;
-            if (PX_get_data_short(m_doc, data, field.size, &number) > 0)
+            if (PX_get_data_short(m_doc.get(), data, field.size, &number) > 0)
                 value = int(number);
             break;
         }
         case pxfNumber:
         case pxfCurrency: {
             double number = 0;
-            if (PX_get_data_double(m_doc, data, field.size, &number) > 0)
+            if (PX_get_data_double(m_doc.get(), data, field.size, &number) > 0)
                 value = number;
             break;
         }
         case pxfLogical: {
             char flag = 0;
-            if (PX_get_data_byte(m_doc, data, field.size, &flag) > 0)
+            if (PX_get_data_byte(m_doc.get(), data, field.size, &flag) > 0)
                 value = flag != 0;
             break;
         }
         case pxfDate: {
             long days = 0;
-            if (PX_get_data_long(m_doc, data, field.size, &days) > 0 && days > 0)
+            if (PX_get_data_long(m_doc.get(), data, field.size, &days) > 0 && days > 0)
                 value = QDate::fromJulianDay(kJulianDayOfDayZero + days);
             break;
         }
         case pxfTime: {
             long ms = 0;
-            if (PX_get_data_long(m_doc, data, field.size, &ms) > 0 && ms >= 0 && ms < 86400000)
+            if (PX_get_data_long(m_doc.get(), data, field.size, &ms) > 0 && ms >= 0 && ms < 86400000)
                 value = QTime::fromMSecsSinceStartOfDay(int(ms));
             break;
         }
         case pxfTimestamp: {
             double ms = 0;
-            if (PX_get_data_double(m_doc, data, field.size, &ms) > 0 && ms > 0 && ms < 4e14) {
+            if (PX_get_data_double(m_doc.get(), data, field.size, &ms) > 0 && ms > 0 && ms < 4e14) {
                 const auto whole = qint64(ms);
                 const QDate day = QDate::fromJulianDay(kJulianDayOfDayZero + whole / 86400000);
                 value = QDateTime(day, QTime::fromMSecsSinceStartOfDay(int(whole % 86400000)));

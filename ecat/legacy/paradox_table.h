@@ -55,7 +55,11 @@ private:
     QList<Field> m_fields;
     qint64 m_memoSize = 0;
     std::unique_ptr<QFile> m_memo; // read by our own checked code: pxlib's memo reading can be crashed
-    px_doc *m_doc = nullptr;
+    struct CloseDocument {
+        void operator()(px_doc *doc) const;
+    };
+    // Closed also when the constructor throws.
+    std::unique_ptr<px_doc, CloseDocument> m_doc;
     QByteArray m_record;
     std::unique_ptr<QString> m_libraryError; // written by the library's error handler
 };
