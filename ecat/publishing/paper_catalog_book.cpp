@@ -54,6 +54,8 @@ public:
         m_frame.pageFooter = bookFooterBand(book.page);
     }
 
+    void countOnly() { m_flow.setCounting(true); }
+
     // Lays the whole book out. With `numbers` from an earlier run the contents and the index
     // print them; without, they keep room for them and `record` learns them.
     void run(const Numbers *numbers, Numbers &record, const BookProgress &progress)
@@ -205,6 +207,7 @@ Numbers numberBook(const PreparedBook &book, int perFile)
 {
     Numbers numbers;
     BookFlow flow(book, perFile, [](Page &&, int) {}, [](int) {});
+    flow.countOnly();
     flow.run(nullptr, numbers, {});
     return numbers;
 }

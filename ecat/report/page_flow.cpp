@@ -113,7 +113,8 @@ int PageFlow::add(const Band &band)
         finishPage();
         startPage(false);
     }
-    m_page.bands << place(m, BandKind::Detail, m_left, m_y, m_width);
+    if (!m_counting)
+        m_page.bands << place(m, BandKind::Detail, m_left, m_y, m_width);
     m_y += m.height;
     ++m_detailsOnPage;
     return m_page.number;
@@ -130,7 +131,8 @@ int PageFlow::addTogether(const QVector<Band> &bands)
     }
     for (const Band &band : bands) {
         const MeasuredBand m = measure(band, m_number);
-        m_page.bands << place(m, BandKind::Detail, m_left, m_y, m_width);
+        if (!m_counting)
+            m_page.bands << place(m, BandKind::Detail, m_left, m_y, m_width);
         m_y += m.height;
         ++m_detailsOnPage;
     }
@@ -171,7 +173,8 @@ void PageFlow::startPage(bool first)
         m_bottom -= measure(*m_footer, m_number).height;
     if (m_running) {
         const MeasuredBand m = measure(*m_running, m_number);
-        m_page.bands << place(m, BandKind::Detail, m_left, m_y, m_width);
+        if (!m_counting)
+            m_page.bands << place(m, BandKind::Detail, m_left, m_y, m_width);
         m_y += m.height;
     }
 }
@@ -179,7 +182,8 @@ void PageFlow::startPage(bool first)
 void PageFlow::placeAtTop(const Band &band, BandKind kind)
 {
     const MeasuredBand m = measure(band, m_number);
-    m_page.bands << place(m, kind, m_left, m_y, m_width);
+    if (!m_counting)
+        m_page.bands << place(m, kind, m_left, m_y, m_width);
     m_y += m.height;
 }
 
@@ -188,7 +192,8 @@ void PageFlow::finishPage()
     if (m_footer) {
         const MeasuredBand m = measure(*m_footer, m_number);
         const double top = m_setup.pageHeight() - m_setup.margin() - m.height;
-        m_page.bands << place(m, BandKind::PageFooter, m_left, top, m_width);
+        if (!m_counting)
+            m_page.bands << place(m, BandKind::PageFooter, m_left, top, m_width);
     }
     Page done = std::move(m_page);
     m_page = Page();

@@ -14,6 +14,9 @@ class PageFlow {
 public:
     using Sink = std::function<void(Page &&page)>;
     explicit PageFlow(Sink sink) : m_sink(std::move(sink)) {}
+    // Pages are only counted: the sink gets them numbered but empty (a first pass that learns
+    // where bands land).
+    void setCounting(bool counting) { m_counting = counting; }
 
     // Starts a report on a new page, numbered `firstNumber`, with the page set-up, title, page
     // header and footer of `frame` (its details are not read). `index` goes to Page::report.
@@ -56,6 +59,7 @@ private:
     double m_bottom = 0;
     int m_detailsOnPage = 0;
     bool m_open = false;
+    bool m_counting = false;
 };
 
 } // namespace ecat::report
