@@ -216,7 +216,6 @@ ExportOutcome exportElectronicCatalog(store::Store &store, const QString &progra
 
     const app::WorkspacePaths workspace(programFolder);
     const QString sourceData = store.dataFolder();
-    const QString sourcePictures = app::pictureFolderOf(sourceData);
     ExportOutcome outcome;
     outcome.root = editionRoot(programFolder, language);
     const QString parent = QFileInfo(outcome.root).absolutePath();
