@@ -315,3 +315,22 @@ TEST(LinuxSetupPlatform, DesktopEntryQuotesTheProgram)
 
 } // namespace
 } // namespace installer::test
+
+namespace installer::test {
+namespace {
+
+TEST(LinuxSetupPlatform, RuntimeCheckAndItsInstaller)
+{
+    LinuxSetupPlatform platform;
+    // The installer itself needs what the catalog program needs of Qt: present on a build machine.
+    EXPECT_TRUE(platform.runtimeInstalled(QStringLiteral(SETUP_PATH)));
+    QTemporaryDir dir;
+    EXPECT_FALSE(platform.runtimeInstalled(dir.filePath(QStringLiteral("Lumen"))));
+    writeFile(dir.filePath(QStringLiteral("Lumen")), "not a program");
+    EXPECT_FALSE(platform.runtimeInstalled(dir.filePath(QStringLiteral("Lumen"))));
+    // No script in the engine folder: nothing is started.
+    EXPECT_FALSE(platform.startRuntimeInstaller(dir.path()));
+}
+
+} // namespace
+} // namespace installer::test
