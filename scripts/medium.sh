@@ -28,7 +28,7 @@ while (($#)); do
     --english) ENGLISH=1; shift ;;
     --out) OUT=${2:?--out needs a folder}; shift 2 ;;
     --no-iso) ISO=0; shift ;;
-    -h|--help) sed -n '2,13p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    -h|--help) sed -n '2,12p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
     *) die "unknown argument $1" ;;
   esac
 done
