@@ -44,12 +44,13 @@ def chromium(user_data, downloads, width=1366, height=850):
 class Edition:
     """The demo workspace with one hostile row, published once for all tests."""
 
-    def __init__(self):
+    def __init__(self, hostile=True):
         self.temp = tempfile.mkdtemp(prefix='ecat-web-')
         self.workspace = os.path.join(self.temp, 'ws')
         os.mkdir(self.workspace)
         self.cli('demo')
-        self.hostile_child = self.cli('add', 'Tree001', '--top', HOSTILE, 'X<b>1</b>').strip()
+        if hostile:
+            self.hostile_child = self.cli('add', 'Tree001', '--top', HOSTILE, 'X<b>1</b>').strip()
         self.folder = os.path.join(self.temp, 'web')
         out = self.cli('publish-web', 'Tree001', 'Tree002', '--out', self.folder)
         self.summary = out.strip().split('\t')
@@ -305,7 +306,7 @@ if __name__ == '__main__':
     rest = sys.argv[2:]
     if '--screenshots' in rest:
         SCREENSHOTS = rest[rest.index('--screenshots') + 1]
-    EDITION = Edition()
+    EDITION = Edition(hostile=not SCREENSHOTS)
     try:
         if SCREENSHOTS:
             screenshots(SCREENSHOTS)
