@@ -54,7 +54,7 @@ void createCatalogTablesAfterTree(Store &store, const schema::CatalogTables &tab
 void requireRegister(Store &store)
 {
     if (!store.tableExists(schema::kRegisterTable))
-        throw StoreError(QStringLiteral("Table not found: Modif"));
+        throw store::MissingTable(schema::kRegisterTable);
 }
 
 QStringList treeColumnsOf(Store &store, const QString &table)
@@ -167,7 +167,7 @@ OpenedCatalog openCatalog(Store &store, const CatalogEntry &entry)
     OpenedCatalog opened{entry, {}, false};
     const QString tree = schema::checkedCatalogTables(entry.tables).tree;
     if (!store.tableExists(tree))
-        throw StoreError(QStringLiteral("Table not found: %1").arg(tree));
+        throw store::MissingTable(tree);
     if (store.isReadOnly()) {
         // Order marks, the order, its header lines and column choice live in the session, so
         // that a catalog read from read-only media can still be searched, marked and ordered.

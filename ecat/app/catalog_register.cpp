@@ -61,8 +61,9 @@ std::optional<CatalogEntry> findCatalog(store::Store &store, const QString &name
         QStringList trees;
         for (const CatalogEntry &e : matches)
             trees << e.tables.tree;
-        throw AmbiguousCatalog(QStringLiteral("%1 names more than one catalog: %2")
-                                   .arg(nameOrTreeTable, trees.join(QStringLiteral(", "))));
+        const QString names = trees.join(QStringLiteral(", "));
+        throw AmbiguousCatalog(QStringLiteral("%1 обозначает несколько каталогов: %2").arg(nameOrTreeTable, names),
+                               QStringLiteral("%1 names more than one catalog: %2").arg(nameOrTreeTable, names));
     }
     return matches.first();
 }

@@ -24,11 +24,19 @@ struct CatalogEntry {
     bool exported = false; // Exprt
 };
 
-// A name that matches more than one catalog; the text names the matching tree tables.
+// A name that matches more than one catalog; the text names the matching tree tables, in
+// Russian (message) or English.
 class AmbiguousCatalog : public std::runtime_error {
 public:
-    explicit AmbiguousCatalog(const QString &message) : std::runtime_error(message.toStdString()) {}
+    AmbiguousCatalog(const QString &message, const QString &english)
+        : std::runtime_error(message.toStdString()), m_english(english)
+    {
+    }
     QString message() const { return QString::fromUtf8(what()); }
+    QString english() const { return m_english; }
+
+private:
+    QString m_english;
 };
 
 // The register's rows in table order.

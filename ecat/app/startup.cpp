@@ -19,7 +19,7 @@ void recordDataFolder(const WorkspacePaths &paths, const QString &dataFolder)
     Store workspace;
     workspace.connectFile(paths.workspaceDatabase());
     if (!workspace.tableExists(schema::kWorkspaceTable))
-        throw StoreError(QStringLiteral("Table not found: Katalog"));
+        throw store::MissingTable(schema::kWorkspaceTable);
     // A workspace on read-only media keeps the record it came with.
     if (workspace.isReadOnly())
         return;
@@ -51,7 +51,7 @@ StartupOutcome startWorkspace(Store &store, const QString &programFolder)
         }
         store.connect(outcome.dataFolder);
         if (!store.tableExists(schema::kRegisterTable))
-            throw StoreError(QStringLiteral("Table not found: Modif"));
+            throw store::MissingTable(schema::kRegisterTable);
         outcome.registerHasRows = store.rowCount(schema::kRegisterTable) > 0;
         outcome.workspaceFound = true;
         DeleteEngineLeftovers(store);

@@ -13,18 +13,18 @@
 namespace ecat::app {
 
 using store::Store;
-using store::StoreError;
 
 void makeEmptyWorkspace(const WorkspacePaths &where, const QString &dataFolder)
 {
     const QString builtDataFolder = where.defaultDataFolder();
     for (const QString &folder : {builtDataFolder, pictureFolderOf(builtDataFolder)})
         if (!QDir().mkpath(folder))
-            throw StoreError(QStringLiteral("Cannot create the folder %1").arg(folder));
+            throw store::LocalizedError(QStringLiteral("Не удалось создать папку %1").arg(folder),
+                                        QStringLiteral("Cannot create the folder %1").arg(folder));
 
     QString error;
     if (!platform::writeTextFile(where.catPathFile(), dataFolder + QLatin1Char('\n'), &error))
-        throw StoreError(error);
+        throw store::LocalizedError(QStringLiteral("Не удалось записать файл %1").arg(where.catPathFile()), error);
     {
         Store workspace;
         workspace.connectFile(where.workspaceDatabase(), Store::OpenMode::CreateIfMissing);
@@ -43,7 +43,8 @@ void makeEmptyWorkspace(const WorkspacePaths &where, const QString &dataFolder)
         transaction.commit();
     }
     if (!resources::writePlaceholderPictures(where.programFolder, &error))
-        throw StoreError(error);
+        throw store::LocalizedError(QStringLiteral("Не удалось записать рисунки-заглушки в %1").arg(where.programFolder),
+                                    error);
 }
 
 void initWorkspace(const QString &programFolder)

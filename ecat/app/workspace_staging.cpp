@@ -10,7 +10,6 @@
 
 namespace ecat::app {
 
-using store::StoreError;
 
 namespace {
 
@@ -28,6 +27,12 @@ void removeTree(const QString &path)
     std::filesystem::remove_all(fsPath(path), ignored);
 }
 
+store::LocalizedError workspaceExists(const QString &programFolder)
+{
+    return store::LocalizedError(QStringLiteral("В %1 уже есть рабочая область").arg(programFolder),
+                                 QStringLiteral("A workspace already exists in %1").arg(programFolder));
+}
+
 } // namespace
 
 bool hasWorkspace(const WorkspacePaths &paths)
@@ -39,24 +44,27 @@ WorkspaceStaging::WorkspaceStaging(const QString &programFolder)
     : m_target(QFileInfo(programFolder).absoluteFilePath()), m_staging(QString())
 {
     if (hasWorkspace(m_target))
-        throw StoreError(QStringLiteral("A workspace already exists in %1").arg(m_target.programFolder));
+        throw workspaceExists(m_target.programFolder);
     if (!QDir().mkpath(m_target.programFolder))
-        throw StoreError(QStringLiteral("Cannot create the folder %1").arg(m_target.programFolder));
+        throw store::LocalizedError(QStringLiteral("Не удалось создать папку %1").arg(m_target.programFolder),
+                                    QStringLiteral("Cannot create the folder %1").arg(m_target.programFolder));
 
     const QDir folder(m_target.programFolder);
     m_lock = std::make_unique<QLockFile>(folder.filePath(kLockName));
     m_lock->setStaleLockTime(0); // only a lock whose program has ended is stale
     if (!m_lock->tryLock(5000))
-        throw StoreError(QStringLiteral("Another program is making a workspace in %1").arg(m_target.programFolder));
+        throw store::LocalizedError(QStringLiteral("Другая программа уже создаёт рабочую область в %1").arg(m_target.programFolder),
+                                    QStringLiteral("Another program is making a workspace in %1").arg(m_target.programFolder));
     // With the lock held, a staging folder can only be the leftover of a builder that was stopped.
     for (const QString &leftover : folder.entryList({kStagingPrefix + QLatin1Char('*')}, QDir::Dirs | QDir::Hidden))
         removeTree(folder.filePath(leftover));
     if (hasWorkspace(m_target))
-        throw StoreError(QStringLiteral("A workspace already exists in %1").arg(m_target.programFolder));
+        throw workspaceExists(m_target.programFolder);
 
     QTemporaryDir staging(folder.filePath(kStagingPrefix + QStringLiteral("XXXXXX")));
     if (!staging.isValid())
-        throw StoreError(QStringLiteral("Cannot create a folder in %1").arg(m_target.programFolder));
+        throw store::LocalizedError(QStringLiteral("Не удалось создать папку в %1").arg(m_target.programFolder),
+                                    QStringLiteral("Cannot create a folder in %1").arg(m_target.programFolder));
     staging.setAutoRemove(false);
     m_staging = WorkspacePaths(staging.path());
 }
@@ -87,8 +95,9 @@ void WorkspaceStaging::commit()
         else if (target.exists())
             free = isFolder ? target.isDir() && QDir(target.filePath()).isEmpty() : target.isFile();
         if (!free)
-            throw StoreError(QStringLiteral("Cannot put the new workspace into %1: %2 is in the way")
-                                 .arg(m_target.programFolder, name));
+            throw store::LocalizedError(
+                QStringLiteral("Новую рабочую область нельзя поместить в %1: мешает %2").arg(m_target.programFolder, name),
+                QStringLiteral("Cannot put the new workspace into %1: %2 is in the way").arg(m_target.programFolder, name));
     }
 
     QStringList added;
@@ -99,8 +108,10 @@ void WorkspaceStaging::commit()
         if (error) {
             for (const QString &made : added)
                 removeTree(to.filePath(made));
-            throw StoreError(QStringLiteral("Cannot move %1 into %2: %3")
-                                 .arg(name, m_target.programFolder, QString::fromStdString(error.message())));
+            const QString reason = QString::fromStdString(error.message());
+            throw store::LocalizedError(
+                QStringLiteral("Не удалось перенести %1 в %2: %3").arg(name, m_target.programFolder, reason),
+                QStringLiteral("Cannot move %1 into %2: %3").arg(name, m_target.programFolder, reason));
         }
         if (!existed)
             added << name;

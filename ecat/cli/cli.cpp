@@ -267,7 +267,7 @@ int runCli(const QStringList &arguments, QTextStream &out, QTextStream &err)
             err.flush();
             return 1;
         } catch (const app::AmbiguousCatalog &error) {
-            err << "ecat-cli: " << error.message() << '\n';
+            err << "ecat-cli: " << (context.language == app::UiLanguage::English ? error.english() : error.message()) << '\n';
             err.flush();
             return 1;
         } catch (const store::StoreError &error) {

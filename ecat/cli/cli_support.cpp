@@ -13,7 +13,9 @@ void connectWorkspace(store::Store &store, const CliContext &context)
 {
     const app::WorkspacePaths paths(context.workspace);
     if (!QFileInfo(paths.workspaceDatabase()).isFile())
-        throw store::StoreError(QStringLiteral("no workspace in %1 (run init or demo first)").arg(context.workspace));
+        throw store::LocalizedError(
+            QStringLiteral("В %1 нет рабочей области (сначала выполните init или demo).").arg(context.workspace),
+            QStringLiteral("There is no workspace in %1 (run init or demo first).").arg(context.workspace));
     app::DataFolderNotice notice;
     const QString dataFolder = app::readCatalogDataFolder(paths, &notice);
     if (!notice.isEmpty())
@@ -33,7 +35,8 @@ app::CatalogEntry requireCatalog(store::Store &store, const QString &nameOrTreeT
 {
     const auto entry = app::findCatalog(store, nameOrTreeTable);
     if (!entry)
-        throw store::StoreError(QStringLiteral("no catalog %1").arg(nameOrTreeTable));
+        throw store::LocalizedError(QStringLiteral("Каталога %1 нет.").arg(nameOrTreeTable),
+                                    QStringLiteral("There is no catalog %1.").arg(nameOrTreeTable));
     return *entry;
 }
 

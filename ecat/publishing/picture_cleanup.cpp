@@ -47,7 +47,7 @@ PictureCleanupOutcome cleanUpPictures(store::Store &store, const QString &pictur
         const QString links = store::quoteIdentifier(schema::checkedCatalogTableName(entry.tables.pictureLinks));
         // A catalog whose links cannot be read might show any picture: nothing is removed then.
         if (!store.tableExists(entry.tables.pictureLinks))
-            throw store::StoreError(QStringLiteral("Table not found: %1").arg(entry.tables.pictureLinks));
+            throw store::MissingTable(entry.tables.pictureLinks);
         for (const char *column : {"NmRis", "NmRisKat", "NmRisUst"})
             referenced << QStringLiteral("SELECT %1 FROM %2 WHERE %1 IS NOT NULL").arg(QLatin1String(column), links);
     }

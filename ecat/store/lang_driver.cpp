@@ -18,7 +18,7 @@ void ChangeLangDriver(Store &store, const QString &databaseName, const QString &
         throw StoreError(QStringLiteral("Unknown table type"));
     const QString table = QFileInfo(tableFileName).completeBaseName();
     if (!store.tableExists(table))
-        throw StoreError(QStringLiteral("Table not found: %1").arg(table));
+        throw MissingTable(table);
 }
 
 } // namespace ecat::store

@@ -226,7 +226,7 @@ bool Store::tableExists(const QString &table)
 void Store::requireTable(const QString &table)
 {
     if (!tableExists(table))
-        throw StoreError(QStringLiteral("Table not found: %1").arg(table));
+        throw MissingTable(table);
 }
 
 namespace {

@@ -37,6 +37,21 @@ private:
     QString m_english;
 };
 
+// A table the command needs is not in the database (a damaged or foreign file, a catalog whose
+// tables another program dropped). Told in the interface's language like any LocalizedError.
+class MissingTable : public LocalizedError {
+public:
+    explicit MissingTable(const QString &table)
+        : LocalizedError(QStringLiteral("Таблица %1 не найдена.").arg(table), QStringLiteral("Table not found: %1").arg(table)),
+          m_table(table)
+    {
+    }
+    QString table() const { return m_table; }
+
+private:
+    QString m_table;
+};
+
 // A command names a tree row that the catalog does not hold (another program may have deleted
 // it). Front ends say so in the interface's language.
 class MissingRow : public StoreError {

@@ -1,5 +1,6 @@
 #include "app/workspace.h"
 #include "cli_runner.h"
+#include "store/store.h"
 #include "temp_workspace.h"
 
 #include <QDir>
@@ -130,11 +131,66 @@ TEST(Cli, CatalogLifeCycleOnTheDemoWorkspace)
     EXPECT_EQ(cli({QStringLiteral("catalogs")}).out.count(u'\n'), 5);
     const CliRun missing = cli({QStringLiteral("tree"), QStringLiteral("Tree004")});
     EXPECT_EQ(missing.code, 1);
-    EXPECT_EQ(missing.err, QStringLiteral("ecat-cli: no catalog Tree004\n"));
+    EXPECT_EQ(missing.err, QStringLiteral("ecat-cli: Каталога Tree004 нет.\n"));
 
     // A second demo into the same folder is refused and leaves it alone.
     EXPECT_EQ(cli({QStringLiteral("demo")}).code, 1);
     EXPECT_EQ(cli({QStringLiteral("catalogs")}).out.count(u'\n'), 5);
+}
+
+// The tool's own refusals and those of the workspace and the store are told in Russian, or in
+// English under --lang en; each is one line after "ecat-cli: " and exit 1.
+TEST(Cli, RefusalsAreToldInTheChosenLanguage)
+{
+    test::TempFolder folder;
+    const QString empty = folder.file(QStringLiteral("empty"));
+    QDir().mkpath(empty);
+    const QString blocked = folder.file(QStringLiteral("blocked"));
+    folder.write(QStringLiteral("blocked/Baza/notes.txt"), QByteArray("kept"));
+    const QString ws = folder.file(QStringLiteral("ws"));
+    ASSERT_EQ(runCli({QStringLiteral("--workspace"), ws, QStringLiteral("init")}).code, 0);
+    for (const QString &name : {QStringLiteral("Двойник"), QStringLiteral("Двойник"), QStringLiteral("Без дерева")})
+        ASSERT_EQ(runCli({QStringLiteral("--workspace"), ws, QStringLiteral("new"), name, QString()}).code, 0);
+    {
+        store::Store store;
+        store.connect(app::WorkspacePaths(ws).defaultDataFolder());
+        store.dropTable(QStringLiteral("Tree003"));
+    }
+
+    const struct {
+        QString workspace;
+        QStringList arguments;
+        QString russian;
+        QString english;
+    } cases[] = {
+        {empty, {QStringLiteral("catalogs")},
+         QStringLiteral("В %1 нет рабочей области (сначала выполните init или demo).").arg(empty),
+         QStringLiteral("There is no workspace in %1 (run init or demo first).").arg(empty)},
+        {ws, {QStringLiteral("init")}, QStringLiteral("В %1 уже есть рабочая область").arg(ws),
+         QStringLiteral("A workspace already exists in %1").arg(ws)},
+        {blocked, {QStringLiteral("init")},
+         QStringLiteral("Новую рабочую область нельзя поместить в %1: мешает Baza").arg(blocked),
+         QStringLiteral("Cannot put the new workspace into %1: Baza is in the way").arg(blocked)},
+        {ws, {QStringLiteral("tree"), QStringLiteral("Tree999")}, QStringLiteral("Каталога Tree999 нет."),
+         QStringLiteral("There is no catalog Tree999.")},
+        {ws, {QStringLiteral("tree"), QStringLiteral("Двойник")},
+         QStringLiteral("Двойник обозначает несколько каталогов: Tree001, Tree002"),
+         QStringLiteral("Двойник names more than one catalog: Tree001, Tree002")},
+        {ws, {QStringLiteral("tree"), QStringLiteral("Tree003")}, QStringLiteral("Таблица Tree003 не найдена."),
+         QStringLiteral("Table not found: Tree003")},
+    };
+    for (const auto &c : cases) {
+        for (const bool english : {false, true}) {
+            QStringList arguments{QStringLiteral("--workspace"), c.workspace};
+            if (english)
+                arguments << QStringLiteral("--lang") << QStringLiteral("en");
+            const CliRun refused = runCli(arguments + c.arguments);
+            EXPECT_EQ(refused.code, 1) << arguments.join(u' ').toStdString() << ' ' << c.arguments.join(u' ').toStdString();
+            EXPECT_EQ(refused.err, QStringLiteral("ecat-cli: ") + (english ? c.english : c.russian) + QLatin1Char('\n'))
+                << c.arguments.join(u' ').toStdString();
+        }
+    }
+    EXPECT_FALSE(QFileInfo::exists(app::WorkspacePaths(blocked).catPathFile())) << "a refused init leaves no workspace";
 }
 
 } // namespace

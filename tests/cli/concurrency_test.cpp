@@ -115,7 +115,7 @@ TEST(Concurrency, ADeleteRacingANewAndAnotherDeleteRemovesOnlyWhatWasAsked)
         // One delete found the catalog; the other says truly that it was gone.
         EXPECT_EQ(a.code + b.code, 1) << a.err.toStdString() << " / " << b.err.toStdString();
         const CliRun refused = a.code == 1 ? a : b;
-        EXPECT_TRUE(refused.err.contains(QStringLiteral("no catalog"))) << refused.err.toStdString();
+        EXPECT_TRUE(refused.err.contains(QStringLiteral("ecat-cli: Каталога %1 нет.").arg(doomed))) << refused.err.toStdString();
 
         store::Store store;
         store.connect(workspace.dataFolder());

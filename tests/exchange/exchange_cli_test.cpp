@@ -48,7 +48,7 @@ TEST_F(ExchangeCliTest, RefusalsAndWrongUsage)
         {{QStringLiteral("fnn-import"), catalog.tables.tree, file(QStringLiteral("broken.ods"))}, 1, "ecat-cli: Ошибка при открытии файла Excel"},
         {{QStringLiteral("lkn-import"), catalog.tables.tree, file(QStringLiteral("missing.xlsx"))}, 1, "ecat-cli: Ошибка при открытии файла Excel"},
         {{QStringLiteral("lkn-export"), catalog.tables.tree, file(QStringLiteral("out.ods"))}, 1, "ecat-cli: Книга сохраняется только в формате xlsx"},
-        {{QStringLiteral("fnn-import"), QStringLiteral("Нет такого"), file(QStringLiteral("broken.ods"))}, 1, "ecat-cli: no catalog"},
+        {{QStringLiteral("fnn-import"), QStringLiteral("Нет такого"), file(QStringLiteral("broken.ods"))}, 1, "ecat-cli: Каталога Нет такого нет."},
         {{QStringLiteral("fnn-import"), catalog.tables.tree}, 2, "usage: fnn-import CATALOG WORKBOOK"},
         {{QStringLiteral("lkn-export"), catalog.tables.tree, file(QStringLiteral("a.xlsx")), QStringLiteral("extra")}, 2, "usage: lkn-export"},
     };

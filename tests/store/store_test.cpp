@@ -259,13 +259,14 @@ TEST_F(StoreTest, EmptyDropAndReconnect)
 TEST_F(StoreTest, ChangeLangDriverChecksItsArguments)
 {
     store.createTable(schema::tempSortTable());
-    struct Case { const char *table; const char *driver; const char *error; };
+    // The engine's own two texts stay as they are; a missing table is told in either language.
+    struct Case { const char *table; const char *driver; const char *error; const char *english; };
     const Case cases[] = {
-        {"", "DBWINUS0", "Unknown TableName or LDName"},
-        {"TempSort.db", "", "Unknown TableName or LDName"},
-        {"TempSort.txt", "DBWINUS0", "Unknown table type"},
-        {"Missing.db", "DBWINUS0", "Table not found"},
-        {"TempSort.db", "DBWINUS0", nullptr},
+        {"", "DBWINUS0", "Unknown TableName or LDName", nullptr},
+        {"TempSort.db", "", "Unknown TableName or LDName", nullptr},
+        {"TempSort.txt", "DBWINUS0", "Unknown table type", nullptr},
+        {"Missing.db", "DBWINUS0", "Таблица Missing не найдена.", "Table not found: Missing"},
+        {"TempSort.db", "DBWINUS0", nullptr, nullptr},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.table);
@@ -274,7 +275,9 @@ TEST_F(StoreTest, ChangeLangDriverChecksItsArguments)
             EXPECT_EQ(c.error, nullptr);
         } catch (const StoreError &error) {
             ASSERT_NE(c.error, nullptr) << error.message().toStdString();
-            EXPECT_TRUE(error.message().startsWith(QString::fromUtf8(c.error))) << error.message().toStdString();
+            EXPECT_EQ(error.message(), QString::fromUtf8(c.error));
+            const auto *localized = dynamic_cast<const store::LocalizedError *>(&error);
+            EXPECT_EQ(localized ? localized->english() : QString(), QString::fromUtf8(c.english));
         }
     }
 }
