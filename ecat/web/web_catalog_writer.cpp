@@ -79,6 +79,11 @@ QHash<QString, QJsonArray> characteristicsByItem(store::Store &store, const sche
     return result;
 }
 
+QString unlessSame(const QString &english, const QString &russian)
+{
+    return english == russian ? QString() : english;
+}
+
 QString plainDesignation(const QString &designation)
 {
     return designation == QLatin1String("_") ? QString() : designation;
@@ -152,9 +157,12 @@ private:
                 illustration = found->number;
                 m_usedIllustrations.insert(found->number, *found);
             }
-            rows << QJsonArray{row.child, row.parent, row.nameSys, plainDesignation(row.obozn), row.kol, row.nameSysEn,
-                               plainDesignation(row.oboznEn), row.lkn, row.fnn, kids, illustration,
-                               m_characteristics.value(row.fnn)};
+            // The item key is left out when it is the usual one, English texts when they are the Russian ones.
+            const bool usualKey = row.fnn == schema::itemKey(row.nameSys, schema::designationOrNone(row.obozn));
+            rows << QJsonArray{row.child, row.parent, row.nameSys, plainDesignation(row.obozn), row.kol,
+                               unlessSame(row.nameSysEn, row.nameSys),
+                               unlessSame(plainDesignation(row.oboznEn), plainDesignation(row.obozn)), row.lkn,
+                               usualKey ? QString() : row.fnn, kids, illustration};
             m_rowChunk.insert(row.child, chunk);
             ++m_rowCount;
             if (kids == -1)
@@ -163,25 +171,33 @@ private:
     }
 
     // Every row (Child, Parent, chunk, names) in display order, and the characteristic values
-    // column by column: har -> [row numbers], [values], [English values].
+    // column by column: har -> [row number steps], [values], [English values, 0: as Russian].
+    // The details list reads its characteristics from here too, so they are written once.
     void writeSearchIndex()
     {
         QJsonArray rows;
         struct Column {
             QJsonArray numbers, texts, textsEn;
+            int last = 0;
         };
         QMap<int, Column> byHar;
         int number = 0;
         for (const browser::TreeData::Visit &visit : m_tree.displayOrder()) {
             const browser::TreeRow &row = m_tree.rows()[visit.row];
             rows << row.child << row.parent << m_rowChunk.value(row.child) << row.nameSys << plainDesignation(row.obozn)
-                 << row.nameSysEn << plainDesignation(row.oboznEn);
+                 << unlessSame(row.nameSysEn, row.nameSys)
+                 << unlessSame(plainDesignation(row.oboznEn), plainDesignation(row.obozn));
             const QJsonArray values = m_characteristics.value(row.fnn);
             for (qsizetype i = 0; i + 2 < values.size(); i += 3) {
                 Column &column = byHar[values[i].toInt()];
-                column.numbers << number;
+                // Row numbers as steps from the previous one: mostly one digit.
+                column.numbers << number - column.last;
+                column.last = number;
                 column.texts << values[i + 1];
-                column.textsEn << values[i + 2];
+                if (values[i + 2] == values[i + 1])
+                    column.textsEn << 0;
+                else
+                    column.textsEn << values[i + 2];
             }
             ++number;
         }

@@ -134,6 +134,7 @@ class Reader:
         self.assertEqual(self.selected_row(), '3')
         self.assertIn('Обозначение 245-0000112', self.details())
         self.assertIn('Позиция 2', self.details())
+        self.wait(lambda d: 'Масса 0,650 кг' in self.details())  # characteristics with their units
         self.assertIn('active', self.label('2').get_attribute('class'))
         # Hovering a tree row marks its label; hovering a label marks its row.
         row = self.driver.find_element(By.CSS_SELECTOR, '#tree .row[data-child="4"]')
@@ -225,6 +226,7 @@ class Reader:
         self.driver.find_element(By.ID, 'lang-en').click()
         self.wait(lambda d: self.title() == 'Cover')
         self.assertIn('Part Number 245-0000112', self.details())
+        self.wait(lambda d: 'Mass 0,650 kg' in self.details())
         self.assertEqual(self.driver.find_element(By.CSS_SELECTOR, '#r-0 .name').text, 'Engine')
         self.assertEqual(self.js('return document.documentElement.lang'), 'en')
         self.driver.find_element(By.ID, 'lang-ru').click()

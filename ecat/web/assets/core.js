@@ -76,8 +76,9 @@ var ECAT = (function () {
     if (!c) return;
     c.chunks.add(number);
     rows.forEach(function (a) {
+      // An empty item key is the usual one: name#designation.
       var row = { child: a[0], parent: a[1], name: a[2], des: a[3], kol: a[4], nameEn: a[5], desEn: a[6], lkn: a[7],
-                  fnn: a[8], kids: a[9], ill: a[10], chars: a[11], tree: tree };
+                  fnn: a[8] || a[2] + '#' + (a[3] || '_'), kids: a[9], ill: a[10], tree: tree };
       c.rows.set(row.child, row);
       var list = c.kids.get(row.parent);
       if (!list) c.kids.set(row.parent, list = []);
@@ -86,7 +87,31 @@ var ECAT = (function () {
   };
 
   E.picture = function (tree, number, data) { E.pictures[tree + '/' + number] = data; };
-  E.search = function (tree, data) { E.searchIndex[tree] = data; };
+  // Row numbers of the characteristic columns arrive as steps; the details list reads each
+  // row's values from these columns too.
+  E.search = function (tree, data) {
+    data.rowOf = new Map();
+    for (var i = 0, n = 0; i < data.rows.length; i += 7, ++n) data.rowOf.set(data.rows[i], n);
+    data.byRow = new Map();
+    Object.keys(data.har).forEach(function (har) {
+      var column = data.har[har], numbers = column[0], at = 0;
+      for (var k = 0; k < numbers.length; ++k) {
+        at += numbers[k];
+        numbers[k] = at;
+        var list = data.byRow.get(at);
+        if (!list) data.byRow.set(at, list = []);
+        list.push(har, column[1][k], column[2][k] === 0 ? column[1][k] : column[2][k]);
+      }
+    });
+    E.searchIndex[tree] = data;
+  };
+  // A row's characteristics [har, value, English value, ...], or null until the index is loaded.
+  E.charsOf = function (tree, child) {
+    var index = E.searchIndex[tree];
+    if (!index) return null;
+    var n = index.rowOf.get(child);
+    return n === undefined ? [] : index.byRow.get(n) || [];
+  };
 
   E.dataPath = function (tree, file) { return 'data/' + encodeURIComponent(tree) + '/' + file; };
   E.loadChunk = function (tree, number) { return E.load(E.dataPath(tree, 't' + number + '.js')); };

@@ -22,7 +22,7 @@ ECAT.Details = (function (E) {
       if (row.lkn) line(list, E.t('lkn'), row.lkn);
       if (row.kol) line(list, E.t('quantity'), row.kol);
       if (position) line(list, E.t('position'), position);
-      var har = E.editionData.har, chars = row.chars || [];
+      var har = E.editionData.har, chars = E.charsOf(row.tree, row.child) || [];
       for (var i = 0; i + 2 < chars.length; i += 3) {
         var entry = har[chars[i]];
         if (!entry) continue;

@@ -34,6 +34,10 @@
     var c = current.catalog, row = c && current.child !== null ? c.rows.get(current.child) : null;
     var match = row && current.owner && current.owner !== row ? matcherFor(row) : null;
     E.Details.show(row, match ? E.Illustration.position(match) : '');
+    // The characteristics come with the search index; the list is shown again when it arrives.
+    if (row && E.charsOf(c.info.tree, row.child) === null) {
+      E.loadSearch(c.info.tree).then(function () { if (current.catalog === c && current.child === row.child) showDetails(); });
+    }
     E.Illustration.mark(match, false);
   }
 
@@ -119,7 +123,13 @@
         if (known) return selectRow(child, false);
         E.byId('details-title').textContent = E.t('notFound');
       });
-    }).then(function () { E.Illustration.relayout(); document.body.dataset.ready = 'true'; });
+    }).then(function () {
+      E.Illustration.relayout();
+      if (!document.body.dataset.ready && performance.mark) performance.mark('ecat-tree-shown');
+      document.body.dataset.ready = 'true';
+      // The index serves search, details and row URLs: loaded as soon as the tree is shown.
+      setTimeout(function () { E.loadSearch(c.info.tree); }, 0);
+    });
   }
 
   function applyTexts() {

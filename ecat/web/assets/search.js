@@ -41,9 +41,9 @@ ECAT.Search = (function (E) {
     }
     var column = index.har[criterion.field];
     if (!column) return result;
-    var values = en ? column[2] : column[1];
+    var values = column[1], valuesEn = column[2];
     for (var k = 0; k < column[0].length; ++k)
-      if (test(op, values[k], value, number)) result.add(column[0][k]);
+      if (test(op, en && valuesEn[k] !== 0 ? valuesEn[k] : values[k], value, number)) result.add(column[0][k]);
     return result;
   }
 
