@@ -54,9 +54,18 @@ QString checkParadoxFile(QIODevice &file, ParadoxLayout *layout)
     const int firstBlock = word(head, 0x0E);
     const int numFields = shortint(head, 0x21);
     const int version = quint8(head[0x39]);
+    // A table of version 4 or later keeps its password word in the data header, marked by
+    // 0xFF00FF00 in the first one. pxlib decrypts such tables block by block, which a forged header
+    // turns into minutes of work: the old program's tables have no password, so they are refused.
+    const quint32 encryption1 = quint32(longint(head, 0x25));
+    const quint32 encryption = encryption1 == 0xFF00FF00u && version >= 5 && head.size() >= kHeaderSize + 8
+        ? quint32(longint(head, kHeaderSize + 4))
+        : encryption1;
 
     if (fileType != 0 && fileType != 2)
         return QStringLiteral("is not a data table (file type %1)").arg(fileType);
+    if (encryption != 0)
+        return QStringLiteral("is protected by a password");
     if (maxTableSize < 1 || maxTableSize > 32)
         return QStringLiteral("has an invalid block size");
     l.blockSize = maxTableSize * 1024;

@@ -162,6 +162,13 @@ TEST_F(LegacyImportTest, DamagedTableIsRefusedWholeNamingFileAndRecord)
          },
          "Tree001.DB: claims 9 records but holds 4: record 5"},
         {"header cut", [](QByteArray bytes) { return bytes.left(40); }, "Tree001.DB: too short"},
+        // A password word pxlib would decrypt every block with (a forged one made it work for minutes).
+        {"password",
+         [](QByteArray bytes) {
+             bytes[0x28] = char(0xff);
+             return bytes;
+         },
+         "Tree001.DB: is protected by a password"},
     };
     for (const Case &c : cases) {
         QFile out(tree);

@@ -125,8 +125,20 @@ TEST_F(LegacyWindowTest, DamagedTableIsToldAndNothingIsMade)
     command->action()->trigger();
     EXPECT_FALSE(shown);
     ASSERT_EQ(messages.size(), 1);
-    EXPECT_TRUE(messages[0].startsWith(QStringLiteral("Tree001.DB: is cut short: record"))) << messages[0].toStdString();
+    EXPECT_TRUE(messages[0].startsWith(QStringLiteral("Импорт прерван, ничего не создано.\nTree001.DB: is cut short: record")))
+        << messages[0].toStdString();
     EXPECT_FALSE(app::hasWorkspace(app::WorkspacePaths(target.path())));
+}
+
+TEST_F(LegacyWindowTest, FolderWithAWorkspaceIsRefusedBeforeAnythingIsRead)
+{
+    test::writeOldInstallation(old.path());
+    open(false);
+    answers = {old.path(), workspace.path()};
+    command->action()->trigger();
+    EXPECT_FALSE(shown);
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages[0].contains(QStringLiteral("уже есть рабочая область"))) << messages[0].toStdString();
 }
 
 } // namespace

@@ -1,5 +1,8 @@
 #include "legacy/windows/legacy_import_command.h"
 
+#include "app/store_messages.h"
+#include "app/workspace.h"
+#include "app/workspace_staging.h"
 #include "browser/windows/main.h"
 #include "legacy/legacy_error.h"
 #include "legacy/legacy_workspace_import.h"
@@ -59,15 +62,22 @@ void LegacyImportCommand::mnuImportLegacyClick()
                                             : QStringLiteral("Пустая папка для новой рабочей области"));
     if (target.isEmpty())
         return;
+    if (app::hasWorkspace(app::WorkspacePaths(target))) {
+        m_window.showMessage(english ? QStringLiteral("The folder %1 holds a workspace already: choose an empty folder.").arg(target)
+                                     : QStringLiteral("В папке %1 уже есть рабочая область: выберите пустую папку.").arg(target));
+        return;
+    }
+    const QString stopped = english ? QStringLiteral("The import has stopped; nothing was made.\n")
+                                    : QStringLiteral("Импорт прерван, ничего не создано.\n");
     LegacyImportReport report;
     try {
         WaitCursor wait;
         report = importLegacyWorkspace(source, target);
     } catch (const LegacyError &error) {
-        m_window.showMessage(error.message());
+        m_window.showMessage(stopped + error.message());
         return;
     } catch (const store::StoreError &error) {
-        m_window.showMessage(error.message());
+        m_window.showMessage(stopped + app::storeErrorText(error, m_window.state().language));
         return;
     }
     TfrmLegacyReport window(report, english, &m_window);
