@@ -165,7 +165,7 @@ TEST_F(LegacyImportTest, DamagedTableIsRefusedWholeNamingFileAndRecord)
         // A password word pxlib would decrypt every block with (a forged one made it work for minutes).
         {"password",
          [](QByteArray bytes) {
-             bytes[0x28] = char(0xff);
+             bytes[0x25] = char(0x01);
              return bytes;
          },
          "Tree001.DB: is protected by a password"},
