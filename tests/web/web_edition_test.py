@@ -238,6 +238,10 @@ class Reader:
         crumbs = [a.text for a in self.driver.find_elements(By.CSS_SELECTOR, '#crumbs a')]
         self.assertEqual(crumbs, ['Автомобиль грузовой ВК-4320', 'Двигатель', 'Блок цилиндров', 'Пружина'])
         self.assertIn('active', self.label('4').get_attribute('class'))
+        # A row far down the tree is scrolled into view.
+        self.open('#/Tree001/142')
+        self.wait(lambda d: self.title() == 'Шестерня')
+        self.wait(lambda d: self.selected_row() == '142')
         self.open('#/Tree001/999999')
         self.wait(lambda d: self.title() == 'Строка не найдена')
 

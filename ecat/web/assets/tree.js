@@ -70,6 +70,8 @@ ECAT.Tree = (function (E) {
   function scrollTo(child) {
     var index = visible.indexOf(child);
     if (index < 0) return;
+    // The list's height first, or the browser would clamp the new scroll position to the old one.
+    space.style.height = (visible.length * ROW) + 'px';
     var top = index * ROW;
     if (top < box.scrollTop) box.scrollTop = top;
     else if (top + ROW > box.scrollTop + box.clientHeight) box.scrollTop = top + ROW - box.clientHeight;
