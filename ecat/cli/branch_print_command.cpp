@@ -27,7 +27,8 @@ int commandBranchPrint(CliContext &context)
     const publishing::BranchPrintResult result = publishing::prepareBranchPrint(store, tables, child, english, std::nullopt);
     if (!result.print) {
         context.err << result.refusal << '\n';
-        throw store::StoreError(QStringLiteral("row %1 has no parts with a position to print").arg(child));
+        throw store::LocalizedError(QStringLiteral("У строки %1 нет деталей с позицией для печати.").arg(child),
+                                    QStringLiteral("Row %1 has no parts with a position to print.").arg(child));
     }
     QImage picture;
     if (result.print->illustration)

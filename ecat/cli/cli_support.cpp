@@ -40,6 +40,11 @@ app::CatalogEntry requireCatalog(store::Store &store, const QString &nameOrTreeT
     return *entry;
 }
 
+QString inLanguage(const CliContext &context, const QString &russian, const QString &english)
+{
+    return context.language == app::UiLanguage::English ? english : russian;
+}
+
 void printRecord(QTextStream &out, const QStringList &fields)
 {
     QStringList clean;

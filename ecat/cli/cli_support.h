@@ -16,6 +16,8 @@ void connectWorkspace(store::Store &store, const CliContext &context);
 void requireWritable(const store::Store &store);
 // The catalog named by its ModifM or its tree table name. Throws StoreError when there is none.
 app::CatalogEntry requireCatalog(store::Store &store, const QString &nameOrTreeTable);
+// The Russian text, or the English one under --lang en.
+QString inLanguage(const CliContext &context, const QString &russian, const QString &english);
 // One output record: fields joined by tabs, tabs and line breaks inside a field made spaces.
 void printRecord(QTextStream &out, const QStringList &fields);
 // Takes a flag out of the arguments; true when it was there.

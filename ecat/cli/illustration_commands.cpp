@@ -47,7 +47,8 @@ editing::AttachedIllustration requireIllustration(store::Store &store, const sch
 {
     const QList<editing::AttachedIllustration> own = editing::ownIllustrations(store, tables, item);
     if (own.isEmpty())
-        throw store::StoreError(QStringLiteral("row %1 has no illustration").arg(item.child));
+        throw store::LocalizedError(QStringLiteral("У строки %1 нет иллюстрации.").arg(item.child),
+                                    QStringLiteral("Row %1 has no illustration.").arg(item.child));
     return own.first();
 }
 
@@ -89,7 +90,9 @@ int commandAttach(CliContext &context)
         if (kind == editing::PictureKind::Illustration) {
             const QList<editing::AttachedIllustration> own = editing::ownIllustrations(store, tables, row.item);
             if (!own.isEmpty() && !replace)
-                throw store::StoreError(QStringLiteral("row %1 has an illustration already (--replace replaces it)").arg(child));
+                throw store::LocalizedError(
+                    QStringLiteral("У строки %1 уже есть иллюстрация (--replace заменяет её).").arg(child),
+                    QStringLiteral("Row %1 has an illustration already (--replace replaces it).").arg(child));
             // The question about the old drawing's positions is answered No: they stay.
             number = editing::replaceIllustration(
                          store, tables, row.item, file,
@@ -98,12 +101,14 @@ int commandAttach(CliContext &context)
                          .number;
         } else {
             if (editing::sidePicture(store, tables, row.item, kind) && !replace)
-                throw store::StoreError(QStringLiteral("row %1 has such a picture already (--replace replaces it)").arg(child));
+                throw store::LocalizedError(
+                    QStringLiteral("У строки %1 уже есть такой рисунок (--replace заменяет его).").arg(child),
+                    QStringLiteral("Row %1 has such a picture already (--replace replaces it).").arg(child));
             number = editing::saveSidePicture(store, tables, row.item, kind, file);
         }
         context.out << number << '\n';
     } catch (const editing::IllustrationRefused &refusal) {
-        return refused(context, refusal.message(), QStringLiteral("refused"));
+        return refused(context, refusal.message(), inLanguage(context, QStringLiteral("отказано"), QStringLiteral("refused")));
     }
     return 0;
 }
@@ -136,24 +141,32 @@ int commandPosition(CliContext &context)
     // As the hotspot editor draws them: both ends on the picture, and a line, not a point.
     const picture::LoadedPicture drawing = picture::loadPicture(editing::pictureFile(store, illustration.storedPath));
     if (!drawing)
-        throw store::StoreError(QStringLiteral("the illustration of row %1 cannot be read: %2").arg(child).arg(drawing.error));
+        throw store::LocalizedError(
+            QStringLiteral("Иллюстрацию строки %1 невозможно прочитать: %2").arg(child).arg(drawing.error),
+            QStringLiteral("The illustration of row %1 cannot be read: %2").arg(child).arg(drawing.error));
     const QSize natural = drawing.picture->naturalSize();
     const auto onPicture = [&natural](int x, int y) { return x >= 0 && y >= 0 && x < natural.width() && y < natural.height(); };
     if (!onPicture(x1, y1) || !onPicture(x2, y2))
-        throw store::StoreError(QStringLiteral("a point lies outside the picture: X from 0 to %1, Y from 0 to %2")
-                                    .arg(natural.width() - 1)
-                                    .arg(natural.height() - 1));
+        throw store::LocalizedError(QStringLiteral("Точка лежит вне рисунка: X от 0 до %1, Y от 0 до %2.")
+                                        .arg(natural.width() - 1)
+                                        .arg(natural.height() - 1),
+                                    QStringLiteral("A point lies outside the picture: X from 0 to %1, Y from 0 to %2.")
+                                        .arg(natural.width() - 1)
+                                        .arg(natural.height() - 1));
     if (x1 == x2 && y1 == y2)
-        throw store::StoreError(QStringLiteral("the pointed place and the label are one point"));
+        throw store::LocalizedError(QStringLiteral("Указанное место и надпись совпадают."),
+                                    QStringLiteral("The pointed place and the label are one point."));
     std::optional<editing::WorkTreeRow> bound;
     for (const editing::WorkTreeRow &candidate : editing::workTree(store, tables, child))
         if (candidate.child == item)
             bound = candidate;
     if (!bound)
-        throw store::StoreError(QStringLiteral("row %1 is not in the subtree of row %2").arg(item).arg(child));
+        throw store::LocalizedError(QStringLiteral("Строка %1 не входит в ветвь строки %2.").arg(item).arg(child),
+                                    QStringLiteral("Row %1 is not in the subtree of row %2.").arg(item).arg(child));
     if (const std::optional<QString> existing = editing::existingPositionOf(store, tables, item); existing && !yes)
         return refused(context, editing::existingPositionQuestion(*existing),
-                       QStringLiteral("the item has a position already; --yes adds another"));
+                       inLanguage(context, QStringLiteral("у изделия уже есть позиция; --yes добавляет ещё одну"),
+                                  QStringLiteral("the item has a position already; --yes adds another")));
     editing::NewPosition position;
     position.illustration = illustration.number;
     position.item = *bound;
@@ -165,7 +178,7 @@ int commandPosition(CliContext &context)
     try {
         editing::addPosition(store, tables, position);
     } catch (const editing::PositionRefused &refusal) {
-        return refused(context, refusal.message(), QStringLiteral("refused"));
+        return refused(context, refusal.message(), inLanguage(context, QStringLiteral("отказано"), QStringLiteral("refused")));
     }
     transaction.commit();
     return 0;

@@ -133,7 +133,8 @@ int commandEdit(CliContext &context)
     } catch (const editing::ItemMergeNeeded &question) {
         // The answer that changes nothing, unless --merge.
         context.err << oneLine(question.message()) << '\n';
-        return refused(context, QStringLiteral("not saved: give --merge to make the two items one"));
+        return refused(context, inLanguage(context, QStringLiteral("Не сохранено: --merge объединяет два изделия в одно."),
+                                           QStringLiteral("Not saved: give --merge to make the two items one.")));
     } catch (const editing::ItemRefused &refusal) {
         return refused(context, refusal.message());
     }
@@ -156,10 +157,13 @@ int commandHar(CliContext &context)
     const schema::CatalogTables tables = requireCatalog(store, args[0]).tables;
     const editing::ItemRecord item = editing::loadItem(store, tables, child);
     if (item.fnn.trimmed().isEmpty())
-        return refused(context, QStringLiteral("row %1 has no item key: save its name first").arg(child));
+        return refused(context,
+                       inLanguage(context, QStringLiteral("У строки %1 нет ключа изделия: сначала сохраните её наименование.").arg(child),
+                                  QStringLiteral("Row %1 has no item key: save its name first.").arg(child)));
     const std::optional<int> har = editing::characteristicNamed(store, args[2], english);
     if (!har)
-        return refused(context, QStringLiteral("no characteristic %1").arg(args[2]));
+        return refused(context, inLanguage(context, QStringLiteral("Характеристики %1 нет.").arg(args[2]),
+                                           QStringLiteral("There is no characteristic %1.").arg(args[2])));
     editing::setItemValue(store, item.fnn, *har, args[3], valueEn);
     transaction.commit();
     return 0;

@@ -29,7 +29,8 @@ QSet<int> characteristicCodes(store::Store &store, const QString &list, bool eng
         const auto found = std::find_if(known.begin(), known.end(),
                                         [&](const orders::OrderCharacteristic &c) { return c.name == name; });
         if (found == known.end())
-            throw store::StoreError(QStringLiteral("no characteristic %1").arg(name));
+            throw store::LocalizedError(QStringLiteral("Характеристики %1 нет.").arg(name),
+                                        QStringLiteral("There is no characteristic %1.").arg(name));
         codes.insert(found->code);
     }
     return codes;
@@ -69,7 +70,8 @@ int commandOrder(CliContext &context)
     const QString tree = requireCatalog(store, args[0]).tables.tree;
     if (!orders::hasMarkedItems(store, tree)) {
         context.err << app::UiText(kNothingMarked, context.language) << '\n';
-        throw store::StoreError(QStringLiteral("no item of %1 is marked for the order").arg(args[0]));
+        throw store::LocalizedError(QStringLiteral("В каталоге %1 нет изделий, отмеченных для заказа.").arg(args[0]),
+                                    QStringLiteral("No item of %1 is marked for the order.").arg(args[0]));
     }
 
     orders::OrderRequest request;
@@ -92,12 +94,13 @@ int commandOrder(CliContext &context)
     const auto tell = [&](const QString &message) { context.err << message << '\n'; };
     const std::optional<report::CompositeReport> composite = orders::prepareOrderDocument(store, request, ask, tell);
     if (!composite)
-        throw store::StoreError(QStringLiteral("the order was not formed"));
+        throw store::LocalizedError(QStringLiteral("Заказ не сформирован."), QStringLiteral("The order was not formed."));
 
     try {
         const QStringList written = report::ExportReport(report::layoutReport(*composite), format->code, *out);
         if (written.isEmpty())
-            throw store::StoreError(QStringLiteral("the order has no page to write"));
+            throw store::LocalizedError(QStringLiteral("В заказе нет страниц для записи."),
+                                        QStringLiteral("The order has no page to write."));
         for (const QString &file : written)
             context.out << file << '\n';
     } catch (const report::ReportError &error) {

@@ -27,7 +27,8 @@ QSet<int> characteristicCodes(store::Store &store, const QString &list)
         const auto found = std::find_if(known.begin(), known.end(),
                                         [&](const publishing::PaperCharacteristic &c) { return c.name == name; });
         if (found == known.end())
-            throw store::StoreError(QStringLiteral("no characteristic %1").arg(name));
+            throw store::LocalizedError(QStringLiteral("Характеристики %1 нет.").arg(name),
+                                        QStringLiteral("There is no characteristic %1.").arg(name));
         codes.insert(found->code);
     }
     return codes;
@@ -81,7 +82,8 @@ int commandPaper(CliContext &context)
             context.out << file << '\n';
     } catch (const publishing::PaperCatalogRefused &refused) {
         context.err << refused.message() << '\n';
-        throw store::StoreError(QStringLiteral("the paper catalog was not made"));
+        throw store::LocalizedError(QStringLiteral("Бумажный каталог не создан."),
+                                    QStringLiteral("The paper catalog was not made."));
     } catch (const report::ReportError &error) {
         throw store::StoreError(error.message());
     }

@@ -85,27 +85,34 @@ TEST_F(IllustrationCliTest, PositionAsksBeforeASecondPositionOfAnItemAndBurnWrit
 // The axle's drawing is 100 x 80 pixels: both ends of a leader lie on it, and they differ.
 TEST_F(IllustrationCliTest, PositionRefusesPointsOffThePictureAndALeaderOfNoLength)
 {
-    const auto position = [this](const char *x1, const char *y1, const char *x2, const char *y2) {
-        return run({QStringLiteral("position"), QStringLiteral("Tree001"), QStringLiteral("10"), QStringLiteral("12"),
-                    QString::fromUtf8(x1), QString::fromUtf8(y1), QString::fromUtf8(x2), QString::fromUtf8(y2),
-                    QStringLiteral("--yes")});
+    const auto position = [this](bool english, const char *x1, const char *y1, const char *x2, const char *y2) {
+        QStringList arguments{QStringLiteral("position"), QStringLiteral("Tree001"), QStringLiteral("10"), QStringLiteral("12"),
+                              QString::fromUtf8(x1), QString::fromUtf8(y1), QString::fromUtf8(x2), QString::fromUtf8(y2),
+                              QStringLiteral("--yes")};
+        if (english)
+            arguments = QStringList{QStringLiteral("--lang"), QStringLiteral("en")} + arguments;
+        return run(arguments);
     };
     const int before = count(QStringLiteral("SELECT count(*) FROM %2"));
-    const struct { const char *x1, *y1, *x2, *y2, *said; } refusals[] = {
-        {"99999", "5", "50", "60", "outside the picture"},
-        {"5", "5", "100", "60", "outside the picture"},
-        {"5", "80", "50", "60", "outside the picture"},
-        {"-1", "5", "50", "60", "outside the picture"},
-        {"30", "30", "30", "30", "one point"},
+    const char *offRussian = "ecat-cli: Точка лежит вне рисунка: X от 0 до 99, Y от 0 до 79.\n";
+    const char *offEnglish = "ecat-cli: A point lies outside the picture: X from 0 to 99, Y from 0 to 79.\n";
+    const struct { const char *x1, *y1, *x2, *y2, *russian, *english; } refusals[] = {
+        {"99999", "5", "50", "60", offRussian, offEnglish},
+        {"5", "5", "100", "60", offRussian, offEnglish},
+        {"5", "80", "50", "60", offRussian, offEnglish},
+        {"-1", "5", "50", "60", offRussian, offEnglish},
+        {"30", "30", "30", "30", "ecat-cli: Указанное место и надпись совпадают.\n",
+         "ecat-cli: The pointed place and the label are one point.\n"},
     };
     for (const auto &c : refusals) {
-        const CliRun refused = position(c.x1, c.y1, c.x2, c.y2);
-        EXPECT_EQ(refused.code, 1) << c.x1 << ' ' << c.y1 << ' ' << c.x2 << ' ' << c.y2;
-        EXPECT_TRUE(refused.err.startsWith(QStringLiteral("ecat-cli: ")) && refused.err.contains(QString::fromUtf8(c.said)))
-            << refused.err.toStdString();
+        for (const bool english : {false, true}) {
+            const CliRun refused = position(english, c.x1, c.y1, c.x2, c.y2);
+            EXPECT_EQ(refused.code, 1) << c.x1 << ' ' << c.y1 << ' ' << c.x2 << ' ' << c.y2;
+            EXPECT_EQ(refused.err, QString::fromUtf8(english ? c.english : c.russian));
+        }
     }
     EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM %2")), before);
-    const CliRun corners = position("0", "0", "99", "79");
+    const CliRun corners = position(false, "0", "0", "99", "79");
     EXPECT_EQ(corners.code, 0) << corners.err.toStdString();
     EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM %2")), before + 1);
 }

@@ -100,17 +100,19 @@ TEST_F(OrderDocumentCliTest, WarningsAreAnsweredYesUnlessStrict)
 
 TEST_F(OrderDocumentCliTest, RefusalsWriteNothing)
 {
-    struct Case { QStringList extra; int code; const char *said; };
+    struct Case { QStringList extra; int code; const char *said; bool english = false; };
     const Case cases[] = {
-        {{QStringLiteral("--columns"), QStringLiteral("Нет такой")}, 1, "no characteristic Нет такой"},
-        {{QStringLiteral("--columns"), QStringLiteral("1,2,3,4,5,6,7,8,9")}, 1, "no characteristic 1"},
+        {{QStringLiteral("--columns"), QStringLiteral("Нет такой")}, 1, "ecat-cli: Характеристики Нет такой нет."},
+        {{QStringLiteral("--columns"), QStringLiteral("Нет такой")}, 1, "ecat-cli: There is no characteristic Нет такой.", true},
+        {{QStringLiteral("--columns"), QStringLiteral("1,2,3,4,5,6,7,8,9")}, 1, "ecat-cli: Характеристики 1 нет."},
         {{QStringLiteral("--title"), QStringLiteral("T"), QStringLiteral("--columns"), QString()}, 1,
          "Не выбрано ни одной характеристики!"},
         {{QStringLiteral("--format"), QStringLiteral("doc")}, 2, "unknown format doc"},
     };
     for (const Case &c : cases) {
-        const CliRun result = run(QStringList{QStringLiteral("order"), QStringLiteral("Tree001"), QStringLiteral("--out"),
-                                              out(QStringLiteral("r.pdf"))} + c.extra);
+        const QStringList language = c.english ? QStringList{QStringLiteral("--lang"), QStringLiteral("en")} : QStringList{};
+        const CliRun result = run(language + QStringList{QStringLiteral("order"), QStringLiteral("Tree001"), QStringLiteral("--out"),
+                                                         out(QStringLiteral("r.pdf"))} + c.extra);
         EXPECT_EQ(result.code, c.code) << c.said;
         EXPECT_TRUE(result.err.contains(QString::fromUtf8(c.said))) << result.err.toStdString();
         EXPECT_FALSE(QFile::exists(out(QStringLiteral("r.pdf"))));
