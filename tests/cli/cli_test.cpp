@@ -147,6 +147,8 @@ TEST(Cli, RefusalsAreToldInTheChosenLanguage)
     QDir().mkpath(empty);
     const QString blocked = folder.file(QStringLiteral("blocked"));
     folder.write(QStringLiteral("blocked/Baza/notes.txt"), QByteArray("kept"));
+    folder.write(QStringLiteral("file"), QByteArray("a file, no folder"));
+    const QString underFile = folder.file(QStringLiteral("file/ws"));
     const QString ws = folder.file(QStringLiteral("ws"));
     ASSERT_EQ(runCli({QStringLiteral("--workspace"), ws, QStringLiteral("init")}).code, 0);
     for (const QString &name : {QStringLiteral("Двойник"), QStringLiteral("Двойник"), QStringLiteral("Без дерева")})
@@ -168,6 +170,8 @@ TEST(Cli, RefusalsAreToldInTheChosenLanguage)
          QStringLiteral("There is no workspace in %1 (run init or demo first).").arg(empty)},
         {ws, {QStringLiteral("init")}, QStringLiteral("В %1 уже есть рабочая область").arg(ws),
          QStringLiteral("A workspace already exists in %1").arg(ws)},
+        {underFile, {QStringLiteral("init")}, QStringLiteral("Не удалось создать папку %1").arg(underFile),
+         QStringLiteral("Cannot create the folder %1").arg(underFile)},
         {blocked, {QStringLiteral("init")},
          QStringLiteral("Новую рабочую область нельзя поместить в %1: мешает Baza").arg(blocked),
          QStringLiteral("Cannot put the new workspace into %1: Baza is in the way").arg(blocked)},
