@@ -15,6 +15,7 @@
 #include "publishing/windows/info_commands.h"
 #include "publishing/windows/paper_catalog_command.h"
 #include "publishing/windows/electronic_export_command.h"
+#include "web/windows/web_edition_command.h"
 #include "search/windows/search_command.h"
 #include "store/store.h"
 
@@ -56,6 +57,7 @@ int main(int argc, char *argv[])
     new ecat::publishing::BranchPrintCommand(window); // owned by the window
     new ecat::publishing::PaperCatalogCommand(window); // owned by the window
     new ecat::publishing::ElectronicExportCommands(window); // owned by the window
+    new ecat::web::WebEditionCommand(window); // owned by the window
     new ecat::publishing::InfoCommands(window); // owned by the window
     new ecat::legacy::LegacyImportCommand(window); // owned by the window
     window.showMaximized();
