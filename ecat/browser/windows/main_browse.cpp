@@ -1,6 +1,7 @@
 // Browsing the open catalog: the tree's clicks, steps and keys, the item details, the
 // illustration with its position labels, and the side pictures.
 
+#include "app/store_messages.h"
 #include "app/ui_text.h"
 #include "browser/catalog_tree_model.h"
 #include "browser/item_details.h"
@@ -236,7 +237,7 @@ void TfmMain::DBTreeListMouseDown(const QModelIndex &pressed, Qt::MouseButton bu
     try {
         RefreshSidePictures();
     } catch (const store::StoreError &error) {
-        showMessage(error.message()); // a side picture that cannot be shown
+        showMessage(app::storeErrorText(error, m_state.language)); // a side picture that cannot be shown
     }
     m_itemOnIllustration = m_shownNumber && m_picture->hasPicture() ? HighlightItemPositions() : false;
     if (m_itemOnIllustration || button == Qt::RightButton) {
@@ -320,7 +321,7 @@ void TfmMain::DBTreeListDblClick()
     try {
         ref = illustrationOf(m_store, m_state.tables, key);
     } catch (const store::StoreError &error) {
-        showMessage(error.message());
+        showMessage(app::storeErrorText(error, m_state.language));
         return;
     }
     QToolButton *indik = m_buttons.value(QStringLiteral("BtnIndik"));
@@ -396,7 +397,7 @@ void TfmMain::RefreshItemDetails()
                                                                 m_state.language, shown);
         m_details->addItems(details.lines);
     } catch (const store::StoreError &error) {
-        showMessage(error.message());
+        showMessage(app::storeErrorText(error, m_state.language));
     }
     if (m_tree->isEnabled())
         m_tree->setFocus();
@@ -493,7 +494,7 @@ void TfmMain::GoToHotspotItem(const Position &position)
     try {
         RefreshSidePictures();
     } catch (const store::StoreError &error) {
-        showMessage(error.message());
+        showMessage(app::storeErrorText(error, m_state.language));
     }
     m_itemOnIllustration = HighlightItemPositions();
 }

@@ -2,6 +2,7 @@
 // industry norm, open and delete.
 
 #include "app/catalog_lifecycle.h"
+#include "app/store_messages.h"
 #include "app/ui_text.h"
 #include "browser/windows/main.h"
 #include "browser/catalog_tree_model.h"
@@ -57,7 +58,7 @@ void runCreation(TfmMain &window, Create &&create)
     } catch (const app::CatalogRefused &refused) {
         window.showMessage(refused.message());
     } catch (const store::StoreError &error) {
-        window.showMessage(error.message());
+        window.showMessage(app::storeErrorText(error, window.state().language));
     }
     window.refreshRegisterCommands();
 }
@@ -110,7 +111,7 @@ void TfmMain::mnuSelMClick()
     try {
         openCatalogEntry(*chosen);
     } catch (const store::StoreError &error) {
-        showMessage(error.message());
+        showMessage(app::storeErrorText(error, m_state.language));
     }
 }
 
@@ -167,7 +168,7 @@ void TfmMain::mnuDelMClick()
     } catch (const app::CatalogRefused &refused) {
         showMessage(refused.message());
     } catch (const store::StoreError &error) {
-        showMessage(error.message());
+        showMessage(app::storeErrorText(error, m_state.language));
     }
     refreshRegisterCommands();
     if (!m_state.registerHasRows)
