@@ -94,11 +94,13 @@ QString checkParadoxFile(QIODevice &file, ParadoxLayout *layout)
         return QStringLiteral("has fields that do not add up to its record size");
 
     // The records lie in a chain of blocks from the first block on; every block of it must be in
-    // the file and hold no more records than it has room for.
+    // the file, come once and hold no more records than it has room for.
     const int perBlock = (l.blockSize - kBlockHeaderSize) / l.recordSize;
     qint64 counted = 0;
     QSet<int> seen;
-    for (int block = l.records > 0 ? firstBlock : 0; block != 0 && counted < l.records;) {
+    // The whole chain is walked, as the library walks it when it opens the file: a chain that
+    // loops or leaves the file would keep it reading forever or outside the file.
+    for (int block = firstBlock; block != 0;) {
         if (block > l.fileBlocks || seen.contains(block))
             return QStringLiteral("has a broken chain of blocks at %1").arg(recordText(counted + 1));
         seen.insert(block);

@@ -162,6 +162,15 @@ TEST_F(LegacyImportTest, DamagedTableIsRefusedWholeNamingFileAndRecord)
          },
          "Tree001.DB: claims 9 records but holds 4: record 5"},
         {"header cut", [](QByteArray bytes) { return bytes.left(40); }, "Tree001.DB: too short"},
+        // The first block names itself as the next one: pxlib would follow the chain forever.
+        {"chain loops",
+         [](QByteArray bytes) {
+             const int headerSize = quint8(bytes[2]) | (quint8(bytes[3]) << 8);
+             bytes[headerSize] = 1;
+             bytes[headerSize + 1] = 0;
+             return bytes;
+         },
+         "Tree001.DB: has a broken chain of blocks at record"},
         // A password word pxlib would decrypt every block with (a forged one made it work for minutes).
         {"password",
          [](QByteArray bytes) {
