@@ -6,7 +6,6 @@
 #include "store/store_error.h"
 #include "web/web_catalog_writer.h"
 
-#include <QDateTime>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -134,8 +133,7 @@ WebOutcome publishWebEdition(store::Store &store, const QString &programFolder, 
     for (const QString &picture : {QStringLiteral("ZG.jpg"), QStringLiteral("VTV.jpg")})
         copyPage(programFolder, picture, pagesFolder);
 
-    const QJsonObject summary{{QStringLiteral("id"), QString::number(QDateTime::currentMSecsSinceEpoch(), 36)},
-                              {QStringLiteral("lang"), english ? QStringLiteral("en") : QStringLiteral("ru")},
+    const QJsonObject summary{{QStringLiteral("lang"), english ? QStringLiteral("en") : QStringLiteral("ru")},
                               {QStringLiteral("catalogs"), catalogList},
                               {QStringLiteral("har"), characteristicDictionary(store)},
                               {QStringLiteral("pages"), shared}};
