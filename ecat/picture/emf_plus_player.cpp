@@ -72,6 +72,13 @@ bool finite(const QTransform &t)
 
 double scaleOf(const QTransform &t) { return std::sqrt(std::abs(t.determinant())); }
 
+// The longest an axis of the transform stretches a unit: a skewed or flattened transform may keep
+// a small mean scale while one axis grows glyphs past what the font engine rasterises safely.
+double largestAxisScale(const QTransform &t)
+{
+    return std::max(std::hypot(t.m11(), t.m12()), std::hypot(t.m21(), t.m22()));
+}
+
 thread_local int t_nesting = 0; // embedded metafiles being drawn
 thread_local int t_nestedLeft = 0; // embedded metafiles the outermost file may still draw
 
@@ -269,7 +276,7 @@ bool EmfPlusPlayer::fontAt(quint32 fontId, const QTransform &full, QFont *font, 
     // In world units, as for pens.
     const double em = f->unit == 0 ? f->emSize : f->emSize * unitScale(f->unit) / pageFactor();
     const double pixels = em * scaleOf(full);
-    if (!(pixels >= 0.5 && pixels <= kLargestGlyph))
+    if (!(pixels >= 0.5 && pixels <= kLargestGlyph && em * largestAxisScale(full) <= kLargestGlyph))
         return false;
     *font = QFont(f->family.isEmpty() ? QStringLiteral("Arial") : f->family);
     const int size = std::max(1, int(std::lround(pixels)));

@@ -217,3 +217,32 @@ TEST(EmfPlus, RecordsThatClaimTooMuchDrawNothing)
     const QImage image = rendered(withPlus(records));
     EXPECT_EQ(count(image, QRect(0, 0, 400, 300), Qt::white), 400 * 300);
 }
+
+// Records the fuzzer made: a font of 8 pixels under a transform that turns the text and stretches
+// one axis 16,384 times while its mean scale stays 0.2. The font engine was asked for glyphs a
+// hundred thousand pixels long and crashed; such a string is left out.
+TEST(EmfPlus, AStringUnderAFlattenedTransformIsLeftOut)
+{
+    QByteArray records = plus::header() + QByteArray::fromHex(
+        "08400001180000000c0000000210c0db00000000ff0000ff084001022c000000200000000210c0db0100000000000001"
+        "00000000000000400210c0db000000000000ffff0840020334000000280000000210c0db030000000000800000008040"
+        "0000f0414d696e6728666f722049534f31303634362981000840030630000000240000000210c0db0000004102000000"
+        "00000003000000000000000041007200690061006c00000008400407480000003c0000000210c0db0000000000000000"
+        "01000000010000000000000000000000000000000000000000000000000000000000803f000000000000000000000000"
+        "08400505380000002c0000000210c0db010000000200000002000000080000000a202600000000000000ffff00ff01ff"
+        "ff0000ffffffff80254000001000000004000000010000002a400000240000001800000000803f00cdcc4c3ecdcc4cbe"
+        "00008046000000400000803f314000011c000000100000000000000000000000000020420000f0411440020010000000"
+        "040000000000003f314002040c000000000000001c4003802c00000020000000000000ff04000000020000000073666e"
+        "742d7461626c6500000000000001000000db0000000000000000010000000100000000000000000000");
+    while (records.size() % 4)
+        records.append('\0');
+    const QByteArray emf = spliceEmf(EmfWriter(QSize(48, 36)).finish(), ecat::picture::kEmrEof, emfPlusComment(records), true);
+    QString error;
+    const auto picture = readEmf(emf, &error);
+    ASSERT_TRUE(picture) << error.toStdString();
+    QImage image(48, 36, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    picture->render(painter, QRectF(2, 2, 44, 32));
+    picture->render(painter, QRectF(-200, -100, 400, 300));
+}
