@@ -63,7 +63,7 @@ bool copyFile(const QString &from, const QString &to, qint64 &done, qint64 total
     return true;
 }
 
-// A value of a .desktop file's Exec key: the program quoted as the specification asks.
+// A value of a .desktop file's Exec key: the program quoted as freedesktop's desktop entry format asks.
 QString quotedExec(const QString &program)
 {
     QString quoted;
