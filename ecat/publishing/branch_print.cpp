@@ -13,7 +13,7 @@ using store::quoteIdentifier;
 
 namespace {
 
-enum Text { PictureNotShown = 110, NoSpecification = 111 };
+enum Text { PictureNotShown = 110, NoPositionedParts = 111 };
 
 BranchPrintResult refused(int text, bool english)
 {
@@ -97,7 +97,7 @@ BranchPrintResult prepareBranchPrint(store::Store &store, const schema::CatalogT
     }
     print.lines = partsWithPositions(store, tables, child, english);
     if (print.lines.isEmpty())
-        return refused(NoSpecification, english);
+        return refused(NoPositionedParts, english);
     BranchPrintResult result;
     result.print = std::move(print);
     return result;
