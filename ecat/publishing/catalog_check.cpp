@@ -1,4 +1,5 @@
 #include "publishing/catalog_check.h"
+#include "publishing/picture_references.h"
 
 #include "app/workspace.h"
 #include "browser/illustration.h"
@@ -317,20 +318,19 @@ void Checker::catalog(const app::CatalogEntry &entry)
 void Checker::workspace(const QList<app::CatalogEntry> &all)
 {
     // Picture files nobody references: what the picture clean-up would remove.
-    QStringList referenced;
+    QStringList linkTables;
     QStringList trees;
     for (const app::CatalogEntry &entry : all) {
         if (m_store.tableExists(entry.tables.pictureLinks))
-            for (const char *column : {"NmRis", "NmRisKat", "NmRisUst"})
-                referenced << QStringLiteral("SELECT %1 FROM %2 WHERE %1 IS NOT NULL").arg(QLatin1String(column), quoted(entry.tables.pictureLinks));
+            linkTables << quoted(entry.tables.pictureLinks);
         // The keys of the catalogs checked are known already.
         if (!m_checkedTrees.contains(entry.tables.tree.toLower()) && m_store.tableExists(entry.tables.tree))
             trees << QStringLiteral("SELECT FNN FROM %1 WHERE FNN IS NOT NULL").arg(quoted(entry.tables.tree));
     }
     QSet<QString> kept;
-    if (!referenced.isEmpty()) {
+    if (!linkTables.isEmpty()) {
         QSqlQuery paths = m_store.exec(QStringLiteral("SELECT PathRis FROM RisLink WHERE PathRis IS NOT NULL AND NmRis IN (%1)")
-                                           .arg(referenced.join(QStringLiteral(" UNION "))));
+                                           .arg(referencedPictureNumbers(linkTables)));
         while (paths.next()) {
             QString stored = paths.value(0).toString();
             stored.replace(QLatin1Char('\\'), QLatin1Char('/'));

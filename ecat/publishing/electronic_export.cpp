@@ -1,4 +1,5 @@
 #include "publishing/electronic_export.h"
+#include "publishing/picture_references.h"
 
 #include "app/workspace.h"
 #include "browser/illustration.h"
@@ -111,11 +112,7 @@ QStringList pruneEditionDatabase(const QString &dataFolder, const QList<app::Cat
         edition.dropTable(table);
     edition.exec(QStringLiteral("DELETE FROM Modif WHERE Exprt IS NULL OR Exprt = 0"));
     // Only pictures that a published catalog shows as illustration, external view or site.
-    QStringList referenced;
-    for (const QString &links : std::as_const(linkTables))
-        for (const char *column : {"NmRis", "NmRisKat", "NmRisUst"})
-            referenced << QStringLiteral("SELECT %1 FROM %2 WHERE %1 IS NOT NULL").arg(QLatin1String(column), links);
-    edition.exec(QStringLiteral("DELETE FROM RisLink WHERE NmRis NOT IN (%1)").arg(referenced.join(QStringLiteral(" UNION "))));
+    edition.exec(QStringLiteral("DELETE FROM RisLink WHERE NmRis NOT IN (%1)").arg(referencedPictureNumbers(linkTables)));
     QStringList paths;
     QSqlQuery pictures = edition.exec(QStringLiteral("SELECT PathRis FROM RisLink WHERE PathRis IS NOT NULL ORDER BY NmRis"));
     while (pictures.next())

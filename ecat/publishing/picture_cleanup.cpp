@@ -1,4 +1,5 @@
 #include "publishing/picture_cleanup.h"
+#include "publishing/picture_references.h"
 
 #include "app/catalog_register.h"
 #include "app/pending_pictures.h"
@@ -42,20 +43,19 @@ PictureCleanupOutcome cleanUpPictures(store::Store &store, const QString &pictur
         throw store::ReadOnlyCatalog();
     PictureCleanupOutcome outcome;
     store::Transaction transaction(store);
-    QStringList referenced;
+    QStringList linkTables;
     for (const app::CatalogEntry &entry : app::listCatalogs(store)) {
         const QString links = store::quoteIdentifier(schema::checkedCatalogTableName(entry.tables.pictureLinks));
         // A catalog whose links cannot be read might show any picture: nothing is removed then.
         if (!store.tableExists(entry.tables.pictureLinks))
             throw store::MissingTable(entry.tables.pictureLinks);
-        for (const char *column : {"NmRis", "NmRisKat", "NmRisUst"})
-            referenced << QStringLiteral("SELECT %1 FROM %2 WHERE %1 IS NOT NULL").arg(QLatin1String(column), links);
+        linkTables << links;
     }
     // A killed command's drawing comes back and its journal goes before anything is judged.
     app::removeAbandonedPictures(store, pictureFolder);
-    const QString unreferenced = referenced.isEmpty()
+    const QString unreferenced = linkTables.isEmpty()
         ? QStringLiteral("1")
-        : QStringLiteral("NmRis NOT IN (%1)").arg(referenced.join(QStringLiteral(" UNION ")));
+        : QStringLiteral("NmRis NOT IN (%1)").arg(referencedPictureNumbers(linkTables));
     outcome.removedRegisterRows = store.scalar(QStringLiteral("SELECT COUNT(*) FROM RisLink WHERE ") + unreferenced).toInt();
     store.exec(QStringLiteral("DELETE FROM RisLink WHERE ") + unreferenced);
 
