@@ -6,10 +6,10 @@
 // a baseline measured in the same run: one line per case with the median time, the baseline's
 // median and their ratio.
 
-#include "app/catalog_lifecycle.h"
-#include "app/catalog_register.h"
-#include "app/workspace.h"
-#include "app/workspace_init.h"
+#include "catalog/catalog_lifecycle.h"
+#include "catalog/catalog_register.h"
+#include "catalog/workspace.h"
+#include "catalog/workspace_init.h"
 #include "browser/catalog_tree_model.h"
 #include "browser/illustration.h"
 #include "browser/item_details.h"
@@ -90,7 +90,7 @@ double residentMegabytes()
 schema::CatalogTables makeLargeDrawingCatalog(store::Store &store, const QString &pictureFolder)
 {
     store::Transaction transaction(store);
-    const schema::CatalogTables tables = app::createCatalog(store, QStringLiteral("Чертёж"), QStringLiteral("Drawing"));
+    const schema::CatalogTables tables = catalog::createCatalog(store, QStringLiteral("Чертёж"), QStringLiteral("Drawing"));
     samples::CatalogWriter writer(store, tables, pictureFolder);
     const int assembly = writer.addItem(-1, {QStringLiteral("Рама"), QStringLiteral("Frame"), QStringLiteral("Р-1"), {},
                                              QStringLiteral("1"), {}, {}, {}});
@@ -407,17 +407,17 @@ int main(int argc, char *argv[])
         benchLegacyImport(temporary.path(), qMin(runs, 3), report);
     }
     const QString workspace = keep.isEmpty() ? temporary.path() + QStringLiteral("/ws") : keep;
-    const app::WorkspacePaths paths(workspace);
+    const catalog::WorkspacePaths paths(workspace);
     if (!QFile::exists(paths.workspaceDatabase()))
-        app::initWorkspace(workspace);
+        catalog::initWorkspace(workspace);
     const QString dataFolder = paths.defaultDataFolder();
     store::Store store;
     store.connect(dataFolder);
     QElapsedTimer setup;
     setup.start();
     const schema::CatalogTables big =
-        samples::createSyntheticCatalog(store, app::pictureFolderOf(dataFolder), {rows, 20, 1});
-    const schema::CatalogTables drawing = makeLargeDrawingCatalog(store, app::pictureFolderOf(dataFolder));
+        samples::createSyntheticCatalog(store, catalog::pictureFolderOf(dataFolder), {rows, 20, 1});
+    const schema::CatalogTables drawing = makeLargeDrawingCatalog(store, catalog::pictureFolderOf(dataFolder));
     out << "workspace " << workspace << ": " << rows << " rows generated in " << setup.elapsed() << " ms; " << runs
         << " runs per case\n";
     if (windowOnly) {
@@ -451,7 +451,7 @@ int main(int argc, char *argv[])
         window->show();
         QCoreApplication::processEvents();
         browser::CatalogTreeModel *model = window->treeModel();
-        const app::OpenedCatalog opened = app::openCatalog(windowStore, *app::findCatalog(windowStore, big.tree));
+        const catalog::OpenedCatalog opened = catalog::openCatalog(windowStore, *catalog::findCatalog(windowStore, big.tree));
         model->setTree(browser::TreeData::load(windowStore, opened.entry.tables.tree));
         window->tree()->expandToDepth(0);
         QCoreApplication::processEvents();
@@ -474,7 +474,7 @@ int main(int argc, char *argv[])
         }
     });
     const QList<double> opening = timeRuns(runs, [&] {
-        const app::OpenedCatalog opened = app::openCatalog(store, *app::findCatalog(store, big.tree));
+        const catalog::OpenedCatalog opened = catalog::openCatalog(store, *catalog::findCatalog(store, big.tree));
         browser::CatalogTreeModel model;
         model.setTree(browser::TreeData::load(store, opened.entry.tables.tree));
         if (model.rowCount() == 0)
@@ -507,7 +507,7 @@ int main(int argc, char *argv[])
         next = 0;
         const QList<double> query = timeRuns(qMax(runs, int(leaves.size())), [&] {
             const browser::TreeRow &row = tree.rows()[tree.indexOf(leaves[next++ % leaves.size()])];
-            browser::RefreshItemDetails(windowStore, window.state().tables, row, app::UiLanguage::Russian, std::nullopt);
+            browser::RefreshItemDetails(windowStore, window.state().tables, row, resources::UiLanguage::Russian, std::nullopt);
         });
         report(QStringLiteral("click to filled details"), median(clicks), median(query), QStringLiteral("ms"),
                QStringLiteral("<= 20 ms median"));

@@ -1,8 +1,8 @@
 #include "exchange_bench.h"
 
-#include "app/catalog_lifecycle.h"
-#include "app/workspace.h"
-#include "app/workspace_init.h"
+#include "catalog/catalog_lifecycle.h"
+#include "catalog/workspace.h"
+#include "catalog/workspace_init.h"
 #include "exchange/identifier_exchange.h"
 #include "prices/current_prices.h"
 #include "prices/price_exchange.h"
@@ -28,7 +28,7 @@ constexpr int kRows = 10000;
 schema::CatalogTables makeExchangeCatalog(store::Store &store, const QString &pictureFolder)
 {
     store::Transaction transaction(store);
-    const schema::CatalogTables tables = app::createCatalog(store, QStringLiteral("Обмен"), QStringLiteral("Exchange"));
+    const schema::CatalogTables tables = catalog::createCatalog(store, QStringLiteral("Обмен"), QStringLiteral("Exchange"));
     store.insertRow(QStringLiteral("Har"), {QStringLiteral("HHar"), QStringLiteral("NameHar"), QStringLiteral("IndxEdIzm"),
                                             QStringLiteral("Sost"), QStringLiteral("NameHarEn")},
                     {2, QStringLiteral("ФНН"), 1, 0, QStringLiteral("FNN")});
@@ -90,11 +90,11 @@ void benchExchange(const QString &folder, int runs,
                    const std::function<void(const QString &, double, double, const QString &, const QString &)> &report)
 {
     const QString workspace = QDir(folder).filePath(QStringLiteral("exchange-ws"));
-    app::initWorkspace(workspace);
-    const QString dataFolder = app::WorkspacePaths(workspace).defaultDataFolder();
+    catalog::initWorkspace(workspace);
+    const QString dataFolder = catalog::WorkspacePaths(workspace).defaultDataFolder();
     store::Store store;
     store.connect(dataFolder);
-    const schema::CatalogTables tables = makeExchangeCatalog(store, app::pictureFolderOf(dataFolder));
+    const schema::CatalogTables tables = makeExchangeCatalog(store, catalog::pictureFolderOf(dataFolder));
     const QString books = QDir(folder).filePath(QStringLiteral("exchange-books"));
     QDir().mkpath(books);
     const QString target = QStringLiteral("<= 2000 ms");

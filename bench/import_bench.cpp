@@ -1,8 +1,8 @@
 #include "import_bench.h"
 
-#include "app/catalog_lifecycle.h"
-#include "app/workspace.h"
-#include "app/workspace_init.h"
+#include "catalog/catalog_lifecycle.h"
+#include "catalog/workspace.h"
+#include "catalog/workspace_init.h"
 #include "composition/branch_copy.h"
 #include "browser/catalog_tree_model.h"
 #include "browser/windows/main.h"
@@ -194,8 +194,8 @@ void benchImport(const QString &folder, int runs,
                  const std::function<void(const QString &, double, double, const QString &, const QString &)> &report)
 {
     const QString workspace = folder + QStringLiteral("/import-ws");
-    app::initWorkspace(workspace);
-    const QString dataFolder = app::WorkspacePaths(workspace).defaultDataFolder();
+    catalog::initWorkspace(workspace);
+    const QString dataFolder = catalog::WorkspacePaths(workspace).defaultDataFolder();
     store::Store store;
     store.connect(dataFolder);
 
@@ -203,7 +203,7 @@ void benchImport(const QString &folder, int runs,
     int catalogNumber = 0;
     const auto newCatalog = [&] {
         ++catalogNumber;
-        return app::createCatalog(store, QStringLiteral("Импорт %1").arg(catalogNumber), QStringLiteral("Import %1").arg(catalogNumber));
+        return catalog::createCatalog(store, QStringLiteral("Импорт %1").arg(catalogNumber), QStringLiteral("Import %1").arg(catalogNumber));
     };
     // Each run into a catalog of its own, created outside the timing.
     QList<schema::CatalogTables> targets;
@@ -211,7 +211,7 @@ void benchImport(const QString &folder, int runs,
         targets << newCatalog();
     int run = 0;
     const QList<double> imports = timeRuns(runs, [&] {
-        exchange::TextImportTarget target{targets[run++], app::pictureFolderOf(dataFolder), std::nullopt};
+        exchange::TextImportTarget target{targets[run++], catalog::pictureFolderOf(dataFolder), std::nullopt};
         exchange::importListing(store, target, exchange::readListing(listingBytes), {}, 0);
     });
     const schema::CatalogTables baselineTarget = newCatalog();

@@ -1,8 +1,8 @@
 #include "item_rename_bench.h"
 #include "timing.h"
 
-#include "app/catalog_lifecycle.h"
-#include "app/catalog_register.h"
+#include "catalog/catalog_lifecycle.h"
+#include "catalog/catalog_register.h"
 #include "editing/item_fields.h"
 #include "editing/item_key.h"
 #include "editing/item_save.h"
@@ -84,7 +84,7 @@ void benchItemRename(store::Store &store, const schema::CatalogTables &tables, i
 {
     using bench::median;
     using bench::timeRuns;
-    app::openCatalog(store, *app::findCatalog(store, tables.tree)); // the lookup indexes, as opening adds them
+    catalog::openCatalog(store, *catalog::findCatalog(store, tables.tree)); // the lookup indexes, as opening adds them
     const int child = makeOccurrences(store, tables, QStringLiteral("Винт#В-0"));
 
     // Each run gives the item the next designation, so that every run renames.

@@ -1,7 +1,7 @@
 #include "paper_bench.h"
 
-#include "app/workspace.h"
-#include "app/workspace_init.h"
+#include "catalog/workspace.h"
+#include "catalog/workspace_init.h"
 #include "browser/illustration.h"
 #include "editing/hotspot_positions.h"
 #include "picture/picture_export.h"
@@ -25,12 +25,12 @@ void benchPaperCatalog(const QString &folder, const QString &cliProgram,
 {
     const QString programFolder = QDir(folder).filePath(QStringLiteral("paper"));
     QDir().mkpath(programFolder);
-    app::initWorkspace(programFolder);
-    const QString dataFolder = app::WorkspacePaths(programFolder).defaultDataFolder();
+    catalog::initWorkspace(programFolder);
+    const QString dataFolder = catalog::WorkspacePaths(programFolder).defaultDataFolder();
     store::Store store;
     store.connect(dataFolder);
     const schema::CatalogTables tables =
-        samples::createSyntheticCatalog(store, app::pictureFolderOf(dataFolder), {100000, 200, 3});
+        samples::createSyntheticCatalog(store, catalog::pictureFolderOf(dataFolder), {100000, 200, 3});
 
     // The generated drawings become 4000 × 3000 (a few distinct ones, each file read on its
     // own), their positions scaled with them.

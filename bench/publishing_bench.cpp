@@ -1,9 +1,9 @@
 #include "publishing_bench.h"
 
-#include "app/catalog_lifecycle.h"
-#include "app/catalog_register.h"
-#include "app/workspace.h"
-#include "app/workspace_init.h"
+#include "catalog/catalog_lifecycle.h"
+#include "catalog/catalog_register.h"
+#include "catalog/workspace.h"
+#include "catalog/workspace_init.h"
 #include "publishing/catalog_check.h"
 #include "publishing/electronic_export.h"
 #include "publishing/picture_cleanup.h"
@@ -84,11 +84,11 @@ void benchPublishing(const QString &folder, int runs, const Report &report)
     // Four catalogs showing 5,000 pictures, about 500 of them shown by two catalogs.
     {
         const QString workspace = QDir(folder).filePath(QStringLiteral("publish"));
-        app::initWorkspace(workspace);
-        const app::WorkspacePaths paths(workspace);
+        catalog::initWorkspace(workspace);
+        const catalog::WorkspacePaths paths(workspace);
         store::Store store;
         store.connect(paths.defaultDataFolder());
-        const QString pictures = app::pictureFolderOf(paths.defaultDataFolder());
+        const QString pictures = catalog::pictureFolderOf(paths.defaultDataFolder());
         QStringList files;
         for (int number = 1; number <= 5000; ++number) {
             files << QDir(pictures).filePath(QStringLiteral("R%1.jpg").arg(number));
@@ -130,12 +130,12 @@ void benchPublishing(const QString &folder, int runs, const Report &report)
     // A picture folder of 10,000 files of which 2,000 nobody references (1,000 of them registered).
     {
         const QString workspace = QDir(folder).filePath(QStringLiteral("cleanup"));
-        app::initWorkspace(workspace);
-        const app::WorkspacePaths paths(workspace);
+        catalog::initWorkspace(workspace);
+        const catalog::WorkspacePaths paths(workspace);
         store::Store store;
         store.connect(paths.defaultDataFolder());
-        const QString pictures = app::pictureFolderOf(paths.defaultDataFolder());
-        const schema::CatalogTables tables = app::createCatalog(store, QStringLiteral("Чистка"), QString());
+        const QString pictures = catalog::pictureFolderOf(paths.defaultDataFolder());
+        const schema::CatalogTables tables = catalog::createCatalog(store, QStringLiteral("Чистка"), QString());
         store.exec(QStringLiteral("INSERT INTO %1 (Child, Parent, NameSys, Obozn, FNN) VALUES (0, -1, 'Изделие', '1', 'Изделие#1')").arg(tables.tree));
         for (int number = 1; number <= 8000; ++number)
             writeFile(QDir(pictures).filePath(QStringLiteral("R%1.jpg").arg(number)), bytes);
@@ -164,7 +164,7 @@ void benchPublishing(const QString &folder, int runs, const Report &report)
 
 void benchCatalogCheck(store::Store &store, const schema::CatalogTables &tables, int runs, const Report &report)
 {
-    const auto entry = app::catalogByTreeLink(store, tables.tree);
+    const auto entry = catalog::catalogByTreeLink(store, tables.tree);
     if (!entry)
         throw std::runtime_error("the generated catalog is not registered");
     int findings = 0;

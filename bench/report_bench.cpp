@@ -1,9 +1,9 @@
 #include "report_bench.h"
 #include "timing.h"
 
-#include "app/catalog_lifecycle.h"
-#include "app/workspace.h"
-#include "app/workspace_init.h"
+#include "catalog/catalog_lifecycle.h"
+#include "catalog/workspace.h"
+#include "catalog/workspace_init.h"
 #include "orders/order_forming.h"
 #include "report/report_export.h"
 #include "report/report_layout.h"
@@ -63,7 +63,7 @@ CompositeReport orderReport(int lines)
 // A catalog with `lines` marked items, each with values of eight characteristics.
 QString orderCatalog(store::Store &store, int lines)
 {
-    const QString tree = app::createCatalog(store, QStringLiteral("Заказ %1").arg(lines), QStringLiteral("Order")).tree;
+    const QString tree = catalog::createCatalog(store, QStringLiteral("Заказ %1").arg(lines), QStringLiteral("Order")).tree;
     store::Transaction transaction(store);
     for (int code = 2; code <= 8; ++code)
         store.exec(QStringLiteral("INSERT OR IGNORE INTO Har (HHar, NameHar, NameHarEn) VALUES (:code, :name, :name)"),
@@ -110,9 +110,9 @@ void benchOrders(const QString &folder, int runs,
 {
     const QString programFolder = QDir(folder).filePath(QStringLiteral("orders"));
     QDir().mkpath(programFolder);
-    app::initWorkspace(programFolder);
+    catalog::initWorkspace(programFolder);
     store::Store store;
-    store.connect(app::WorkspacePaths(programFolder).defaultDataFolder());
+    store.connect(catalog::WorkspacePaths(programFolder).defaultDataFolder());
     const QString thousand = orderCatalog(store, 1000);
     const QString twoThousand = orderCatalog(store, 2000);
     const QString pdf = QDir(folder).filePath(QStringLiteral("order-lines.pdf"));

@@ -1,8 +1,8 @@
 #include "search_bench.h"
 #include "timing.h"
 
-#include "app/catalog_lifecycle.h"
-#include "app/catalog_register.h"
+#include "catalog/catalog_lifecycle.h"
+#include "catalog/catalog_register.h"
 #include "search/parametric_search.h"
 #include "search/search_criteria.h"
 #include "store/store.h"
@@ -46,7 +46,7 @@ void benchSearch(store::Store &store, const schema::CatalogTables &tables, int r
     using bench::median;
     using bench::timeRuns;
     topUpValues(store, tables.tree);
-    app::openCatalog(store, *app::findCatalog(store, tables.tree)); // adds the indexes, as opening does
+    catalog::openCatalog(store, *catalog::findCatalog(store, tables.tree)); // adds the indexes, as opening does
     const QString tree = store::quoteIdentifier(tables.tree);
     const qint64 rows = store.rowCount(tables.tree);
     const qint64 values = store.rowCount(QStringLiteral("Parts"));

@@ -1,4 +1,4 @@
-#include "app/workspace.h"
+#include "catalog/workspace.h"
 #include "platform/text_files.h"
 
 #include <QDir>
@@ -14,7 +14,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     static QTemporaryDir folder;
-    static const ecat::app::WorkspacePaths paths(folder.path());
+    static const ecat::catalog::WorkspacePaths paths(folder.path());
     static const bool made = QDir().mkpath(paths.bazaFolder());
     if (!folder.isValid() || !made)
         std::abort();
@@ -24,8 +24,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size())
             std::abort();
     }
-    ecat::app::DataFolderNotice notice;
-    const QString folderRead = ecat::app::readCatalogDataFolder(paths, &notice);
+    ecat::catalog::DataFolderNotice notice;
+    const QString folderRead = ecat::catalog::readCatalogDataFolder(paths, &notice);
     if (!notice.isEmpty() || folderRead.contains(QLatin1Char('\n')) || folderRead != folderRead.trimmed())
         std::abort();
     QFile again(paths.catPathFile());

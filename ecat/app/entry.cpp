@@ -2,14 +2,15 @@
 
 #include "app/start_options.h"
 #include "app/windows/application.h"
-#include "app/windows/interface_language.h"
 #include "browser/windows/main.h"
 #include "composition/windows/composition_command.h"
 #include "editing/windows/tree_editing.h"
+#include "exchange/windows/identifier_menu.h"
 #include "exchange/windows/text_import_command.h"
 #include "legacy/windows/legacy_import_command.h"
 #include "orders/windows/order_forming_command.h"
 #include "orders/windows/order_marking.h"
+#include "platform/windows/interface_language.h"
 #include "prices/windows/price_menu.h"
 #include "publishing/windows/branch_print_command.h"
 #include "publishing/windows/info_commands.h"
@@ -34,7 +35,7 @@ int main(int argc, char *argv[])
         QTextStream(stderr) << "ecat: " << error << "\nusage: ecat [--workspace DIR] [--author] [--lang en]\n";
         return 2;
     }
-    ecat::app::useInterfaceLanguage(options->language);
+    ecat::platform::useInterfaceLanguage(options->language);
     // The program folder is the current directory; a workspace given on the command line becomes it.
     if (!options->workspace.isEmpty() && !QDir::setCurrent(options->workspace)) {
         QTextStream(stderr) << "ecat: cannot enter the workspace " << options->workspace << '\n';
@@ -51,6 +52,7 @@ int main(int argc, char *argv[])
     new ecat::orders::OrderForming(window); // owned by the window
     new ecat::editing::TreeEditing(window); // owned by the window
     ecat::prices::installPriceCommands(window);
+    ecat::exchange::installIdentifierCommands(window);
     new ecat::search::SearchCommand(window); // owned by the window
     new ecat::composition::CompositionCommand(window); // owned by the window
     new ecat::exchange::TextImportCommand(window); // owned by the window

@@ -26,9 +26,9 @@ std::optional<StartOptions> parseStartOptions(const QStringList &arguments, QStr
         } else if (arg.startsWith(QLatin1String("--lang"))) {
             const auto lang = value(QStringLiteral("--lang"));
             if (lang == QLatin1String("en"))
-                options.language = UiLanguage::English;
+                options.language = resources::UiLanguage::English;
             else if (lang == QLatin1String("ru"))
-                options.language = UiLanguage::Russian;
+                options.language = resources::UiLanguage::Russian;
             else {
                 *error = QStringLiteral("--lang takes ru or en");
                 return std::nullopt;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/ui_text.h"
+#include "resources/ui_text.h"
 
 #include <QString>
 #include <QStringList>
@@ -12,7 +12,7 @@ namespace ecat::app {
 struct StartOptions {
     QString workspace;       // program folder; empty: the current directory
     bool viewerMode = true;  // --author turns it off
-    UiLanguage language = UiLanguage::Russian; // --lang en
+    resources::UiLanguage language = resources::UiLanguage::Russian; // --lang en
 };
 
 // Parses the arguments (without the program name). Returns nothing and sets `error`

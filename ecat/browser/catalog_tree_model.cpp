@@ -34,7 +34,7 @@ void CatalogTreeModel::setTree(TreeData tree)
     endResetModel();
 }
 
-void CatalogTreeModel::setLanguage(app::UiLanguage language)
+void CatalogTreeModel::setLanguage(resources::UiLanguage language)
 {
     m_language = language;
     refreshAll();
@@ -258,7 +258,7 @@ bool CatalogTreeModel::hasChildren(const QModelIndex &parent) const
 
 QString CatalogTreeModel::nameText(const TreeRow &row) const
 {
-    const bool english = m_language == app::UiLanguage::English;
+    const bool english = m_language == resources::UiLanguage::English;
     const QString name = english ? row.nameSysEn : row.nameSys;
     const QString designation = english ? row.oboznEn : row.obozn;
     if (m_nomenclator && designation != QLatin1String("_") && !designation.isEmpty())
@@ -306,7 +306,7 @@ QString CatalogTreeModel::quantityText(const TreeRow &row) const
     if (row.kzak.isNull() || value == 0 || !std::isfinite(value))
         return {};
     QString text = QString::number(value, 'f', QLocale::FloatingPointShortest);
-    if (m_language == app::UiLanguage::Russian)
+    if (m_language == resources::UiLanguage::Russian)
         text.replace(QLatin1Char('.'), QLatin1Char(','));
     return text;
 }
@@ -334,7 +334,7 @@ QVariant CatalogTreeModel::headerData(int section, Qt::Orientation orientation, 
     return {};
 }
 
-QString NodePath(const TreeData &tree, int rowIndex, app::UiLanguage language)
+QString NodePath(const TreeData &tree, int rowIndex, resources::UiLanguage language)
 {
     QString path;
     int guard = int(tree.rows().size());
@@ -342,7 +342,7 @@ QString NodePath(const TreeData &tree, int rowIndex, app::UiLanguage language)
         const TreeRow &r = tree.rows()[row];
         if (tree.hasChildren(row))
             path.prepend(QLatin1Char('\\'));
-        path.prepend(language == app::UiLanguage::English ? r.nameSysEn : r.nameSys);
+        path.prepend(language == resources::UiLanguage::English ? r.nameSysEn : r.nameSys);
     }
     return path;
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/ui_text.h"
+#include "resources/ui_text.h"
 #include "browser/tree_data.h"
 
 #include <QAbstractItemModel>
@@ -24,7 +24,7 @@ public:
 
     void setTree(TreeData tree);
     const TreeData &tree() const { return m_tree; }
-    void setLanguage(app::UiLanguage language);
+    void setLanguage(resources::UiLanguage language);
     void setNomenclator(bool on);   // name + two spaces + designation
     void setLknHighlight(bool on);  // rows with an LKN code in their own colour
     void setHeaders(const QStringList &headers);
@@ -83,7 +83,7 @@ private:
     bool isLinked(int row) const;
 
     TreeData m_tree;
-    app::UiLanguage m_language = app::UiLanguage::Russian;
+    resources::UiLanguage m_language = resources::UiLanguage::Russian;
     bool m_nomenclator = false;
     bool m_lkn = false;
     QStringList m_headers;
@@ -92,6 +92,6 @@ private:
 
 // The status line path of a row: names from the root down, each name of a node with children
 // followed by "\" (A\B\C for a leaf C, A\B\C\ when C has children).
-QString NodePath(const TreeData &tree, int rowIndex, app::UiLanguage language = app::UiLanguage::Russian);
+QString NodePath(const TreeData &tree, int rowIndex, resources::UiLanguage language = resources::UiLanguage::Russian);
 
 } // namespace ecat::browser

@@ -1,6 +1,6 @@
 #include "browser/illustration.h"
 
-#include "app/workspace.h"
+#include "catalog/workspace.h"
 #include "platform/contained_path.h"
 #include "store/store.h"
 #include "store/store_error.h"
@@ -63,7 +63,7 @@ QString picturePath(const QString &dataFolder, const QString &storedPath)
     if (name.isEmpty() || name.contains(QLatin1Char('/')) || name == QLatin1String("..") || name == QLatin1String(".")
         || name.contains(QChar(0)))
         throw store::StoreError(QStringLiteral("Недопустимый путь к рисунку: %1").arg(storedPath));
-    const QDir folder(app::pictureFolderOf(dataFolder));
+    const QDir folder(catalog::pictureFolderOf(dataFolder));
     const QString file = folder.filePath(fileNameIgnoringCase(folder, name));
     // A symbolic link in the picture folder must not lead out of it.
     if (!platform::liesInside(file, folder.path()))

@@ -7,9 +7,9 @@
 namespace ecat::browser {
 
 ItemDetails RefreshItemDetails(store::Store &store, const schema::CatalogTables &tables, const TreeRow &row,
-                               app::UiLanguage language, std::optional<int> shownIllustration)
+                               resources::UiLanguage language, std::optional<int> shownIllustration)
 {
-    const bool english = language == app::UiLanguage::English;
+    const bool english = language == resources::UiLanguage::English;
     ItemDetails details;
     DescriptionCard &card = details.card;
     card.name = english ? row.nameSysEn : row.nameSys;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/ui_text.h"
+#include "resources/ui_text.h"
 #include "browser/tree_data.h"
 #include "store/catalog_schema.h"
 
@@ -28,6 +28,6 @@ struct ItemDetails {
 // The details list of a tree row: designation, LKN, quantity, its position on the shown
 // illustration (when one is shown), and one line per characteristic with its unit.
 ItemDetails RefreshItemDetails(store::Store &store, const schema::CatalogTables &tables, const TreeRow &row,
-                               app::UiLanguage language, std::optional<int> shownIllustration);
+                               resources::UiLanguage language, std::optional<int> shownIllustration);
 
 } // namespace ecat::browser

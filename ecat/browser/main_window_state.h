@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/ui_text.h"
+#include "resources/ui_text.h"
 #include "store/catalog_schema.h"
 
 #include <QString>
@@ -19,7 +19,7 @@ struct CurrentNode {
 
 // What the main window keeps for the whole run and other windows read.
 struct MainWindowState {
-    app::UiLanguage language = app::UiLanguage::Russian;
+    resources::UiLanguage language = resources::UiLanguage::Russian;
     bool viewerMode = true;
     QString programFolder;
     QString dataFolder;

@@ -5,15 +5,15 @@
 
 namespace ecat::browser {
 
-QString pictureNotShownText(app::UiLanguage language)
+QString pictureNotShownText(resources::UiLanguage language)
 {
-    return language == app::UiLanguage::English ? QStringLiteral("The picture file does not exist, connect it again.")
+    return language == resources::UiLanguage::English ? QStringLiteral("The picture file does not exist, connect it again.")
                                                 : QStringLiteral("Файла рисунка не существует, подключите его снова.");
 }
 
-QString sidePictureNotShownText(app::UiLanguage language, const QString &file)
+QString sidePictureNotShownText(resources::UiLanguage language, const QString &file)
 {
-    const bool english = language == app::UiLanguage::English;
+    const bool english = language == resources::UiLanguage::English;
     const QString path = QDir::toNativeSeparators(file);
     if (!QFileInfo(file).isFile())
         return (english ? QStringLiteral("The picture file %1 does not exist, connect it again.")

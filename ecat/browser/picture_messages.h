@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/ui_text.h"
+#include "resources/ui_text.h"
 
 #include <QString>
 
@@ -8,10 +8,10 @@
 namespace ecat::browser {
 
 // The illustration of an assembly cannot be shown (missing, damaged or unknown file).
-QString pictureNotShownText(app::UiLanguage language);
+QString pictureNotShownText(resources::UiLanguage language);
 
 // A side picture (external view, installation site) cannot be shown: names the file as it lies
 // on this system and says whether it is missing or cannot be read.
-QString sidePictureNotShownText(app::UiLanguage language, const QString &file);
+QString sidePictureNotShownText(resources::UiLanguage language, const QString &file);
 
 } // namespace ecat::browser

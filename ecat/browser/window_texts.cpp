@@ -2,14 +2,14 @@
 
 namespace ecat::browser {
 
-QString zoomInHint(app::UiLanguage language)
+QString zoomInHint(resources::UiLanguage language)
 {
-    return language == app::UiLanguage::English ? QStringLiteral("Increase") : QStringLiteral("Увеличить");
+    return language == resources::UiLanguage::English ? QStringLiteral("Increase") : QStringLiteral("Увеличить");
 }
 
-QString naturalSizeHint(app::UiLanguage language)
+QString naturalSizeHint(resources::UiLanguage language)
 {
-    return language == app::UiLanguage::English ? QStringLiteral("Natural size") : QStringLiteral("Натуральный размер");
+    return language == resources::UiLanguage::English ? QStringLiteral("Natural size") : QStringLiteral("Натуральный размер");
 }
 
 } // namespace ecat::browser

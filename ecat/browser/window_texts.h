@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/ui_text.h"
+#include "resources/ui_text.h"
 
 #include <QString>
 
@@ -8,8 +8,8 @@
 namespace ecat::browser {
 
 // The hint of the zoom-in button beside "Уменьшить" and "Исходный размер".
-QString zoomInHint(app::UiLanguage language);
+QString zoomInHint(resources::UiLanguage language);
 // The hint of the "1:1" button, which shows the picture at its natural size.
-QString naturalSizeHint(app::UiLanguage language);
+QString naturalSizeHint(resources::UiLanguage language);
 
 } // namespace ecat::browser

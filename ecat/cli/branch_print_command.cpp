@@ -19,7 +19,7 @@ int commandBranchPrint(CliContext &context)
     const int child = args.size() == 2 ? args[1].toInt(&isNumber) : 0;
     if (args.size() != 2 || !isNumber || !out || out->isEmpty())
         throw UsageError(QStringLiteral("usage: branch-print CATALOG CHILD --out FILE"));
-    const bool english = context.language == app::UiLanguage::English;
+    const bool english = context.language == resources::UiLanguage::English;
     store::Store store;
     connectWorkspace(store, context);
     const schema::CatalogTables tables = requireCatalog(store, args[0]).tables;

@@ -1,7 +1,7 @@
 #include "cli/catalog_commands.h"
 
-#include "app/catalog_lifecycle.h"
-#include "app/workspace.h"
+#include "catalog/catalog_lifecycle.h"
+#include "catalog/workspace.h"
 #include "browser/illustration.h"
 #include "browser/item_details.h"
 #include "browser/tree_data.h"
@@ -28,7 +28,7 @@ int commandCatalogs(CliContext &context)
     expectArguments(context, 0, "catalogs takes no arguments");
     store::Store store;
     connectWorkspace(store, context);
-    for (const app::CatalogEntry &entry : app::listCatalogs(store))
+    for (const catalog::CatalogEntry &entry : catalog::listCatalogs(store))
         printRecord(context.out, {entry.tables.tree, entry.name, entry.nameEn});
     return 0;
 }
@@ -38,7 +38,7 @@ int commandNew(CliContext &context)
     expectArguments(context, 2, "usage: new RU EN");
     store::Store store;
     connectWorkspace(store, context);
-    const auto tables = app::createCatalog(store, context.arguments[0], context.arguments[1]);
+    const auto tables = catalog::createCatalog(store, context.arguments[0], context.arguments[1]);
     context.out << tables.tree << '\n';
     return 0;
 }
@@ -50,8 +50,8 @@ int commandVariant(CliContext &context)
     connectWorkspace(store, context);
     // The name is looked up in the transaction that copies, so that it cannot change in between.
     store::Transaction transaction(store);
-    const app::CatalogEntry source = requireCatalog(store, context.arguments[0]);
-    const auto tables = app::createVariant(store, source, context.arguments[1], context.arguments[2]);
+    const catalog::CatalogEntry source = requireCatalog(store, context.arguments[0]);
+    const auto tables = catalog::createVariant(store, source, context.arguments[1], context.arguments[2]);
     transaction.commit();
     context.out << tables.tree << '\n';
     return 0;
@@ -62,7 +62,7 @@ int commandNorm(CliContext &context)
     expectArguments(context, 2, "usage: norm RU EN");
     store::Store store;
     connectWorkspace(store, context);
-    const auto tables = app::createFromNorm(store, app::normTemplateFile(store.dataFolder()), context.arguments[0],
+    const auto tables = catalog::createFromNorm(store, catalog::normTemplateFile(store.dataFolder()), context.arguments[0],
                                             context.arguments[1]);
     context.out << tables.tree << '\n';
     return 0;
@@ -76,14 +76,14 @@ int commandDelete(CliContext &context)
     connectWorkspace(store, context);
     if (!yes) {
         // The question's answer without --yes is No: nothing is deleted.
-        const app::CatalogEntry entry = requireCatalog(store, context.arguments[0]);
+        const catalog::CatalogEntry entry = requireCatalog(store, context.arguments[0]);
         context.err << QStringLiteral("Действительно хотите удалить каталог %1 ? (нет: --yes не задан)").arg(entry.name)
                     << '\n';
         return 0;
     }
     // Looked up and deleted in one transaction: another program's changes cannot come between.
     store::Transaction transaction(store);
-    app::deleteCatalog(store, requireCatalog(store, context.arguments[0]), QString());
+    catalog::deleteCatalog(store, requireCatalog(store, context.arguments[0]), QString());
     transaction.commit();
     return 0;
 }
@@ -93,10 +93,10 @@ int commandTree(CliContext &context)
     expectArguments(context, 1, "usage: tree CATALOG");
     store::Store store;
     connectWorkspace(store, context);
-    const app::CatalogEntry entry = requireCatalog(store, context.arguments[0]);
-    const app::OpenedCatalog opened = app::openCatalog(store, entry);
+    const catalog::CatalogEntry entry = requireCatalog(store, context.arguments[0]);
+    const catalog::OpenedCatalog opened = catalog::openCatalog(store, entry);
     const browser::TreeData tree = browser::TreeData::load(store, opened.entry.tables.tree);
-    const bool english = context.language == app::UiLanguage::English;
+    const bool english = context.language == resources::UiLanguage::English;
     for (const QString &problem : browser::treeProblems(tree, english))
         context.err << problem << '\n';
     for (const browser::TreeData::Visit &visit : tree.displayOrder()) {
@@ -120,7 +120,7 @@ int commandDetails(CliContext &context)
         throw UsageError(QStringLiteral("CHILD is a whole number"));
     store::Store store;
     connectWorkspace(store, context);
-    const app::OpenedCatalog opened = app::openCatalog(store, requireCatalog(store, context.arguments[0]));
+    const catalog::OpenedCatalog opened = catalog::openCatalog(store, requireCatalog(store, context.arguments[0]));
     const browser::TreeData tree = browser::TreeData::load(store, opened.entry.tables.tree);
     const int row = tree.indexOf(child);
     if (row < 0)

@@ -1,8 +1,8 @@
 #include "cli/cli.h"
 
 #include "cli/cli_context.h"
-#include "app/catalog_lifecycle.h"
-#include "app/store_messages.h"
+#include "catalog/catalog_lifecycle.h"
+#include "catalog/store_messages.h"
 #include "cli/branch_print_command.h"
 #include "cli/catalog_commands.h"
 #include "cli/composition_commands.h"
@@ -219,7 +219,7 @@ QString usageText()
 
 int runCli(const QStringList &arguments, QTextStream &out, QTextStream &err)
 {
-    CliContext context{QDir::currentPath(), app::UiLanguage::Russian, {}, out, err};
+    CliContext context{QDir::currentPath(), resources::UiLanguage::Russian, {}, out, err};
     int i = 0;
     for (; i < arguments.size(); ++i) {
         const QString &arg = arguments[i];
@@ -236,9 +236,9 @@ int runCli(const QStringList &arguments, QTextStream &out, QTextStream &err)
             if (++i >= arguments.size())
                 return usage(err, QStringLiteral("--lang needs ru or en"));
             if (arguments[i] == QLatin1String("en"))
-                context.language = app::UiLanguage::English;
+                context.language = resources::UiLanguage::English;
             else if (arguments[i] == QLatin1String("ru"))
-                context.language = app::UiLanguage::Russian;
+                context.language = resources::UiLanguage::Russian;
             else
                 return usage(err, QStringLiteral("--lang takes ru or en"));
         } else if (arg.startsWith(QLatin1String("--"))) {
@@ -262,16 +262,16 @@ int runCli(const QStringList &arguments, QTextStream &out, QTextStream &err)
             return code;
         } catch (const UsageError &error) {
             return usage(err, QString::fromUtf8(error.what()));
-        } catch (const app::CatalogRefused &error) {
+        } catch (const catalog::CatalogRefused &error) {
             err << "ecat-cli: " << error.message() << '\n';
             err.flush();
             return 1;
-        } catch (const app::AmbiguousCatalog &error) {
-            err << "ecat-cli: " << (context.language == app::UiLanguage::English ? error.english() : error.message()) << '\n';
+        } catch (const catalog::AmbiguousCatalog &error) {
+            err << "ecat-cli: " << (context.language == resources::UiLanguage::English ? error.english() : error.message()) << '\n';
             err.flush();
             return 1;
         } catch (const store::StoreError &error) {
-            err << "ecat-cli: " << app::storeErrorText(error, context.language).replace(QLatin1Char('\n'), QLatin1Char(' ')) << '\n';
+            err << "ecat-cli: " << catalog::storeErrorText(error, context.language).replace(QLatin1Char('\n'), QLatin1Char(' ')) << '\n';
             err.flush();
             return 1;
         }

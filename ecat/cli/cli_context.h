@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/ui_text.h"
+#include "resources/ui_text.h"
 
 #include <QString>
 #include <QStringList>
@@ -12,7 +12,7 @@ namespace ecat::cli {
 // What every command is given: the workspace, the language and the two output streams.
 struct CliContext {
     QString workspace; // program folder
-    app::UiLanguage language = app::UiLanguage::Russian;
+    resources::UiLanguage language = resources::UiLanguage::Russian;
     QStringList arguments; // the command's own arguments
     QTextStream &out;
     QTextStream &err;

@@ -1,7 +1,7 @@
 #include "cli/cli_support.h"
 
-#include "app/pending_pictures.h"
-#include "app/workspace.h"
+#include "catalog/pending_pictures.h"
+#include "catalog/workspace.h"
 #include "store/store.h"
 #include "store/store_error.h"
 
@@ -11,18 +11,18 @@ namespace ecat::cli {
 
 void connectWorkspace(store::Store &store, const CliContext &context)
 {
-    const app::WorkspacePaths paths(context.workspace);
+    const catalog::WorkspacePaths paths(context.workspace);
     if (!QFileInfo(paths.workspaceDatabase()).isFile())
         throw store::LocalizedError(
             QStringLiteral("В %1 нет рабочей области (сначала выполните init или demo).").arg(context.workspace),
             QStringLiteral("There is no workspace in %1 (run init or demo first).").arg(context.workspace));
-    app::DataFolderNotice notice;
-    const QString dataFolder = app::readCatalogDataFolder(paths, &notice);
+    catalog::DataFolderNotice notice;
+    const QString dataFolder = catalog::readCatalogDataFolder(paths, &notice);
     if (!notice.isEmpty())
-        context.err << app::dataFolderNoticeText(notice, context.language) << Qt::endl;
+        context.err << catalog::dataFolderNoticeText(notice, context.language) << Qt::endl;
     store.connect(dataFolder);
     // A command killed while replacing a drawing has its drawing put back before anything is read.
-    app::recoverPictureJournals(store, app::pictureFolderOf(dataFolder));
+    catalog::recoverPictureJournals(store, catalog::pictureFolderOf(dataFolder));
 }
 
 void requireWritable(const store::Store &store)
@@ -31,9 +31,9 @@ void requireWritable(const store::Store &store)
         throw store::ReadOnlyCatalog();
 }
 
-app::CatalogEntry requireCatalog(store::Store &store, const QString &nameOrTreeTable)
+catalog::CatalogEntry requireCatalog(store::Store &store, const QString &nameOrTreeTable)
 {
-    const auto entry = app::findCatalog(store, nameOrTreeTable);
+    const auto entry = catalog::findCatalog(store, nameOrTreeTable);
     if (!entry)
         throw store::LocalizedError(QStringLiteral("Каталога %1 нет.").arg(nameOrTreeTable),
                                     QStringLiteral("There is no catalog %1.").arg(nameOrTreeTable));
@@ -42,7 +42,7 @@ app::CatalogEntry requireCatalog(store::Store &store, const QString &nameOrTreeT
 
 QString inLanguage(const CliContext &context, const QString &russian, const QString &english)
 {
-    return context.language == app::UiLanguage::English ? english : russian;
+    return context.language == resources::UiLanguage::English ? english : russian;
 }
 
 void printRecord(QTextStream &out, const QStringList &fields)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/catalog_register.h"
+#include "catalog/catalog_register.h"
 #include "cli/cli_context.h"
 
 namespace ecat::store {
@@ -15,7 +15,7 @@ void connectWorkspace(store::Store &store, const CliContext &context);
 // report the refused write inside a message of their own.
 void requireWritable(const store::Store &store);
 // The catalog named by its ModifM or its tree table name. Throws StoreError when there is none.
-app::CatalogEntry requireCatalog(store::Store &store, const QString &nameOrTreeTable);
+catalog::CatalogEntry requireCatalog(store::Store &store, const QString &nameOrTreeTable);
 // The Russian text, or the English one under --lang en.
 QString inLanguage(const CliContext &context, const QString &russian, const QString &english);
 // One output record: fields joined by tabs, tabs and line breaks inside a field made spaces.

@@ -34,8 +34,8 @@ int commandCopyBranch(CliContext &context)
     store::Store store;
     connectWorkspace(store, context);
     store::Transaction transaction(store);
-    const app::CatalogEntry source = requireCatalog(store, args[0]);
-    const app::CatalogEntry target = requireCatalog(store, args[2]);
+    const catalog::CatalogEntry source = requireCatalog(store, args[0]);
+    const catalog::CatalogEntry target = requireCatalog(store, args[2]);
     if (source.tables.tree.compare(target.tables.tree, Qt::CaseInsensitive) == 0)
         throw store::StoreError(QStringLiteral("Каталог-источник и каталог-получатель совпадают."));
     const composition::BranchCopyResult result = composition::copyBranch(store, source.tables, child, target.tables, parent);

@@ -27,7 +27,7 @@ int importValues(CliContext &context, Identifier kind, const char *usage)
     store::Store store;
     connectWorkspace(store, context);
     requireWritable(store);
-    const app::CatalogEntry catalog = requireCatalog(store, context.arguments[0]);
+    const catalog::CatalogEntry catalog = requireCatalog(store, context.arguments[0]);
     exchange::IdentifierImport request;
     request.kind = kind;
     request.treeTable = catalog.tables.tree;
@@ -52,7 +52,7 @@ int exportValues(CliContext &context, Identifier kind, const char *usage)
         throw UsageError(QString::fromUtf8(usage));
     store::Store store;
     connectWorkspace(store, context);
-    const app::CatalogEntry catalog = requireCatalog(store, arguments[0]);
+    const catalog::CatalogEntry catalog = requireCatalog(store, arguments[0]);
     exchange::IdentifierExport request;
     request.kind = kind;
     request.treeTable = catalog.tables.tree;

@@ -1,6 +1,6 @@
 #include "cli/import_commands.h"
 
-#include "app/workspace.h"
+#include "catalog/workspace.h"
 #include "cli/cli_support.h"
 #include "exchange/text_import.h"
 #include "exchange/text_import_report.h"
@@ -58,10 +58,10 @@ int commandImportText(CliContext &context)
 
     store::Store store;
     connectWorkspace(store, context);
-    const app::CatalogEntry catalog = requireCatalog(store, args[0]);
+    const catalog::CatalogEntry catalog = requireCatalog(store, args[0]);
     exchange::TextImportTarget target;
     target.tables = catalog.tables;
-    target.pictureFolder = app::pictureFolderOf(store.dataFolder());
+    target.pictureFolder = catalog::pictureFolderOf(store.dataFolder());
     target.startChild = startChild;
     exchange::TextImportOptions options;
     options.importPictures = pictures.has_value();

@@ -149,7 +149,7 @@ int commandHar(CliContext &context)
     if (args.size() != 4)
         throw UsageError(QStringLiteral("usage: har CATALOG CHILD PARAMETER VALUE [--value-en V]"));
     const int child = childArgument(args[1]);
-    const bool english = context.language == app::UiLanguage::English;
+    const bool english = context.language == resources::UiLanguage::English;
 
     store::Store store;
     connectWorkspace(store, context);

@@ -64,12 +64,12 @@ int commandOrder(CliContext &context)
         throw UsageError(formatName ? QStringLiteral("unknown format %1").arg(*formatName)
                                     : QStringLiteral("give --format: the extension of %1 names no format").arg(*out));
 
-    const bool english = context.language == app::UiLanguage::English;
+    const bool english = context.language == resources::UiLanguage::English;
     store::Store store;
     connectWorkspace(store, context);
     const QString tree = requireCatalog(store, args[0]).tables.tree;
     if (!orders::hasMarkedItems(store, tree)) {
-        context.err << app::UiText(kNothingMarked, context.language) << '\n';
+        context.err << resources::UiText(kNothingMarked, context.language) << '\n';
         throw store::LocalizedError(QStringLiteral("В каталоге %1 нет изделий, отмеченных для заказа.").arg(args[0]),
                                     QStringLiteral("No item of %1 is marked for the order.").arg(args[0]));
     }

@@ -1,6 +1,6 @@
 #include "cli/publishing_commands.h"
 
-#include "app/workspace.h"
+#include "catalog/workspace.h"
 #include "cli/cli_support.h"
 #include "publishing/catalog_check.h"
 #include "publishing/electronic_export.h"
@@ -13,13 +13,13 @@ namespace ecat::cli {
 namespace {
 
 // The named catalogs, each once, in the order given.
-QList<app::CatalogEntry> namedCatalogs(store::Store &store, const QStringList &names)
+QList<catalog::CatalogEntry> namedCatalogs(store::Store &store, const QStringList &names)
 {
-    QList<app::CatalogEntry> catalogs;
+    QList<catalog::CatalogEntry> catalogs;
     for (const QString &name : names) {
-        const app::CatalogEntry entry = requireCatalog(store, name);
+        const catalog::CatalogEntry entry = requireCatalog(store, name);
         bool seen = false;
-        for (const app::CatalogEntry &other : std::as_const(catalogs))
+        for (const catalog::CatalogEntry &other : std::as_const(catalogs))
             seen = seen || other.tables.tree.compare(entry.tables.tree, Qt::CaseInsensitive) == 0;
         if (!seen)
             catalogs << entry;
@@ -38,14 +38,14 @@ int commandPublish(CliContext &context)
         throw UsageError(QStringLiteral("usage: publish CATALOG... [--english] [--replace] [--strict]"));
     store::Store store;
     connectWorkspace(store, context);
-    const QList<app::CatalogEntry> catalogs = namedCatalogs(store, context.arguments);
+    const QList<catalog::CatalogEntry> catalogs = namedCatalogs(store, context.arguments);
     if (const QString problem = publishing::exportChoiceProblem(int(catalogs.size())); !problem.isEmpty())
         throw store::StoreError(problem);
 
-    const bool englishTexts = context.language == app::UiLanguage::English;
+    const bool englishTexts = context.language == resources::UiLanguage::English;
     const publishing::CheckReport check = publishing::checkCatalogs(store, catalogs, englishTexts);
     QStringList withErrors;
-    for (const app::CatalogEntry &entry : catalogs)
+    for (const catalog::CatalogEntry &entry : catalogs)
         if (check.errorsOf(entry.tables.tree) > 0)
             withErrors << entry.name;
     if (!withErrors.isEmpty()) {
@@ -57,7 +57,7 @@ int commandPublish(CliContext &context)
     }
 
     QStringList treeLinks;
-    for (const app::CatalogEntry &entry : catalogs)
+    for (const catalog::CatalogEntry &entry : catalogs)
         treeLinks << entry.tables.tree;
     publishing::markExactly(store, treeLinks);
     const auto language = english ? publishing::ExportLanguage::English : publishing::ExportLanguage::Russian;
@@ -91,7 +91,7 @@ int commandCheckPictures(CliContext &context)
         return 0;
     }
     const publishing::PictureCleanupOutcome outcome =
-        publishing::cleanUpPictures(store, app::pictureFolderOf(store.dataFolder()));
+        publishing::cleanUpPictures(store, catalog::pictureFolderOf(store.dataFolder()));
     for (const QString &failure : outcome.failures)
         context.err << failure << '\n';
     printRecord(context.out, {QStringLiteral("kept"), QString::number(outcome.keptFiles)});
@@ -106,7 +106,7 @@ int commandCheck(CliContext &context)
         throw UsageError(QStringLiteral("usage: check CATALOG..."));
     store::Store store;
     connectWorkspace(store, context);
-    const bool english = context.language == app::UiLanguage::English;
+    const bool english = context.language == resources::UiLanguage::English;
     const publishing::CheckReport report = publishing::checkCatalogs(store, namedCatalogs(store, context.arguments), english);
     int errors = 0;
     for (const publishing::CheckFinding &finding : report.findings) {

@@ -1,6 +1,6 @@
 #include "cli/search_command.h"
 
-#include "app/catalog_register.h"
+#include "catalog/catalog_register.h"
 #include "cli/cli_support.h"
 #include "search/parametric_search.h"
 #include "search/search_criteria.h"
@@ -43,7 +43,7 @@ int commandSearch(CliContext &context)
     const bool keep = takeFlag(arguments, QStringLiteral("--keep"));
     if (arguments.isEmpty() || (!unmark && arguments.size() < 2))
         throw UsageError(QString::fromUtf8(kUsage));
-    const bool english = context.language == app::UiLanguage::English;
+    const bool english = context.language == resources::UiLanguage::English;
     QList<CriterionText> texts;
     for (const QString &argument : arguments.mid(1))
         texts << splitCriterion(argument, english);
@@ -52,7 +52,7 @@ int commandSearch(CliContext &context)
     connectWorkspace(store, context);
     if (!unmark) {
         try {
-            const std::optional<app::CatalogEntry> catalog = app::findCatalog(store, arguments[0]);
+            const std::optional<catalog::CatalogEntry> catalog = catalog::findCatalog(store, arguments[0]);
             if (catalog)
                 schema::ensureLookupIndexes(store, catalog->tables);
         } catch (const store::StoreError &) {
@@ -75,7 +75,7 @@ int commandSearch(CliContext &context)
     try {
         for (const CriterionText &text : texts) {
             if (parameters.contains(text.parameter))
-                throw search::CriterionRefused(app::UiText(75, context.language));
+                throw search::CriterionRefused(resources::UiText(75, context.language));
             parameters << text.parameter;
             criteria << search::makeCriterion(store, english, text.parameter, text.operatorText, text.value,
                                               search::notAllCriteriaText(english));

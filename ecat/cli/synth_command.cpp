@@ -1,6 +1,6 @@
 #include "cli/synth_command.h"
 
-#include "app/workspace.h"
+#include "catalog/workspace.h"
 #include "cli/cli_support.h"
 #include "samples/synthetic_catalog.h"
 #include "store/store.h"
@@ -33,7 +33,7 @@ int commandSynth(CliContext &context)
     options.pictures = pictures ? wholeNumber(QStringLiteral("--pictures"), *pictures, 0, kMostPictures) : 0;
     store::Store store;
     connectWorkspace(store, context);
-    const auto tables = samples::createSyntheticCatalog(store, app::pictureFolderOf(store.dataFolder()), options);
+    const auto tables = samples::createSyntheticCatalog(store, catalog::pictureFolderOf(store.dataFolder()), options);
     context.out << tables.tree << '\n';
     return 0;
 }

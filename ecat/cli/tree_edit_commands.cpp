@@ -32,7 +32,7 @@ int commandRemove(CliContext &context)
     connectWorkspace(store, context);
     // Looked up and deleted under one write lock: another program cannot come between.
     store::Transaction transaction(store);
-    const app::CatalogEntry entry = requireCatalog(store, context.arguments[0]);
+    const catalog::CatalogEntry entry = requireCatalog(store, context.arguments[0]);
     editing::readTreeRow(store, entry.tables.tree, child); // a row that is not there is refused
     if (!yes) {
         context.err << editing::deleteBranchQuestion() << QStringLiteral(" (Cancel: --yes not given)") << '\n';
@@ -54,7 +54,7 @@ int commandMove(CliContext &context)
     store::Store store;
     connectWorkspace(store, context);
     store::Transaction transaction(store);
-    const app::CatalogEntry entry = requireCatalog(store, context.arguments[0]);
+    const catalog::CatalogEntry entry = requireCatalog(store, context.arguments[0]);
     editing::moveSiblingBefore(store, entry.tables.tree, child, beforeChild);
     transaction.commit();
     return 0;

@@ -14,11 +14,11 @@ int commandPublishWeb(CliContext &context)
         throw UsageError(QStringLiteral("usage: publish-web CATALOG... --out DIR [--english]"));
     store::Store store;
     connectWorkspace(store, context);
-    QList<app::CatalogEntry> catalogs;
+    QList<catalog::CatalogEntry> catalogs;
     for (const QString &name : std::as_const(context.arguments)) {
-        const app::CatalogEntry entry = requireCatalog(store, name);
+        const catalog::CatalogEntry entry = requireCatalog(store, name);
         bool seen = false;
-        for (const app::CatalogEntry &other : std::as_const(catalogs))
+        for (const catalog::CatalogEntry &other : std::as_const(catalogs))
             seen = seen || other.tables.tree.compare(entry.tables.tree, Qt::CaseInsensitive) == 0;
         if (!seen)
             catalogs << entry;

@@ -1,6 +1,6 @@
 #include "cli/workspace_commands.h"
 
-#include "app/workspace_init.h"
+#include "catalog/workspace_init.h"
 
 namespace ecat::cli {
 
@@ -8,7 +8,7 @@ int commandInit(CliContext &context)
 {
     if (!context.arguments.isEmpty())
         throw UsageError(QStringLiteral("init takes no arguments"));
-    app::initWorkspace(context.workspace);
+    catalog::initWorkspace(context.workspace);
     return 0;
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/pending_pictures.h"
+#include "catalog/pending_pictures.h"
 
 #include <QList>
 #include <QString>
@@ -32,7 +32,7 @@ public:
 
 private:
     QString m_folder;
-    app::PendingPictures m_pending;
+    catalog::PendingPictures m_pending;
     QList<std::pair<QString, QString>> m_setAside; // original path, its copy
     QStringList m_written;
     bool m_committed = false;

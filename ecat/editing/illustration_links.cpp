@@ -1,8 +1,8 @@
 #include "editing/illustration_links.h"
 
-#include "app/catalog_register.h"
-#include "app/pending_pictures.h"
-#include "app/workspace.h"
+#include "catalog/catalog_register.h"
+#include "catalog/pending_pictures.h"
+#include "catalog/workspace.h"
 #include "browser/illustration.h"
 #include "editing/illustration_files.h"
 #include "store/store.h"
@@ -133,7 +133,7 @@ QString sideColumn(PictureKind kind)
 bool pictureShownElsewhere(store::Store &store, const schema::CatalogTables &tables, qint64 exceptRow, int number)
 {
     QStringList linkTables;
-    for (const app::CatalogEntry &entry : app::listCatalogs(store))
+    for (const catalog::CatalogEntry &entry : catalog::listCatalogs(store))
         if (schema::isCatalogTableName(entry.tables.pictureLinks) && store.tableExists(entry.tables.pictureLinks))
             linkTables << entry.tables.pictureLinks;
     if (!linkTables.contains(tables.pictureLinks))
@@ -222,9 +222,9 @@ AttachResult replaceIllustration(store::Store &store, const schema::CatalogTable
 {
     requireSource(sourceFile);
     const bool drop = askIfNeeded(store, tables, item, current, dropPositions);
-    PictureFolderWrite files(store, app::pictureFolderOf(store.dataFolder()));
+    PictureFolderWrite files(store, catalog::pictureFolderOf(store.dataFolder()));
     store::Transaction transaction(store);
-    app::removeAbandonedPictures(store, files.folder());
+    catalog::removeAbandonedPictures(store, files.folder());
     if (current)
         detachInside(store, tables, item, *current, drop);
     for (const AttachedIllustration &other : ownIllustrations(store, tables, item))
@@ -311,9 +311,9 @@ int saveSidePicture(store::Store &store, const schema::CatalogTables &tables, co
                     PictureKind kind, const QString &sourceFile)
 {
     requireSource(sourceFile);
-    PictureFolderWrite files(store, app::pictureFolderOf(store.dataFolder()));
+    PictureFolderWrite files(store, catalog::pictureFolderOf(store.dataFolder()));
     store::Transaction transaction(store);
-    app::removeAbandonedPictures(store, files.folder());
+    catalog::removeAbandonedPictures(store, files.folder());
     const QString links = linksOf(tables);
     const QString column = sideColumn(kind);
     const std::optional<qint64> row = firstLinkRow(store, tables, item);

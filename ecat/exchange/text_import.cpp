@@ -1,6 +1,6 @@
 #include "exchange/text_import.h"
 
-#include "app/pending_pictures.h"
+#include "catalog/pending_pictures.h"
 #include "picture/picture_export.h"
 #include "platform/replacing_file.h"
 #include "store/store.h"
@@ -128,10 +128,10 @@ TextImportResult importListing(store::Store &store, const TextImportTarget &targ
         requireRoomFor(steps, target.pictureFolder);
 
     // Files stay only with a committed import.
-    app::PendingPictures pending(target.pictureFolder);
+    catalog::PendingPictures pending(target.pictureFolder);
     store::Transaction transaction(store);
     if (storesPictures)
-        app::removeAbandonedPictures(store, target.pictureFolder);
+        catalog::removeAbandonedPictures(store, target.pictureFolder);
 
     const int startParent = startParentOf(store, tree, target.startChild, &emptyTree).value_or(-1);
     // Parts before the listing's first group go under the previous import's group while that

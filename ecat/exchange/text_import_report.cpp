@@ -19,9 +19,9 @@ QString reportAppendedText(const QString &reportPath)
 }
 
 QStringList importReportBlock(const QDateTime &moment, const QString &listingPath, const QString &startName,
-                              const QStringList &lines, app::UiLanguage language)
+                              const QStringList &lines, resources::UiLanguage language)
 {
-    const QLocale locale(language == app::UiLanguage::English ? QLocale::English : QLocale::Russian);
+    const QLocale locale(language == resources::UiLanguage::English ? QLocale::English : QLocale::Russian);
     const QDateTime local = moment.toLocalTime();
     QStringList block{QString(),
                       QStringLiteral("Импорт произведен: ") + locale.toString(local.date(), QLocale::ShortFormat)
@@ -33,9 +33,9 @@ QStringList importReportBlock(const QDateTime &moment, const QString &listingPat
     return block + lines;
 }
 
-QString importFinishedText(int rows, int pictures, app::UiLanguage language)
+QString importFinishedText(int rows, int pictures, resources::UiLanguage language)
 {
-    return language == app::UiLanguage::English
+    return language == resources::UiLanguage::English
         ? QStringLiteral("The import has finished: %1 rows added, %2 pictures connected.").arg(rows).arg(pictures)
         : QStringLiteral("Импорт завершен: добавлено строк - %1, подключено рисунков - %2.").arg(rows).arg(pictures);
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/ui_text.h"
+#include "resources/ui_text.h"
 
 #include <QDateTime>
 #include <QString>
@@ -20,10 +20,10 @@ QString reportAppendedText(const QString &reportPath);
 // language writes it, the local time), the file, the start node's name, the heading, an empty
 // line and the lines of the picture steps.
 QStringList importReportBlock(const QDateTime &moment, const QString &listingPath, const QString &startName,
-                              const QStringList &lines, app::UiLanguage language = app::UiLanguage::Russian);
+                              const QStringList &lines, resources::UiLanguage language = resources::UiLanguage::Russian);
 
 // What is told when an import has finished, with the rows added and the pictures stored.
-QString importFinishedText(int rows, int pictures, app::UiLanguage language);
+QString importFinishedText(int rows, int pictures, resources::UiLanguage language);
 
 // Appends the block to the report (creating it), or writes the report anew with `replace`.
 // UTF-8 with CR LF line ends. Throws StoreError when the file cannot be written.

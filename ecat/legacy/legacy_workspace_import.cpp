@@ -1,9 +1,9 @@
 #include "legacy/legacy_workspace_import.h"
 
-#include "app/catalog_lifecycle.h"
-#include "app/workspace.h"
-#include "app/workspace_init.h"
-#include "app/workspace_staging.h"
+#include "catalog/catalog_lifecycle.h"
+#include "catalog/workspace.h"
+#include "catalog/workspace_init.h"
+#include "catalog/workspace_staging.h"
 #include "legacy/legacy_error.h"
 #include "legacy/legacy_folders.h"
 #include "legacy/legacy_pages.h"
@@ -219,7 +219,7 @@ TableDef priceTableLike(const QString &name, const ParadoxTable *old, LegacyImpo
 
 class Importer {
 public:
-    Importer(const LegacyFolders &old, const app::WorkspacePaths &built, LegacyImportReport &report)
+    Importer(const LegacyFolders &old, const catalog::WorkspacePaths &built, LegacyImportReport &report)
         : m_old(old), m_built(built), m_report(report)
     {
     }
@@ -290,7 +290,7 @@ private:
                                       .arg(stored);
             return newPath;
         }
-        const QString target = QDir(app::pictureFolderOf(m_built.defaultDataFolder())).filePath(name);
+        const QString target = QDir(catalog::pictureFolderOf(m_built.defaultDataFolder())).filePath(name);
         if (!QFile::copy(source, target))
             throw StoreError(QStringLiteral("Cannot copy %1 to %2").arg(source, target));
         m_pictures.insert(key, source);
@@ -372,12 +372,12 @@ private:
     }
 
     const LegacyFolders &m_old;
-    const app::WorkspacePaths &m_built;
+    const catalog::WorkspacePaths &m_built;
     LegacyImportReport &m_report;
     QHash<QString, QString> m_pictures; // lower-case file name → the file copied under it
 };
 
-void importWorkspaceRecord(const LegacyFolders &old, const app::WorkspacePaths &built, LegacyImportReport &report)
+void importWorkspaceRecord(const LegacyFolders &old, const catalog::WorkspacePaths &built, LegacyImportReport &report)
 {
     auto katalog = openTable(old.bazaFolder, schema::kWorkspaceTable);
     if (!katalog)
@@ -396,12 +396,12 @@ void importWorkspaceRecord(const LegacyFolders &old, const app::WorkspacePaths &
     report.sharedTables << LegacyImportReport::TableRows{schema::kWorkspaceTable, 1};
 }
 
-void importTemplate(const LegacyFolders &old, const app::WorkspacePaths &built, LegacyImportReport &report)
+void importTemplate(const LegacyFolders &old, const catalog::WorkspacePaths &built, LegacyImportReport &report)
 {
-    auto source = openTable(old.bazaFolder, app::kNormTemplateName);
+    auto source = openTable(old.bazaFolder, catalog::kNormTemplateName);
     if (!source)
         return;
-    const TableDef def = schema::treeTable(app::kNormTemplateName);
+    const TableDef def = schema::treeTable(catalog::kNormTemplateName);
     QList<QVariantList> rows;
     QVariantList raw;
     QSet<int> children;
@@ -419,8 +419,8 @@ void importTemplate(const LegacyFolders &old, const app::WorkspacePaths &built, 
         children.insert(row[0].toInt());
         rows << row;
     }
-    app::writeNormTemplate(QDir(built.bazaFolder()).filePath(app::kNormTemplateName + QStringLiteral(".sqlite")), rows);
-    report.sharedTables << LegacyImportReport::TableRows{app::kNormTemplateName, rows.size()};
+    catalog::writeNormTemplate(QDir(built.bazaFolder()).filePath(catalog::kNormTemplateName + QStringLiteral(".sqlite")), rows);
+    report.sharedTables << LegacyImportReport::TableRows{catalog::kNormTemplateName, rows.size()};
 }
 
 } // namespace
@@ -432,9 +432,9 @@ LegacyImportReport importLegacyWorkspace(const QString &oldDir, const QString &n
     report.source = old.dataFolder;
     const QList<OldCatalog> catalogs = readRegister(old.dataFolder);
 
-    app::WorkspaceStaging staging(newProgramFolder);
+    catalog::WorkspaceStaging staging(newProgramFolder);
     report.workspace = staging.target().programFolder;
-    app::makeEmptyWorkspace(staging.staging(), staging.target().defaultDataFolder());
+    catalog::makeEmptyWorkspace(staging.staging(), staging.target().defaultDataFolder());
     {
         store::Store store;
         store.connect(staging.staging().defaultDataFolder());

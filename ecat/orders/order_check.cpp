@@ -1,6 +1,6 @@
 #include "orders/order_check.h"
 
-#include "app/ui_text.h"
+#include "resources/ui_text.h"
 #include "orders/order_characteristics.h"
 
 #include <algorithm>
@@ -18,8 +18,8 @@ enum Text {
 
 std::optional<OrderPlan> CheckOrder(const OrderChoices &choices, bool english, const AskUser &ask, const TellUser &tell)
 {
-    const app::UiLanguage language = english ? app::UiLanguage::English : app::UiLanguage::Russian;
-    auto text = [language](int id) { return app::UiText(id, language); };
+    const resources::UiLanguage language = english ? resources::UiLanguage::English : resources::UiLanguage::Russian;
+    auto text = [language](int id) { return resources::UiText(id, language); };
 
     OrderPlan plan;
     const int n = choices.checkedCharacteristics;

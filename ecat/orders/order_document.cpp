@@ -1,6 +1,6 @@
 #include "orders/order_document.h"
 
-#include "app/ui_text.h"
+#include "resources/ui_text.h"
 #include "orders/order_numbers.h"
 
 #include "report/report_text.h"
@@ -24,7 +24,7 @@ const QString kFiller = QStringLiteral(".");
 
 QString uiText(int id, bool english)
 {
-    return app::UiText(id, english ? app::UiLanguage::English : app::UiLanguage::Russian);
+    return resources::UiText(id, english ? resources::UiLanguage::English : resources::UiLanguage::Russian);
 }
 
 TextItem text(double left, double top, double width, double height, const QString &value,

@@ -143,9 +143,9 @@ std::optional<double> parseOrderQuantity(const QString &text)
     return value;
 }
 
-QString quantityRefusedText(const QString &text, app::UiLanguage language)
+QString quantityRefusedText(const QString &text, resources::UiLanguage language)
 {
-    if (language == app::UiLanguage::English)
+    if (language == resources::UiLanguage::English)
         return QStringLiteral("\"%1\" is not a quantity. Type a number such as 2 or 1.5.").arg(text);
     return QStringLiteral("«%1» — не количество. Введите число, например 2 или 1,5.").arg(text);
 }

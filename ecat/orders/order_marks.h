@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/ui_text.h"
+#include "resources/ui_text.h"
 
 #include <QString>
 #include <QVariant>
@@ -49,7 +49,7 @@ double roundQuantity(double quantity);
 std::optional<double> parseOrderQuantity(const QString &text);
 
 // The message for a quantity text that parseOrderQuantity refuses.
-QString quantityRefusedText(const QString &text, app::UiLanguage language);
+QString quantityRefusedText(const QString &text, resources::UiLanguage language);
 
 enum class StepDirection { Next, Previous };
 

@@ -1,6 +1,6 @@
 #include "publishing/branch_print.h"
 
-#include "app/ui_text.h"
+#include "resources/ui_text.h"
 #include "store/store.h"
 #include "store/store_error.h"
 
@@ -19,7 +19,7 @@ BranchPrintResult refused(int text, bool english)
 {
     BranchPrintResult result;
     result.refusalText = text;
-    result.refusal = app::UiText(text, english ? app::UiLanguage::English : app::UiLanguage::Russian);
+    result.refusal = resources::UiText(text, english ? resources::UiLanguage::English : resources::UiLanguage::Russian);
     return result;
 }
 

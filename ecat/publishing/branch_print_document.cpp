@@ -1,6 +1,6 @@
 #include "publishing/branch_print_document.h"
 
-#include "app/ui_text.h"
+#include "resources/ui_text.h"
 #include "report/report_text.h"
 
 #include <algorithm>
@@ -45,7 +45,7 @@ QVector<Column> columnsFor(double width, bool english)
     bold.bold = true;
     double right = width;
     for (int c = 3; c >= 2; --c) {
-        const QString caption = app::UiText(columns[c].caption, english ? app::UiLanguage::English : app::UiLanguage::Russian);
+        const QString caption = resources::UiText(columns[c].caption, english ? resources::UiLanguage::English : resources::UiLanguage::Russian);
         columns[c].width = std::max(columns[c].width, std::ceil(report::textWidth(caption, bold) + kTextRoom));
         columns[c].left = std::min(columns[c].left, right - columns[c].width);
         right = columns[c].left - 2;
@@ -119,7 +119,7 @@ Band columnCaptions(const QVector<Column> &columns, bool english)
     band.lineBelow = true;
     for (const Column &column : columns) {
         TextItem caption = text(column.left, 3, column.width, 15,
-                                app::UiText(column.caption, english ? app::UiLanguage::English : app::UiLanguage::Russian),
+                                resources::UiText(column.caption, english ? resources::UiLanguage::English : resources::UiLanguage::Russian),
                                 Qt::AlignHCenter, true);
         caption.column = QString::fromLatin1(column.key);
         band.texts.append(caption);

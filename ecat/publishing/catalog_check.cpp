@@ -1,7 +1,7 @@
 #include "publishing/catalog_check.h"
 #include "publishing/picture_references.h"
 
-#include "app/workspace.h"
+#include "catalog/workspace.h"
 #include "browser/illustration.h"
 #include "exchange/identifier_exchange.h"
 #include "picture/picture.h"
@@ -72,8 +72,8 @@ class Checker {
 public:
     Checker(store::Store &store, bool english) : m_store(store), m_english(english) {}
 
-    void catalog(const app::CatalogEntry &entry);
-    void workspace(const QList<app::CatalogEntry> &all);
+    void catalog(const catalog::CatalogEntry &entry);
+    void workspace(const QList<catalog::CatalogEntry> &all);
     CheckReport report;
 
 private:
@@ -113,7 +113,7 @@ const PictureState &Checker::pictureState(int number)
     return it->has_value() ? **it : none;
 }
 
-void Checker::catalog(const app::CatalogEntry &entry)
+void Checker::catalog(const catalog::CatalogEntry &entry)
 {
     const schema::CatalogTables tables = schema::checkedCatalogTables(entry.tables);
     const QString treeLink = tables.tree;
@@ -315,12 +315,12 @@ void Checker::catalog(const app::CatalogEntry &entry)
     }
 }
 
-void Checker::workspace(const QList<app::CatalogEntry> &all)
+void Checker::workspace(const QList<catalog::CatalogEntry> &all)
 {
     // Picture files nobody references: what the picture clean-up would remove.
     QStringList linkTables;
     QStringList trees;
-    for (const app::CatalogEntry &entry : all) {
+    for (const catalog::CatalogEntry &entry : all) {
         if (m_store.tableExists(entry.tables.pictureLinks))
             linkTables << quoted(entry.tables.pictureLinks);
         // The keys of the catalogs checked are known already.
@@ -338,7 +338,7 @@ void Checker::workspace(const QList<app::CatalogEntry> &all)
                 kept.insert(form.toLower());
         }
     }
-    const QDir folder(app::pictureFolderOf(m_store.dataFolder()));
+    const QDir folder(catalog::pictureFolderOf(m_store.dataFolder()));
     for (const QString &name : folder.entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name))
         if (!kept.contains(name.toLower()))
             add(Severity::Warning, QString(), QStringLiteral("Ris:") + name, std::nullopt,
@@ -383,12 +383,12 @@ int CheckReport::errorsOf(const QString &treeLink) const
     return count;
 }
 
-CheckReport checkCatalogs(store::Store &store, const QList<app::CatalogEntry> &catalogs, bool english)
+CheckReport checkCatalogs(store::Store &store, const QList<catalog::CatalogEntry> &catalogs, bool english)
 {
     Checker checker(store, english);
-    for (const app::CatalogEntry &entry : catalogs)
+    for (const catalog::CatalogEntry &entry : catalogs)
         checker.catalog(entry);
-    checker.workspace(app::listCatalogs(store));
+    checker.workspace(catalog::listCatalogs(store));
     return checker.report;
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/catalog_register.h"
+#include "catalog/catalog_register.h"
 
 #include <QList>
 #include <QString>
@@ -36,7 +36,7 @@ struct CheckReport {
 // unreadable, picture files nobody references, characteristic values of items no tree has,
 // prices of items the catalog lacks, and LKN and FNN values that break their rule.
 // Reads only. Throws StoreError when a statement fails.
-CheckReport checkCatalogs(store::Store &store, const QList<app::CatalogEntry> &catalogs, bool english);
+CheckReport checkCatalogs(store::Store &store, const QList<catalog::CatalogEntry> &catalogs, bool english);
 
 QString severityText(Severity severity, bool english);
 // The question the export asks before publishing catalogs that have errors.

@@ -1,7 +1,7 @@
 #include "publishing/electronic_export.h"
 #include "publishing/picture_references.h"
 
-#include "app/workspace.h"
+#include "catalog/workspace.h"
 #include "browser/illustration.h"
 #include "platform/folder_exchange.h"
 #include "store/catalog_schema.h"
@@ -88,13 +88,13 @@ void copyDatabaseFile(const QString &source, const QString &target)
 
 // Reduces the copied catalog database to the published catalogs; returns the stored picture
 // paths that remain registered.
-QStringList pruneEditionDatabase(const QString &dataFolder, const QList<app::CatalogEntry> &published)
+QStringList pruneEditionDatabase(const QString &dataFolder, const QList<catalog::CatalogEntry> &published)
 {
     store::Store edition;
     edition.connect(dataFolder);
     QStringList keep = sharedEditionTables();
     QStringList linkTables;
-    for (const app::CatalogEntry &entry : published) {
+    for (const catalog::CatalogEntry &entry : published) {
         keep << entry.tables.tree << entry.tables.pictureLinks << entry.tables.positions;
         linkTables << store::quoteIdentifier(entry.tables.pictureLinks);
     }
@@ -166,10 +166,10 @@ void setExportMark(store::Store &store, const QString &treeLink, bool marked)
                {{QStringLiteral("m"), marked ? 1 : 0}, {QStringLiteral("t"), treeLink}});
 }
 
-QList<app::CatalogEntry> markedForExport(store::Store &store)
+QList<catalog::CatalogEntry> markedForExport(store::Store &store)
 {
-    QList<app::CatalogEntry> marked;
-    for (const app::CatalogEntry &entry : app::listCatalogs(store))
+    QList<catalog::CatalogEntry> marked;
+    for (const catalog::CatalogEntry &entry : catalog::listCatalogs(store))
         if (entry.exported)
             marked << entry;
     return marked;
@@ -196,11 +196,11 @@ QString exportChoiceProblem(int marked)
 ExportOutcome exportElectronicCatalog(store::Store &store, const QString &programFolder, ExportLanguage language,
                                       const std::function<bool()> &replaceExisting)
 {
-    const QList<app::CatalogEntry> published = markedForExport(store);
+    const QList<catalog::CatalogEntry> published = markedForExport(store);
     if (const QString problem = exportChoiceProblem(int(published.size())); !problem.isEmpty())
         throw ExportRefused(problem);
     QStringList pages;
-    for (const app::CatalogEntry &entry : published) {
+    for (const catalog::CatalogEntry &entry : published) {
         schema::checkedCatalogTables(entry.tables);
         if (entry.infoPage.isEmpty())
             continue;
@@ -211,7 +211,7 @@ ExportOutcome exportElectronicCatalog(store::Store &store, const QString &progra
     }
     pages << QStringLiteral("Second.htm") << QStringLiteral("Third.htm") << QStringLiteral("ZG.jpg") << QStringLiteral("VTV.jpg");
 
-    const app::WorkspacePaths workspace(programFolder);
+    const catalog::WorkspacePaths workspace(programFolder);
     const QString sourceData = store.dataFolder();
     ExportOutcome outcome;
     outcome.root = editionRoot(programFolder, language);
@@ -236,9 +236,9 @@ ExportOutcome exportElectronicCatalog(store::Store &store, const QString &progra
     // A temporary folder is private to its maker; the edition is read by everyone.
     QFile::setPermissions(staging.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup
                                               | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther);
-    const app::WorkspacePaths edition(staging.path());
+    const catalog::WorkspacePaths edition(staging.path());
     const QString editionData = edition.defaultDataFolder();
-    const QString editionPictures = app::pictureFolderOf(editionData);
+    const QString editionPictures = catalog::pictureFolderOf(editionData);
     if (!QDir().mkpath(editionData) || !QDir().mkpath(editionPictures))
         throw StoreError(QStringLiteral("Cannot create the folder %1").arg(editionData));
 

@@ -18,7 +18,7 @@
 // Files of an earlier edition beside R/Baza (pages put there by hand) are kept. An edition is
 // built beside R and put in its place by one rename: R holds a whole edition or none.
 
-#include "app/catalog_register.h"
+#include "catalog/catalog_register.h"
 
 #include <QString>
 #include <QStringList>
@@ -54,7 +54,7 @@ public:
 // in table order. Each is one statement.
 void clearExportMarks(store::Store &store);
 void setExportMark(store::Store &store, const QString &treeLink, bool marked);
-QList<app::CatalogEntry> markedForExport(store::Store &store);
+QList<catalog::CatalogEntry> markedForExport(store::Store &store);
 // Marks exactly these catalogs (tree tables), in one transaction.
 void markExactly(store::Store &store, const QStringList &treeLinks);
 // Why a choice of `marked` catalogs cannot be exported, or an empty text when it can.

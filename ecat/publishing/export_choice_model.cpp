@@ -9,13 +9,13 @@ namespace ecat::publishing {
 ExportChoiceModel::ExportChoiceModel(store::Store &store, QObject *parent) : QAbstractTableModel(parent), m_store(store)
 {
     clearExportMarks(m_store);
-    m_entries = app::listCatalogs(m_store);
+    m_entries = catalog::listCatalogs(m_store);
 }
 
 int ExportChoiceModel::markedCount() const
 {
     int count = 0;
-    for (const app::CatalogEntry &entry : m_entries)
+    for (const catalog::CatalogEntry &entry : m_entries)
         count += entry.exported ? 1 : 0;
     return count;
 }
@@ -27,7 +27,7 @@ QVariant ExportChoiceModel::data(const QModelIndex &index, int role) const
 {
     if (!index.isValid() || index.row() >= m_entries.size())
         return {};
-    const app::CatalogEntry &entry = m_entries.at(index.row());
+    const catalog::CatalogEntry &entry = m_entries.at(index.row());
     if (index.column() == MarkColumn)
         return role == Qt::CheckStateRole ? QVariant(entry.exported ? Qt::Checked : Qt::Unchecked) : QVariant();
     if (role != Qt::DisplayRole && role != Qt::EditRole && role != Qt::ToolTipRole)
@@ -59,7 +59,7 @@ bool ExportChoiceModel::setData(const QModelIndex &index, const QVariant &value,
 {
     if (!index.isValid() || index.row() >= m_entries.size())
         return false;
-    app::CatalogEntry &entry = m_entries[index.row()];
+    catalog::CatalogEntry &entry = m_entries[index.row()];
     m_lastError.clear();
     try {
         if (index.column() == MarkColumn && role == Qt::CheckStateRole) {
@@ -67,10 +67,10 @@ bool ExportChoiceModel::setData(const QModelIndex &index, const QVariant &value,
             setExportMark(m_store, entry.tables.tree, marked);
             entry.exported = marked;
         } else if (index.column() == NameColumn && role == Qt::EditRole) {
-            app::updateCatalogText(m_store, entry.tables.tree, app::RegisterText::Name, value.toString());
-            entry.name = value.toString().left(app::kCatalogNameLength);
+            catalog::updateCatalogText(m_store, entry.tables.tree, catalog::RegisterText::Name, value.toString());
+            entry.name = value.toString().left(catalog::kCatalogNameLength);
         } else if (index.column() == AboutColumn && role == Qt::EditRole) {
-            app::updateCatalogText(m_store, entry.tables.tree, app::RegisterText::About, value.toString());
+            catalog::updateCatalogText(m_store, entry.tables.tree, catalog::RegisterText::About, value.toString());
             entry.about = value.toString();
         } else {
             return false;

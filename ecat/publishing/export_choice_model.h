@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/catalog_register.h"
+#include "catalog/catalog_register.h"
 
 #include <QAbstractTableModel>
 
@@ -20,7 +20,7 @@ public:
 
     explicit ExportChoiceModel(store::Store &store, QObject *parent = nullptr);
 
-    const app::CatalogEntry &entryAt(int row) const { return m_entries.at(row); }
+    const catalog::CatalogEntry &entryAt(int row) const { return m_entries.at(row); }
     int markedCount() const;
     // The reason of the last refused edit, empty when none.
     QString lastError() const { return m_lastError; }
@@ -34,7 +34,7 @@ public:
 
 private:
     store::Store &m_store;
-    QList<app::CatalogEntry> m_entries;
+    QList<catalog::CatalogEntry> m_entries;
     QString m_lastError;
 };
 

@@ -1,8 +1,8 @@
 #include "publishing/picture_cleanup.h"
 #include "publishing/picture_references.h"
 
-#include "app/catalog_register.h"
-#include "app/pending_pictures.h"
+#include "catalog/catalog_register.h"
+#include "catalog/pending_pictures.h"
 #include "store/catalog_schema.h"
 #include "store/store.h"
 #include "store/store_error.h"
@@ -44,7 +44,7 @@ PictureCleanupOutcome cleanUpPictures(store::Store &store, const QString &pictur
     PictureCleanupOutcome outcome;
     store::Transaction transaction(store);
     QStringList linkTables;
-    for (const app::CatalogEntry &entry : app::listCatalogs(store)) {
+    for (const catalog::CatalogEntry &entry : catalog::listCatalogs(store)) {
         const QString links = store::quoteIdentifier(schema::checkedCatalogTableName(entry.tables.pictureLinks));
         // A catalog whose links cannot be read might show any picture: nothing is removed then.
         if (!store.tableExists(entry.tables.pictureLinks))
@@ -52,7 +52,7 @@ PictureCleanupOutcome cleanUpPictures(store::Store &store, const QString &pictur
         linkTables << links;
     }
     // A killed command's drawing comes back and its journal goes before anything is judged.
-    app::removeAbandonedPictures(store, pictureFolder);
+    catalog::removeAbandonedPictures(store, pictureFolder);
     const QString unreferenced = linkTables.isEmpty()
         ? QStringLiteral("1")
         : QStringLiteral("NmRis NOT IN (%1)").arg(referencedPictureNumbers(linkTables));

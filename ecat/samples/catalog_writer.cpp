@@ -1,6 +1,6 @@
 #include "samples/catalog_writer.h"
 
-#include "app/pending_pictures.h"
+#include "catalog/pending_pictures.h"
 #include "platform/replacing_file.h"
 #include "store/store.h"
 #include "store/store_error.h"

@@ -10,7 +10,7 @@ namespace ecat::store {
 class Store;
 }
 
-namespace ecat::app {
+namespace ecat::catalog {
 class PendingPictures;
 }
 
@@ -49,7 +49,7 @@ public:
     const QStringList &writtenFiles() const { return m_writtenFiles; }
     // Notes each picture file in `pending` before it is written, so that a killed run's files
     // are found and removed later.
-    void setPendingPictures(app::PendingPictures *pending) { m_pending = pending; }
+    void setPendingPictures(catalog::PendingPictures *pending) { m_pending = pending; }
 
 private:
     store::Store &m_store;
@@ -57,7 +57,7 @@ private:
     QString m_pictureFolder;
     QHash<int, ItemSpec> m_items;
     QStringList m_writtenFiles;
-    app::PendingPictures *m_pending = nullptr;
+    catalog::PendingPictures *m_pending = nullptr;
     QHash<int, int> m_sortPozOfParent;
     int m_nextChild = 0;
     QSqlQuery m_insertItem;

@@ -1,9 +1,9 @@
 #include "samples/demo_workspace.h"
 
-#include "app/catalog_lifecycle.h"
-#include "app/workspace.h"
-#include "app/workspace_init.h"
-#include "app/workspace_staging.h"
+#include "catalog/catalog_lifecycle.h"
+#include "catalog/workspace.h"
+#include "catalog/workspace_init.h"
+#include "catalog/workspace_staging.h"
 #include "platform/text_files.h"
 #include "samples/assembly_drawing.h"
 #include "samples/catalog_writer.h"
@@ -353,20 +353,20 @@ void writePages(const QString &programFolder)
 void createDemoWorkspace(const QString &programFolder)
 {
     // Built beside its place and moved in at the end: a stopped run leaves no half-made demo.
-    app::WorkspaceStaging staging(programFolder);
+    catalog::WorkspaceStaging staging(programFolder);
     const QString dataFolder = staging.staging().defaultDataFolder();
-    app::makeEmptyWorkspace(staging.staging(), staging.target().defaultDataFolder());
+    catalog::makeEmptyWorkspace(staging.staging(), staging.target().defaultDataFolder());
     {
         Store store;
         store.connect(dataFolder);
         store::Transaction transaction(store);
         addDictionary(store);
-        DemoBuilder builder(store, app::pictureFolderOf(dataFolder));
-        const auto lorry = app::createCatalog(store, QStringLiteral("Автомобиль грузовой ВК-4320"),
+        DemoBuilder builder(store, catalog::pictureFolderOf(dataFolder));
+        const auto lorry = catalog::createCatalog(store, QStringLiteral("Автомобиль грузовой ВК-4320"),
                                               QStringLiteral("Truck VK-4320"));
         builder.fillCatalog(lorry, lorrySystems(), 1);
         addPriceType(store, lorry);
-        const auto engine = app::createCatalog(store, QStringLiteral("Двигатель Д-245.7"),
+        const auto engine = catalog::createCatalog(store, QStringLiteral("Двигатель Д-245.7"),
                                                QStringLiteral("Engine D-245.7"));
         builder.fillCatalog(engine, engineSystems(), 2);
         const QString describe = QStringLiteral("UPDATE Modif SET HTMLLink = :page, About = :about WHERE TreeLink = :t");
@@ -376,12 +376,12 @@ void createDemoWorkspace(const QString &programFolder)
         store.exec(describe, {{QStringLiteral("page"), QStringLiteral("Info_D245.htm")},
                               {QStringLiteral("about"), QStringLiteral("Комплектующие двигателя")},
                               {QStringLiteral("t"), engine.tree}});
-        const auto entry = app::findCatalog(store, lorry.tree);
-        app::createVariant(store, *entry, QStringLiteral("Автомобиль грузовой ВК-4320-01 (шасси)"),
+        const auto entry = catalog::findCatalog(store, lorry.tree);
+        catalog::createVariant(store, *entry, QStringLiteral("Автомобиль грузовой ВК-4320-01 (шасси)"),
                            QStringLiteral("Truck VK-4320-01 (chassis)"));
         transaction.commit();
     }
-    app::writeNormTemplate(app::normTemplateFile(dataFolder), normTemplateRows());
+    catalog::writeNormTemplate(catalog::normTemplateFile(dataFolder), normTemplateRows());
     writePages(staging.staging().programFolder);
     staging.commit();
 }

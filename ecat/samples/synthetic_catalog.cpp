@@ -1,7 +1,7 @@
 #include "samples/synthetic_catalog.h"
 
-#include "app/catalog_lifecycle.h"
-#include "app/pending_pictures.h"
+#include "catalog/catalog_lifecycle.h"
+#include "catalog/pending_pictures.h"
 #include "samples/assembly_drawing.h"
 #include "samples/catalog_writer.h"
 #include "store/store.h"
@@ -427,7 +427,7 @@ public:
     }
 
     // Illustrates the assemblies with the most children; `pending` notes each picture file.
-    void drawPictures(app::PendingPictures &pending)
+    void drawPictures(catalog::PendingPictures &pending)
     {
         QList<int> assemblies = m_children.keys();
         std::sort(assemblies.begin(), assemblies.end(), [this](int a, int b) {
@@ -695,10 +695,10 @@ schema::CatalogTables createSyntheticCatalog(Store &store, const QString &pictur
     if (options.rows > kMaxSystems * (capacityBelow(1) + 1))
         throw StoreError(QStringLiteral("Too many rows for a generated catalog: %1").arg(options.rows));
     // Files of the drawings stay only with a committed catalog, even when the run is killed.
-    app::PendingPictures pending(pictureFolder);
+    catalog::PendingPictures pending(pictureFolder);
     store::Transaction transaction(store);
-    app::removeAbandonedPictures(store, pictureFolder);
-    const schema::CatalogTables tables = app::createCatalog(store, QStringLiteral("Синтетический каталог"),
+    catalog::removeAbandonedPictures(store, pictureFolder);
+    const schema::CatalogTables tables = catalog::createCatalog(store, QStringLiteral("Синтетический каталог"),
                                                             QStringLiteral("Synthetic catalog"));
     store.exec(QStringLiteral("UPDATE %1 SET ModifM = :ru, ModifMEn = :en WHERE TreeLink = :tree")
                    .arg(store::quoteIdentifier(schema::kRegisterTable)),

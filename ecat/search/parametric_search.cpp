@@ -1,6 +1,6 @@
 #include "search/parametric_search.h"
 
-#include "app/ui_text.h"
+#include "resources/ui_text.h"
 #include "search/folded_contains.h"
 #include "search/search_statement.h"
 #include "store/catalog_schema.h"
@@ -45,7 +45,7 @@ QList<FoundRow> findRows(store::Store &store, const QString &treeTable, const QL
 MarkOutcome markFound(store::Store &store, const QString &treeTable, const QList<Criterion> &criteria, bool english,
                       bool onlyFound)
 {
-    const app::UiLanguage language = english ? app::UiLanguage::English : app::UiLanguage::Russian;
+    const resources::UiLanguage language = english ? resources::UiLanguage::English : resources::UiLanguage::Russian;
     const QString tree = quotedTree(treeTable);
     MarkOutcome outcome;
     store::Transaction transaction(store);
@@ -55,7 +55,7 @@ MarkOutcome markFound(store::Store &store, const QString &treeTable, const QList
     }
     if (criteria.isEmpty()) {
         transaction.commit();
-        outcome.message = app::UiText(76, language);
+        outcome.message = resources::UiText(76, language);
         return outcome;
     }
     // The search runs once; its rows give both the grid and the keys to mark.
@@ -84,7 +84,7 @@ MarkOutcome markFound(store::Store &store, const QString &treeTable, const QList
     store.exec(QStringLiteral("DELETE FROM %1").arg(kFound));
     transaction.commit();
     if (outcome.rows.isEmpty())
-        outcome.message = app::UiText(77, language);
+        outcome.message = resources::UiText(77, language);
     return outcome;
 }
 

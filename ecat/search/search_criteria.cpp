@@ -1,6 +1,6 @@
 #include "search/search_criteria.h"
 
-#include "app/ui_text.h"
+#include "resources/ui_text.h"
 #include "store/store.h"
 
 #include <QSqlQuery>
@@ -11,7 +11,7 @@ namespace {
 
 const QString kFind = QStringLiteral("Find");
 
-app::UiLanguage languageOf(bool english) { return english ? app::UiLanguage::English : app::UiLanguage::Russian; }
+resources::UiLanguage languageOf(bool english) { return english ? resources::UiLanguage::English : resources::UiLanguage::Russian; }
 
 // The fixed parameters of both languages: a stored criterion keeps its field whatever the
 // language now is.
@@ -62,7 +62,7 @@ int operatorIndexOf(const QString &text, bool english)
 QString nameParameter(bool english) { return english ? QStringLiteral("Nomenclature") : QStringLiteral("Наименование"); }
 QString designationParameter(bool english) { return english ? QStringLiteral("Part Number") : QStringLiteral("Обозначение"); }
 
-QString notAllCriteriaText(bool english) { return app::UiText(73, languageOf(english)); }
+QString notAllCriteriaText(bool english) { return resources::UiText(73, languageOf(english)); }
 QString notAllCriteriaChangeText() { return QStringLiteral("Выбраны не все критерии поиска !!!"); }
 
 QStringList parameterTexts(store::Store &store, bool english)
@@ -88,7 +88,7 @@ Criterion makeCriterion(store::Store &store, bool english, const QString &parame
     } else {
         criterion.characteristic = characteristicNamed(store, parameter, english);
         if (!criterion.characteristic)
-            throw CriterionRefused(app::UiText(74, languageOf(english)));
+            throw CriterionRefused(resources::UiText(74, languageOf(english)));
         criterion.field = SearchField::Characteristic;
     }
     criterion.operatorText = operatorText;
@@ -137,7 +137,7 @@ qint64 CriteriaList::add(const QString &parameter, const QString &operatorText, 
     if (m_store.scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE Filds = :p").arg(kFind), {{QStringLiteral("p"), parameter}})
             .toInt()
         > 0)
-        throw CriterionRefused(app::UiText(75, languageOf(m_english)));
+        throw CriterionRefused(resources::UiText(75, languageOf(m_english)));
     const QSqlQuery q = m_store.exec(
         QStringLiteral("INSERT INTO %1 (Filds, Filds_ind, Log, Log_ind, Znachen) VALUES (:p, :h, :o, :i, :v)").arg(kFind),
         {{QStringLiteral("p"), c.parameter},

@@ -91,7 +91,7 @@ QString plainDesignation(const QString &designation)
 
 class CatalogWriter {
 public:
-    CatalogWriter(store::Store &store, const app::CatalogEntry &catalog, const QString &folder, PictureCache &pictures)
+    CatalogWriter(store::Store &store, const catalog::CatalogEntry &catalog, const QString &folder, PictureCache &pictures)
         : m_store(store), m_catalog(catalog), m_folder(folder), m_pictures(pictures)
     {
     }
@@ -250,7 +250,7 @@ private:
     }
 
     store::Store &m_store;
-    const app::CatalogEntry &m_catalog;
+    const catalog::CatalogEntry &m_catalog;
     QString m_folder;
     PictureCache &m_pictures;
     browser::TreeData m_tree;
@@ -275,7 +275,7 @@ void writeDataScript(const QString &path, const QString &call, const QByteArray 
         throw StoreError(QStringLiteral("Cannot write %1").arg(path));
 }
 
-CatalogWritten writeCatalogData(store::Store &store, const app::CatalogEntry &catalog, const QString &dataFolder,
+CatalogWritten writeCatalogData(store::Store &store, const catalog::CatalogEntry &catalog, const QString &dataFolder,
                                 PictureCache &pictures)
 {
     const QString folder = QDir(dataFolder).filePath(schema::checkedCatalogTableName(catalog.tables.tree));

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/catalog_register.h"
+#include "catalog/catalog_register.h"
 #include "web/web_pictures.h"
 
 #include <QHash>
@@ -28,7 +28,7 @@ struct CatalogWritten {
 };
 
 // Writes one catalog's data scripts into `dataFolder`/<Tree>/ and its pictures into the cache's folder.
-CatalogWritten writeCatalogData(store::Store &store, const app::CatalogEntry &catalog, const QString &dataFolder,
+CatalogWritten writeCatalogData(store::Store &store, const catalog::CatalogEntry &catalog, const QString &dataFolder,
                                 PictureCache &pictures);
 
 // A data script: "ECAT.<call>(<arguments as JSON>);". Throws StoreError when it cannot be written.

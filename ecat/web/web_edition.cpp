@@ -81,7 +81,7 @@ qint64 folderSize(const QString &folder)
 
 } // namespace
 
-WebOutcome publishWebEdition(store::Store &store, const QString &programFolder, const QList<app::CatalogEntry> &catalogs,
+WebOutcome publishWebEdition(store::Store &store, const QString &programFolder, const QList<catalog::CatalogEntry> &catalogs,
                              const QString &outDir, bool english)
 {
     WebOutcome outcome;
@@ -111,7 +111,7 @@ WebOutcome publishWebEdition(store::Store &store, const QString &programFolder, 
         copyAsset(asset, staging.path());
 
     QJsonArray catalogList;
-    for (const app::CatalogEntry &catalog : catalogs) {
+    for (const catalog::CatalogEntry &catalog : catalogs) {
         CatalogWritten written = writeCatalogData(store, catalog, dataFolder, pictures);
         if (copyPage(programFolder, catalog.infoPage, pagesFolder)) {
             written.summary.insert(QStringLiteral("page"), catalog.infoPage);

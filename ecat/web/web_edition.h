@@ -12,7 +12,7 @@
 // Data are scripts, not JSON: browsers refuse fetches from file://. DIR is built beside itself
 // and put in place by one rename, so it holds a whole edition or none.
 
-#include "app/catalog_register.h"
+#include "catalog/catalog_register.h"
 
 #include <QString>
 #include <QStringList>
@@ -35,7 +35,7 @@ struct WebOutcome {
 
 // Writes the edition of `catalogs` into `outDir`. `english` opens it in English. A folder that
 // is there and holds no earlier web edition is refused (StoreError), so nothing else is replaced.
-WebOutcome publishWebEdition(store::Store &store, const QString &programFolder, const QList<app::CatalogEntry> &catalogs,
+WebOutcome publishWebEdition(store::Store &store, const QString &programFolder, const QList<catalog::CatalogEntry> &catalogs,
                              const QString &outDir, bool english);
 
 } // namespace ecat::web

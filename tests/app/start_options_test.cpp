@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 using namespace ecat::app;
+using ecat::resources::UiLanguage;
 
 TEST(StartOptions, DefaultsAndEachOption)
 {

@@ -1,4 +1,4 @@
-#include "app/catalog_register.h"
+#include "catalog/catalog_register.h"
 #include "browser/catalog_tree_model.h"
 #include "browser/windows/hotspot_layer.h"
 #include "browser/windows/main.h"

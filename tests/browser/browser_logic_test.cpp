@@ -1,4 +1,4 @@
-#include "app/catalog_lifecycle.h"
+#include "catalog/catalog_lifecycle.h"
 #include "browser/catalog_tree_model.h"
 #include "browser/illustration.h"
 #include "browser/item_details.h"
@@ -88,7 +88,7 @@ TEST(TreeData, HostileTreesAreLinkedOnceAndTheLeftOutRowsCounted)
     test::TempWorkspace workspace;
     store::Store store;
     store.connect(workspace.dataFolder());
-    const auto tables = app::createCatalog(store, QStringLiteral("Враждебный"), QString());
+    const auto tables = catalog::createCatalog(store, QStringLiteral("Враждебный"), QString());
     // A hand-made tree table: no key, so numbers may repeat, be empty or be text.
     store.dropTable(tables.tree);
     store.createTable([&] {
@@ -142,7 +142,7 @@ TEST(TreeData, StatusPathMarksNodesWithChildren)
     EXPECT_EQ(NodePath(tree, tree.indexOf(3)), QStringLiteral("А\\Б\\В"));
     EXPECT_EQ(NodePath(tree, tree.indexOf(2)), QStringLiteral("А\\Б\\"));
     EXPECT_EQ(NodePath(tree, tree.indexOf(4)), QStringLiteral("Г"));
-    EXPECT_EQ(NodePath(tree, tree.indexOf(3), app::UiLanguage::English), QStringLiteral("en А\\en Б\\en В"));
+    EXPECT_EQ(NodePath(tree, tree.indexOf(3), resources::UiLanguage::English), QStringLiteral("en А\\en Б\\en В"));
 }
 
 TEST(TreeModel, IndexesRoundTripAndNomenclatorText)
@@ -219,7 +219,7 @@ protected:
     void SetUp() override
     {
         store.connect(workspace.dataFolder());
-        tables = app::createCatalog(store, QStringLiteral("К"), QStringLiteral("C"));
+        tables = catalog::createCatalog(store, QStringLiteral("К"), QStringLiteral("C"));
         store.insertRow(QStringLiteral("EdIzm"), {QStringLiteral("IndxEdIzmE"), QStringLiteral("NameEdIzm"),
                                                   QStringLiteral("NameEdIzmEn")},
                         {3, QStringLiteral("кг"), QStringLiteral("kg")});
@@ -254,14 +254,14 @@ protected:
 
 TEST_F(DetailsTest, LinesInOrderInBothLanguages)
 {
-    const ItemDetails ru = RefreshItemDetails(store, tables, bolt, app::UiLanguage::Russian, 5);
+    const ItemDetails ru = RefreshItemDetails(store, tables, bolt, resources::UiLanguage::Russian, 5);
     EXPECT_EQ(ru.lines, (QStringList{QStringLiteral(" Обозначение М8"), QStringLiteral(" ЛКН 123456"),
                                      QStringLiteral(" Количество 4"), QStringLiteral(" Позиция 12"),
                                      QStringLiteral(" Масса 0,01 кг"), QStringLiteral(" Цена 4,50 руб.")}));
     EXPECT_EQ(ru.card.mass, QStringLiteral("0,01 кг"));
     EXPECT_EQ(ru.card.position, QStringLiteral("12"));
 
-    const ItemDetails en = RefreshItemDetails(store, tables, bolt, app::UiLanguage::English, std::nullopt);
+    const ItemDetails en = RefreshItemDetails(store, tables, bolt, resources::UiLanguage::English, std::nullopt);
     EXPECT_EQ(en.lines, (QStringList{QStringLiteral(" Part Number M8"), QStringLiteral(" LKN 123456"),
                                      QStringLiteral(" Quantity 4"), QStringLiteral(" Mass 0.01 kg"), QStringLiteral("  4.50 ")}));
     EXPECT_EQ(en.card.mass, QStringLiteral("0.01 кг")); // the Russian unit in both languages
@@ -269,12 +269,12 @@ TEST_F(DetailsTest, LinesInOrderInBothLanguages)
 
 TEST_F(DetailsTest, PositionOnlyFromTheShownIllustrationAndEmptyItem)
 {
-    EXPECT_FALSE(RefreshItemDetails(store, tables, bolt, app::UiLanguage::Russian, 6).lines.contains(QStringLiteral(" Позиция 12")));
+    EXPECT_FALSE(RefreshItemDetails(store, tables, bolt, resources::UiLanguage::Russian, 6).lines.contains(QStringLiteral(" Позиция 12")));
     TreeRow bare;
     bare.nameSys = QStringLiteral("Пусто");
     bare.obozn = QStringLiteral("_");
     bare.fnn = QStringLiteral("Пусто#_");
-    EXPECT_TRUE(RefreshItemDetails(store, tables, bare, app::UiLanguage::Russian, 5).lines.isEmpty());
+    EXPECT_TRUE(RefreshItemDetails(store, tables, bare, resources::UiLanguage::Russian, 5).lines.isEmpty());
 }
 
 TEST_F(DetailsTest, ACharacteristicWithoutAValueIsNoLine)
@@ -289,9 +289,9 @@ TEST_F(DetailsTest, ACharacteristicWithoutAValueIsNoLine)
         store.insertRow(QStringLiteral("Parts"), {QStringLiteral("FNNP"), QStringLiteral("Har"), QStringLiteral("Znach"),
                                                   QStringLiteral("ZnachEn")},
                         v);
-    EXPECT_EQ(RefreshItemDetails(store, tables, nut, app::UiLanguage::Russian, std::nullopt).lines,
+    EXPECT_EQ(RefreshItemDetails(store, tables, nut, resources::UiLanguage::Russian, std::nullopt).lines,
               QStringList{QStringLiteral(" Масса 0,02 кг")});
-    EXPECT_TRUE(RefreshItemDetails(store, tables, nut, app::UiLanguage::English, std::nullopt).lines.isEmpty());
+    EXPECT_TRUE(RefreshItemDetails(store, tables, nut, resources::UiLanguage::English, std::nullopt).lines.isEmpty());
 }
 
 } // namespace

@@ -1,5 +1,5 @@
-#include "app/catalog_lifecycle.h"
-#include "app/startup.h"
+#include "catalog/catalog_lifecycle.h"
+#include "catalog/startup.h"
 #include "browser/windows/main.h"
 #include "store/catalog_schema.h"
 #include "store/store.h"
@@ -31,13 +31,13 @@ public:
     QStringList questions;
 
     std::optional<browser::CatalogNames> askNames(QWidget *) override { return names; }
-    std::optional<app::CatalogEntry> chooseCatalog(QWidget *, store::Store &store, const QString &caption, app::UiLanguage,
+    std::optional<catalog::CatalogEntry> chooseCatalog(QWidget *, store::Store &store, const QString &caption, resources::UiLanguage,
                                                    bool) override
     {
         captions << caption;
         return pick(store);
     }
-    std::optional<app::CatalogEntry> chooseCatalogToDelete(QWidget *, store::Store &store) override { return pick(store); }
+    std::optional<catalog::CatalogEntry> chooseCatalogToDelete(QWidget *, store::Store &store) override { return pick(store); }
     bool confirm(QWidget *, const QString &question) override
     {
         questions << question;
@@ -45,11 +45,11 @@ public:
     }
 
 private:
-    std::optional<app::CatalogEntry> pick(store::Store &store)
+    std::optional<catalog::CatalogEntry> pick(store::Store &store)
     {
         if (chooseByName.isEmpty())
             return std::nullopt;
-        return app::findCatalog(store, chooseByName);
+        return catalog::findCatalog(store, chooseByName);
     }
 };
 
@@ -66,7 +66,7 @@ protected:
         QDir::setCurrent(previous);
     }
 
-    TfmMain &open(bool viewerMode = true, app::UiLanguage language = app::UiLanguage::Russian)
+    TfmMain &open(bool viewerMode = true, resources::UiLanguage language = resources::UiLanguage::Russian)
     {
         TfmMain::Options options;
         options.programFolder = workspace.path();
@@ -127,7 +127,7 @@ TEST_F(MainWindowTest, ViewerModeShowsRussianTextsAndHidesAuthoring)
 
 TEST_F(MainWindowTest, AuthorModeShowsAuthoringMenusAndEnglishTexts)
 {
-    open(false, app::UiLanguage::English);
+    open(false, resources::UiLanguage::English);
     EXPECT_EQ(window->windowTitle(), QStringLiteral("The Electronic Catalogue. Version 1.4.5 "));
     EXPECT_EQ(menuTitles(), (QStringList{QStringLiteral("Catalogue"), QStringLiteral("View"), QStringLiteral("Order"),
                                          QStringLiteral("Search"), QStringLiteral("Edit"), QStringLiteral("FNN"),
@@ -209,7 +209,7 @@ TEST_F(MainWindowTest, UnreadableCatPathIsToldInTheWindowLanguage)
 {
     QFile::remove(workspace.file(QStringLiteral("Baza/Cat_Path.txt")));
     QDir().mkpath(workspace.file(QStringLiteral("Baza/Cat_Path.txt"))); // there, but not readable
-    open(true, app::UiLanguage::English);
+    open(true, resources::UiLanguage::English);
     QCoreApplication::processEvents();
     ASSERT_EQ(messages.size(), 1);
     EXPECT_TRUE(messages[0].contains(QStringLiteral("Cat_Path.txt")) && messages[0].contains(QStringLiteral("cannot be read")))
@@ -278,10 +278,10 @@ TEST_F(CatalogCommandsTest, CreateOpenAndDeleteWithTheirStates)
     s.chooseByName = QStringLiteral("Грузовик 2");
     w.runCommand(MainCommand::DeleteCatalog);
     EXPECT_EQ(s.questions.last(), QStringLiteral("Действительно хотите удалить каталог Грузовик 2 ?"));
-    EXPECT_TRUE(app::findCatalog(store, QStringLiteral("Грузовик 2")));
+    EXPECT_TRUE(catalog::findCatalog(store, QStringLiteral("Грузовик 2")));
     s.confirmAnswer = true;
     w.runCommand(MainCommand::DeleteCatalog);
-    EXPECT_FALSE(app::findCatalog(store, QStringLiteral("Грузовик 2")));
+    EXPECT_FALSE(catalog::findCatalog(store, QStringLiteral("Грузовик 2")));
     EXPECT_TRUE(w.state().catalogOpen);
 }
 
@@ -305,9 +305,9 @@ TEST_F(CatalogCommandsTest, EnglishViewerShowsEnglishCatalogName)
     {
         store::Store direct;
         direct.connect(workspace.dataFolder());
-        app::createCatalog(direct, QStringLiteral("Грузовик"), QStringLiteral("Lorry"));
+        catalog::createCatalog(direct, QStringLiteral("Грузовик"), QStringLiteral("Lorry"));
     }
-    TfmMain &w = open(true, app::UiLanguage::English);
+    TfmMain &w = open(true, resources::UiLanguage::English);
     ScriptedDialogs &s = script();
     s.chooseByName = QStringLiteral("Грузовик");
     w.runCommand(MainCommand::OpenCatalog);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/catalog_register.h"
+#include "catalog/catalog_register.h"
 #include "browser/windows/catalog_dialogs.h"
 
 // Questions of the main window answered without dialogs: the open command picks the catalog
@@ -11,12 +11,12 @@ class PickCatalog : public browser::CatalogDialogs {
 public:
     explicit PickCatalog(QString name) : m_name(std::move(name)) {}
     std::optional<browser::CatalogNames> askNames(QWidget *) override { return std::nullopt; }
-    std::optional<app::CatalogEntry> chooseCatalog(QWidget *, store::Store &store, const QString &, app::UiLanguage,
+    std::optional<catalog::CatalogEntry> chooseCatalog(QWidget *, store::Store &store, const QString &, resources::UiLanguage,
                                                    bool) override
     {
-        return app::findCatalog(store, m_name);
+        return catalog::findCatalog(store, m_name);
     }
-    std::optional<app::CatalogEntry> chooseCatalogToDelete(QWidget *, store::Store &) override { return std::nullopt; }
+    std::optional<catalog::CatalogEntry> chooseCatalogToDelete(QWidget *, store::Store &) override { return std::nullopt; }
     bool confirm(QWidget *, const QString &) override { return false; }
 
 private:

@@ -2,7 +2,7 @@
 // catalog off (menus, the tree's pop-up entries, the letter keys, the Delete key), and still takes
 // order marks and forms an order for the session.
 
-#include "app/store_messages.h"
+#include "catalog/store_messages.h"
 #include "browser/catalog_tree_model.h"
 #include "browser/windows/main.h"
 #include "editing/windows/tree_editing.h"
@@ -85,7 +85,7 @@ TEST(ReadOnlyWindow, SaysSoOnceKeepsEditingOffAndMarksAndOrdersForTheSession)
         QCoreApplication::processEvents();
         ASSERT_TRUE(window.state().catalogOpen) << messages.join(u'|').toStdString();
         EXPECT_TRUE(store.isReadOnly());
-        EXPECT_EQ(messages, QStringList{app::readOnlyCatalogText(app::UiLanguage::Russian)});
+        EXPECT_EQ(messages, QStringList{catalog::readOnlyCatalogText(resources::UiLanguage::Russian)});
 
         for (const MainCommand command : {MainCommand::NewCatalog, MainCommand::DeleteCatalog, MainCommand::AddFirstLevel,
                                           MainCommand::AddSubLevel, MainCommand::DeleteLevel, MainCommand::ImportFnn,
@@ -119,7 +119,7 @@ TEST(ReadOnlyWindow, SaysSoOnceKeepsEditingOffAndMarksAndOrdersForTheSession)
             EXPECT_FALSE(window.runLetterCommand(QChar::fromLatin1(letter))) << letter;
         QCoreApplication::processEvents();
         EXPECT_TRUE(asked.isEmpty()) << asked.join(u'|').toStdString();
-        EXPECT_EQ(messages, QStringList{app::readOnlyCatalogText(app::UiLanguage::Russian)});
+        EXPECT_EQ(messages, QStringList{catalog::readOnlyCatalogText(resources::UiLanguage::Russian)});
 
         // Marks and the order lines go to the session's copies of the tables.
         const QString tree = window.state().tables.tree;

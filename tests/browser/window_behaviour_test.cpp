@@ -1,6 +1,6 @@
-#include "app/catalog_lifecycle.h"
-#include "app/register_model.h"
-#include "app/windows/open_catalog_dialog.h"
+#include "catalog/catalog_lifecycle.h"
+#include "catalog/register_model.h"
+#include "catalog/windows/open_catalog_dialog.h"
 #include "browser/catalog_tree_model.h"
 #include "browser/item_details.h"
 #include "browser/menu_accelerators.h"
@@ -93,7 +93,7 @@ protected:
         EXPECT_EQ(window->statusPath()->text(), browser::NodePath(model()->tree(), rowIndex)) << step;
         const std::optional<int> shown = window->illustrationVisible() ? window->shownIllustration() : std::nullopt;
         const QStringList expected =
-            browser::RefreshItemDetails(store, window->state().tables, row, app::UiLanguage::Russian, shown).lines;
+            browser::RefreshItemDetails(store, window->state().tables, row, resources::UiLanguage::Russian, shown).lines;
         QStringList lines;
         for (int i = 0; i < window->detailsList()->count(); ++i)
             lines << window->detailsList()->item(i)->text();
@@ -390,7 +390,7 @@ protected:
     {
         store.connect(workspace.dataFolder());
         for (int i = 1; i <= 6; ++i)
-            app::createCatalog(store, QStringLiteral("Каталог %1").arg(i), QStringLiteral("Catalogue %1").arg(i));
+            catalog::createCatalog(store, QStringLiteral("Каталог %1").arg(i), QStringLiteral("Catalogue %1").arg(i));
         store.exec(QStringLiteral("UPDATE Modif SET About = :t WHERE ModifM = :m"),
                    {{QStringLiteral("t"), QStringLiteral("Базовая модель с полным составом узлов")},
                     {QStringLiteral("m"), QStringLiteral("Каталог 1")}});
@@ -402,8 +402,8 @@ protected:
 
 TEST_F(RegisterDialogTest, OpenDialogShowsEveryRowAndWholeTextsAndKeepsItsSize)
 {
-    for (const auto language : {app::UiLanguage::Russian, app::UiLanguage::English}) {
-        app::TfrmOpenM dialog(store, QStringLiteral("Open"), language, language == app::UiLanguage::English);
+    for (const auto language : {resources::UiLanguage::Russian, resources::UiLanguage::English}) {
+        catalog::TfrmOpenM dialog(store, QStringLiteral("Open"), language, language == resources::UiLanguage::English);
         dialog.keepSizeIn(config.path());
         dialog.show();
         QCoreApplication::processEvents();
@@ -416,9 +416,9 @@ TEST_F(RegisterDialogTest, OpenDialogShowsEveryRowAndWholeTextsAndKeepsItsSize)
         EXPECT_GE(grid->viewport()->height(), 6 * grid->rowHeight(0));
         dialog.resize(dialog.width() + 60, dialog.height() + 40);
         const QSize chosen = dialog.size();
-        dialog.done(app::TfrmOpenM::kCancelResult);
+        dialog.done(catalog::TfrmOpenM::kCancelResult);
 
-        app::TfrmOpenM again(store, QStringLiteral("Open"), language, false);
+        catalog::TfrmOpenM again(store, QStringLiteral("Open"), language, false);
         again.keepSizeIn(config.path());
         EXPECT_EQ(again.size(), chosen);
     }
@@ -426,15 +426,15 @@ TEST_F(RegisterDialogTest, OpenDialogShowsEveryRowAndWholeTextsAndKeepsItsSize)
 
 TEST_F(RegisterDialogTest, DeleteDialogIsResizableAndKeepsItsSize)
 {
-    app::TfrmDelM dialog(store);
+    catalog::TfrmDelM dialog(store);
     dialog.keepSizeIn(config.path());
     dialog.show();
     QCoreApplication::processEvents();
     EXPECT_GE(dialog.grid()->viewport()->height(), 6 * dialog.grid()->rowHeight(0));
     dialog.resize(dialog.width() + 50, dialog.height() + 30);
     const QSize chosen = dialog.size();
-    dialog.done(app::TfrmDelM::kCancelResult);
-    app::TfrmDelM again(store);
+    dialog.done(catalog::TfrmDelM::kCancelResult);
+    catalog::TfrmDelM again(store);
     again.keepSizeIn(config.path());
     EXPECT_EQ(again.size(), chosen);
 }

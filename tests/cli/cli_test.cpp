@@ -1,4 +1,4 @@
-#include "app/workspace.h"
+#include "catalog/workspace.h"
 #include "cli_runner.h"
 #include "store/store.h"
 #include "temp_workspace.h"
@@ -40,7 +40,7 @@ TEST(Cli, InitMakesAWorkspaceOnceAndRefusesASecondTime)
     const QString ws = folder.file(QStringLiteral("new workspace"));
     const CliRun first = runCli({QStringLiteral("--workspace"), ws, QStringLiteral("init")});
     EXPECT_EQ(first.code, 0) << first.err.toStdString();
-    const app::WorkspacePaths paths(ws);
+    const catalog::WorkspacePaths paths(ws);
     EXPECT_TRUE(QFileInfo(paths.catPathFile()).isFile());
     EXPECT_TRUE(QFileInfo(paths.workspaceDatabase()).isFile());
     EXPECT_TRUE(QFileInfo(paths.defaultDataFolder() + QStringLiteral("/VegaCom.sqlite")).isFile());
@@ -57,7 +57,7 @@ TEST(Cli, UnreadableCatPathIsToldOnStandardErrorAndTheDefaultIsUsed)
     test::TempFolder folder;
     const QString ws = folder.file(QStringLiteral("ws"));
     ASSERT_EQ(runCli({QStringLiteral("--workspace"), ws, QStringLiteral("init")}).code, 0);
-    const app::WorkspacePaths paths(ws);
+    const catalog::WorkspacePaths paths(ws);
     ASSERT_TRUE(QFile::remove(paths.catPathFile()));
     ASSERT_TRUE(QDir().mkpath(paths.catPathFile())); // there, but not a file that can be read
     for (const auto &[language, told] : {std::pair{"en", "cannot be read"}, std::pair{"ru", "Не удалось прочитать"}}) {
@@ -155,7 +155,7 @@ TEST(Cli, RefusalsAreToldInTheChosenLanguage)
         ASSERT_EQ(runCli({QStringLiteral("--workspace"), ws, QStringLiteral("new"), name, QString()}).code, 0);
     {
         store::Store store;
-        store.connect(app::WorkspacePaths(ws).defaultDataFolder());
+        store.connect(catalog::WorkspacePaths(ws).defaultDataFolder());
         store.dropTable(QStringLiteral("Tree003"));
     }
 
@@ -194,7 +194,7 @@ TEST(Cli, RefusalsAreToldInTheChosenLanguage)
                 << c.arguments.join(u' ').toStdString();
         }
     }
-    EXPECT_FALSE(QFileInfo::exists(app::WorkspacePaths(blocked).catPathFile())) << "a refused init leaves no workspace";
+    EXPECT_FALSE(QFileInfo::exists(catalog::WorkspacePaths(blocked).catPathFile())) << "a refused init leaves no workspace";
 }
 
 } // namespace

@@ -1,8 +1,8 @@
 // Several ecat-cli programs on one workspace, and programs killed in the middle of their work:
 // every command either applies whole or not at all, and says truly which.
 
-#include "app/catalog_register.h"
-#include "app/workspace.h"
+#include "catalog/catalog_register.h"
+#include "catalog/workspace.h"
 #include "cli_runner.h"
 #include "store/store.h"
 #include "temp_workspace.h"
@@ -88,7 +88,7 @@ TEST(Concurrency, TwoProgramsCreatingCatalogsLoseNothing)
     store::Store store;
     store.connect(workspace.dataFolder());
     QSet<QString> trees;
-    for (const app::CatalogEntry &entry : app::listCatalogs(store)) {
+    for (const catalog::CatalogEntry &entry : catalog::listCatalogs(store)) {
         trees.insert(entry.tables.tree);
         for (const QString &table : {entry.tables.tree, entry.tables.pictureLinks, entry.tables.positions,
                                      entry.tables.prices})
@@ -119,9 +119,9 @@ TEST(Concurrency, ADeleteRacingANewAndAnotherDeleteRemovesOnlyWhatWasAsked)
 
         store::Store store;
         store.connect(workspace.dataFolder());
-        EXPECT_FALSE(app::findCatalog(store, doomed).has_value());
+        EXPECT_FALSE(catalog::findCatalog(store, doomed).has_value());
         for (int earlier = 0; earlier <= round; ++earlier) {
-            const auto entry = app::findCatalog(store, QStringLiteral("Новый %1").arg(earlier));
+            const auto entry = catalog::findCatalog(store, QStringLiteral("Новый %1").arg(earlier));
             ASSERT_TRUE(entry.has_value()) << "round " << round << " lost catalog " << earlier;
             EXPECT_TRUE(store.tableExists(entry->tables.tree));
             EXPECT_TRUE(store.tableExists(entry->tables.prices));
@@ -168,7 +168,7 @@ void killAtSpreadPoints(const QString &command, int expectedCatalogs)
         process->kill();
         process->waitForFinished();
 
-        const app::WorkspacePaths paths(workspace);
+        const catalog::WorkspacePaths paths(workspace);
         if (QFileInfo::exists(paths.bazaFolder())) {
             // It finished before the kill: the workspace must be whole.
             EXPECT_EQ(catalogLines(workspace).size(), expectedCatalogs) << "point " << point;
@@ -214,7 +214,7 @@ TEST(Concurrency, DrawingsOfAKilledSynthAreRemovedByTheNextWriter)
     QSqlQuery q = store.exec(QStringLiteral("SELECT PathRis FROM RisLink"));
     while (q.next())
         referenced.insert(q.value(0).toString().section(QLatin1Char('\\'), -1).toLower());
-    const QDir pictures(app::pictureFolderOf(workspace.dataFolder()));
+    const QDir pictures(catalog::pictureFolderOf(workspace.dataFolder()));
     for (const QString &file : pictures.entryList(QDir::Files | QDir::Hidden))
         EXPECT_TRUE(referenced.contains(file.toLower())) << "stray file " << file.toStdString();
 }
@@ -226,7 +226,7 @@ TEST(Concurrency, APublishedEditionOpensWithoutAnyWriteAccess)
     ASSERT_EQ(runCli(withWorkspace(workspace, {QStringLiteral("demo")})).code, 0);
     {
         store::Store store;
-        store.connect(app::WorkspacePaths(workspace).defaultDataFolder());
+        store.connect(catalog::WorkspacePaths(workspace).defaultDataFolder());
         store.useRollbackJournal();
     }
     // Read-only media: no file or folder of the workspace may be written.
@@ -266,7 +266,7 @@ TEST(Concurrency, APublishedEditionOpensWithoutAnyWriteAccess)
 
     for (const QString &path : everything)
         QFile::setPermissions(path, QFile::permissions(path) | QFile::WriteOwner);
-    const QString database = QDir(app::WorkspacePaths(workspace).defaultDataFolder()).filePath(store::Store::databaseFileName());
+    const QString database = QDir(catalog::WorkspacePaths(workspace).defaultDataFolder()).filePath(store::Store::databaseFileName());
     EXPECT_FALSE(QFileInfo::exists(database + QStringLiteral("-wal")));
     EXPECT_FALSE(QFileInfo::exists(database + QStringLiteral("-shm")));
 }

@@ -3,7 +3,7 @@
 // written and a price type deleted while an import reads its workbook. Each is refused or cut
 // with a message, and nothing half-done stays.
 
-#include "app/workspace.h"
+#include "catalog/workspace.h"
 #include "cli_runner.h"
 #include "store/store.h"
 #include "temp_workspace.h"
@@ -285,7 +285,7 @@ TEST_F(DataSafety, OneSourceFileIsStoredOnceAndAFullDiskIsSaidSo)
     newCatalog();
     const QString top = runOk({QStringLiteral("add"), QStringLiteral("Кат"), QStringLiteral("--top"), QStringLiteral("Узел"),
                                QStringLiteral("1")});
-    const QString pictures = app::pictureFolderOf(workspace.dataFolder());
+    const QString pictures = catalog::pictureFolderOf(workspace.dataFolder());
     const QString sources = workspace.file(QStringLiteral("sources"));
     QDir().mkpath(sources);
     writeNoisePicture(QDir(sources).filePath(QStringLiteral("1.bmp")), 1);
@@ -355,7 +355,7 @@ protected:
         ASSERT_EQ(test::runCli({QStringLiteral("--workspace"), workspace, QStringLiteral("demo")}).code, 0);
         folder.write(QStringLiteral("cd/list.txt"), "Group one\r\nGroup\r\n");
         store::Store store;
-        store.connect(app::WorkspacePaths(workspace).defaultDataFolder());
+        store.connect(catalog::WorkspacePaths(workspace).defaultDataFolder());
         ASSERT_EQ(store.journalMode(), QStringLiteral("wal"));
         illustrated = store.scalar(QStringLiteral("SELECT ChildD FROM RisDocLink001 WHERE NmRis IS NOT NULL LIMIT 1")).toString();
         store.disconnect();
@@ -407,7 +407,7 @@ TEST_F(ReadOnlyWorkspace, IsReadAndSearchedAndEveryWriteSaysOnceThatItIsReadOnly
     EXPECT_EQ(found.code, 0) << found.err.toStdString();
     EXPECT_GT(found.out.split(u'\n', Qt::SkipEmptyParts).last().toInt(), 0) << found.out.toStdString();
 
-    const QString picture = QDir(app::pictureFolderOf(app::WorkspacePaths(workspace).defaultDataFolder()))
+    const QString picture = QDir(catalog::pictureFolderOf(catalog::WorkspacePaths(workspace).defaultDataFolder()))
                                 .entryInfoList({QStringLiteral("R*.jpg")}, QDir::Files)
                                 .value(0)
                                 .absoluteFilePath();

@@ -1,9 +1,9 @@
 // Picture files under kills and planted links: whatever moment a command is stopped at, the
 // picture folder ends with the old drawing or the new one, and nothing is written outside it.
 
-#include "app/catalog_register.h"
-#include "app/startup.h"
-#include "app/workspace.h"
+#include "catalog/catalog_register.h"
+#include "catalog/startup.h"
+#include "catalog/workspace.h"
 #include "cli_runner.h"
 #include "store/store.h"
 #include "temp_workspace.h"
@@ -28,7 +28,7 @@ using test::CliRun;
 class PictureSafety : public ::testing::Test {
 protected:
     test::TempWorkspace workspace;
-    QString pictures = app::pictureFolderOf(workspace.dataFolder());
+    QString pictures = catalog::pictureFolderOf(workspace.dataFolder());
 
     CliRun run(QStringList arguments)
     {
@@ -176,14 +176,14 @@ TEST_F(PictureSafety, StartUpFinishesAJournalLeftByAKilledReplacementEitherWay)
                 store.exec(QStringLiteral("INSERT INTO PictureJournal VALUES ('.pending-pictures-test')"));
         }
         store::Store store;
-        const app::StartupOutcome outcome = app::startWorkspace(store, workspace.path());
+        const catalog::StartupOutcome outcome = catalog::startWorkspace(store, workspace.path());
         ASSERT_TRUE(outcome.workspaceFound);
         QFile kept(folder.filePath(QStringLiteral("R5.jpg")));
         ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
         EXPECT_EQ(kept.readAll(), committed ? QByteArray("new") : QByteArray("old"));
         EXPECT_EQ(hiddenFiles(), "");
         EXPECT_EQ(store.scalar(QStringLiteral("SELECT count(*) FROM PictureJournal")).toInt(), 0);
-        app::shutdownWorkspace(store);
+        catalog::shutdownWorkspace(store);
     }
 }
 

@@ -1,5 +1,5 @@
-#include "app/catalog_lifecycle.h"
-#include "app/workspace.h"
+#include "catalog/catalog_lifecycle.h"
+#include "catalog/workspace.h"
 #include "composition/branch_copy.h"
 #include "composition/target_rows.h"
 #include "samples/catalog_writer.h"
@@ -26,9 +26,9 @@ protected:
     void SetUp() override
     {
         store.connect(workspace.dataFolder());
-        source = app::createCatalog(store, QStringLiteral("Источник"), QStringLiteral("Source"));
-        target = app::createCatalog(store, QStringLiteral("Получатель"), QStringLiteral("Target"));
-        samples::CatalogWriter writer(store, source, app::pictureFolderOf(workspace.dataFolder()));
+        source = catalog::createCatalog(store, QStringLiteral("Источник"), QStringLiteral("Source"));
+        target = catalog::createCatalog(store, QStringLiteral("Получатель"), QStringLiteral("Target"));
+        samples::CatalogWriter writer(store, source, catalog::pictureFolderOf(workspace.dataFolder()));
         const auto item = [&](int parent, const char *name, const char *designation) {
             return writer.addItem(parent, {QString::fromUtf8(name), QStringLiteral("en"), QString::fromUtf8(designation), {},
                                            QStringLiteral("1"), {}, QStringLiteral("гр"), QStringLiteral("gr")});

@@ -1,4 +1,4 @@
-#include "app/workspace.h"
+#include "catalog/workspace.h"
 #include "cli_runner.h"
 #include "samples/demo_workspace.h"
 #include "store/store.h"
@@ -23,7 +23,7 @@ protected:
     QVariant value(const QString &sql)
     {
         store::Store store;
-        store.connect(app::WorkspacePaths(folder.file(QStringLiteral("demo"))).defaultDataFolder());
+        store.connect(catalog::WorkspacePaths(folder.file(QStringLiteral("demo"))).defaultDataFolder());
         return store.scalar(sql);
     }
 

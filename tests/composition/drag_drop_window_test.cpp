@@ -1,4 +1,4 @@
-#include "app/catalog_lifecycle.h"
+#include "catalog/catalog_lifecycle.h"
 #include "browser/catalog_tree_model.h"
 #include "browser/windows/hotspot_layer.h"
 #include "browser/windows/main.h"
@@ -87,7 +87,7 @@ TEST_F(DragDropWindowTest, WithOneCatalogTheEditorDoesNotOpen)
     {
         store::Store writer;
         writer.connect(workspace.dataFolder());
-        app::createCatalog(writer, QStringLiteral("Один"), QStringLiteral("One"));
+        catalog::createCatalog(writer, QStringLiteral("Один"), QStringLiteral("One"));
     }
     open(workspace.path(), QString());
     bool shown = false;

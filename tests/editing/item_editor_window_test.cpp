@@ -49,7 +49,7 @@ protected:
         QDir::setCurrent(previous);
     }
 
-    void openWindow(app::UiLanguage language = app::UiLanguage::Russian)
+    void openWindow(resources::UiLanguage language = resources::UiLanguage::Russian)
     {
         TfmMain::Options options;
         options.viewerMode = false;
@@ -336,7 +336,7 @@ TEST_F(ItemEditorWindowTest, TheChooserAddsTheSelectedCharacteristicsAndForgetsT
 
 TEST_F(ItemEditorWindowTest, EnglishInterfaceTakesTheStringTableTexts)
 {
-    openWindow(app::UiLanguage::English);
+    openWindow(resources::UiLanguage::English);
     TfrmSpec *editor = edit(childOf(QStringLiteral("Гайка М8#_")));
     EXPECT_EQ(editor->button(QStringLiteral("SaveBtn"))->text(), QStringLiteral("Save"));
     EXPECT_EQ(editor->button(QStringLiteral("CloseBtn"))->text(), QStringLiteral("Close"));

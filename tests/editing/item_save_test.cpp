@@ -1,4 +1,4 @@
-#include "app/catalog_lifecycle.h"
+#include "catalog/catalog_lifecycle.h"
 #include "editing/item_fields.h"
 #include "editing/item_save.h"
 #include "editing/unsaved_row.h"
@@ -32,7 +32,7 @@ protected:
     void SetUp() override
     {
         store.connect(workspace.dataFolder());
-        tables = app::createCatalog(store, QStringLiteral("Тягач"), QStringLiteral("Tractor"));
+        tables = catalog::createCatalog(store, QStringLiteral("Тягач"), QStringLiteral("Tractor"));
         const QStringList fields{QStringLiteral("Child"),     QStringLiteral("Parent"), QStringLiteral("NameSys"),
                                  QStringLiteral("Obozn"),     QStringLiteral("FNN"),    QStringLiteral("NameSysEn"),
                                  QStringLiteral("OboznEn"),   QStringLiteral("Kol"),    QStringLiteral("PozT")};

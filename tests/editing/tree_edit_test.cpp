@@ -1,4 +1,4 @@
-#include "app/catalog_lifecycle.h"
+#include "catalog/catalog_lifecycle.h"
 #include "browser/tree_data.h"
 #include "editing/branch_delete.h"
 #include "editing/sibling_order.h"
@@ -29,7 +29,7 @@ protected:
     void SetUp() override
     {
         store.connect(workspace.dataFolder());
-        tables = app::createCatalog(store, QStringLiteral("Тягач"), QStringLiteral("Tractor"));
+        tables = catalog::createCatalog(store, QStringLiteral("Тягач"), QStringLiteral("Tractor"));
         store.createTable(schema::tempSortTable()); // as start-up leaves it
         struct Row { int child; int parent; const char *name; int sortPoz; };
         for (const Row &r : {Row{1, -1, "Машина", 0}, Row{2, -1, "Прицеп", 1}, Row{5, 1, "Болт", 0},
@@ -117,7 +117,7 @@ protected:
 
 TEST_F(TreeEditTest, NewRowsTakeTheNextKeyAndTheirPlace)
 {
-    const schema::CatalogTables empty = app::createCatalog(store, QStringLiteral("Пустой"), QStringLiteral("Empty"));
+    const schema::CatalogTables empty = catalog::createCatalog(store, QStringLiteral("Пустой"), QStringLiteral("Empty"));
     EXPECT_EQ(editing::newChildKey(store, empty.tree), 0);
     // An empty tree: the first level is the only place, the sub-level has no current row.
     EXPECT_EQ(editing::parentForNewRow(std::nullopt, editing::AddPlace::CurrentLevel), -1);

@@ -1,4 +1,4 @@
-#include "app/catalog_lifecycle.h"
+#include "catalog/catalog_lifecycle.h"
 #include "browser/catalog_tree_model.h"
 #include "browser/windows/main.h"
 #include "editing/sibling_order.h"
@@ -188,7 +188,7 @@ TEST_F(TreeEditWindowTest, AnEmptyCatalogTakesAFirstLevelRowOnly)
     {
         store::Store direct;
         direct.connect(QDir(workspace).filePath(QStringLiteral("Baza/Item/Baza")));
-        app::createCatalog(direct, QStringLiteral("Пустой"), QStringLiteral("Empty"));
+        catalog::createCatalog(direct, QStringLiteral("Пустой"), QStringLiteral("Empty"));
     }
     openWindow(false, QStringLiteral("Пустой"));
     const QString tree = window->state().tables.tree;

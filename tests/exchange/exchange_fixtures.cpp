@@ -1,7 +1,7 @@
 #include "exchange_fixtures.h"
 
-#include "app/catalog_lifecycle.h"
-#include "app/workspace.h"
+#include "catalog/catalog_lifecycle.h"
+#include "catalog/workspace.h"
 #include "prices/current_prices.h"
 #include "prices/price_types.h"
 #include "samples/catalog_writer.h"
@@ -40,11 +40,11 @@ SmallCatalog::SmallCatalog()
 {
     store.connect(workspace.dataFolder());
     store::Transaction transaction(store);
-    tables = app::createCatalog(store, name, QStringLiteral("Small catalog"));
+    tables = catalog::createCatalog(store, name, QStringLiteral("Small catalog"));
     store.insertRow(QStringLiteral("Har"), {QStringLiteral("HHar"), QStringLiteral("NameHar"), QStringLiteral("IndxEdIzm"),
                                             QStringLiteral("Sost"), QStringLiteral("NameHarEn")},
                     {2, QStringLiteral("ФНН"), 1, 0, QStringLiteral("FNN")});
-    samples::CatalogWriter writer(store, tables, app::pictureFolderOf(workspace.dataFolder()));
+    samples::CatalogWriter writer(store, tables, catalog::pictureFolderOf(workspace.dataFolder()));
     const int root = writer.addItem(-1, item("Двигатель", "Д-1"));
     const int bolt = writer.addItem(root, item("Болт", "М8", "100001"));
     writer.addItem(root, item("Гайка", ""));

@@ -1,4 +1,4 @@
-#include "app/workspace.h"
+#include "catalog/workspace.h"
 #include "cli_runner.h"
 #include "samples/demo_workspace.h"
 #include "store/store.h"
@@ -48,7 +48,7 @@ protected:
     qint64 count(const QString &sql)
     {
         store::Store store;
-        store.connect(app::WorkspacePaths(folder.file(QStringLiteral("demo"))).defaultDataFolder());
+        store.connect(catalog::WorkspacePaths(folder.file(QStringLiteral("demo"))).defaultDataFolder());
         return store.scalar(sql).toLongLong();
     }
 
@@ -80,7 +80,7 @@ TEST_F(TextImportCliTest, ListingsInBothCodePagesImportWithPicturesAndReport)
         EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Tree002 WHERE NameSys = 'Шайба' AND Kol = '0'")), imported);
     }
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM RisLink")), risBefore + 4);
-    const QString ris = app::pictureFolderOf(app::WorkspacePaths(folder.file(QStringLiteral("demo"))).defaultDataFolder());
+    const QString ris = catalog::pictureFolderOf(catalog::WorkspacePaths(folder.file(QStringLiteral("demo"))).defaultDataFolder());
     for (qint64 n = maxRis + 1; n <= maxRis + 4; ++n)
         EXPECT_TRUE(QFile::exists(QDir(ris).filePath(QStringLiteral("R%1.%2").arg(n).arg(n % 2 == (maxRis + 1) % 2 ? "jpg" : "png"))))
             << n;

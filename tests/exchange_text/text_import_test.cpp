@@ -1,5 +1,5 @@
-#include "app/catalog_lifecycle.h"
-#include "app/workspace.h"
+#include "catalog/catalog_lifecycle.h"
+#include "catalog/workspace.h"
 #include "exchange/text_import.h"
 #include "exchange/text_import_report.h"
 #include "store/store.h"
@@ -27,8 +27,8 @@ protected:
     void SetUp() override
     {
         store.connect(workspace.dataFolder());
-        tables = app::createCatalog(store, QStringLiteral("Каталог"), QStringLiteral("Catalog"));
-        pictureFolder = app::pictureFolderOf(workspace.dataFolder());
+        tables = catalog::createCatalog(store, QStringLiteral("Каталог"), QStringLiteral("Catalog"));
+        pictureFolder = catalog::pictureFolderOf(workspace.dataFolder());
     }
 
     QString picture(const QString &name, const char *format = "JPG")

@@ -1,5 +1,5 @@
-#include "app/catalog_lifecycle.h"
-#include "app/workspace.h"
+#include "catalog/catalog_lifecycle.h"
+#include "catalog/workspace.h"
 #include "browser/catalog_tree_model.h"
 #include "browser/windows/main.h"
 #include "exchange/text_import_report.h"
@@ -162,7 +162,7 @@ TEST_F(TextImportWindowTest, ImportsUnderTheCurrentNodeWithPicturesAndReport)
     command->PpImpClick();
     EXPECT_EQ(model->rowCount(group), 3);
     EXPECT_EQ(informed.mid(2), QStringList({exchange::reportReplacedText(QDir::toNativeSeparators(reportPath)),
-                                            exchange::importFinishedText(1, 0, app::UiLanguage::Russian)}));
+                                            exchange::importFinishedText(1, 0, resources::UiLanguage::Russian)}));
     file.close();
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(QString::fromUtf8(file.readAll()).count(QStringLiteral("Импорт произведен: ")), 1);
@@ -171,9 +171,9 @@ TEST_F(TextImportWindowTest, ImportsUnderTheCurrentNodeWithPicturesAndReport)
 TEST(TextImportReportDate, WrittenAsTheInterfacesLanguageWritesItInLocalTime)
 {
     const QDateTime moment(QDate(2026, 12, 13), QTime(8, 5, 7)); // local time
-    EXPECT_EQ(exchange::importReportBlock(moment, QStringLiteral("a.txt"), QString(), {}, app::UiLanguage::Russian)[1],
+    EXPECT_EQ(exchange::importReportBlock(moment, QStringLiteral("a.txt"), QString(), {}, resources::UiLanguage::Russian)[1],
               QStringLiteral("Импорт произведен: 13.12.2026 08:05:07"));
-    EXPECT_EQ(exchange::importReportBlock(moment, QStringLiteral("a.txt"), QString(), {}, app::UiLanguage::English)[1],
+    EXPECT_EQ(exchange::importReportBlock(moment, QStringLiteral("a.txt"), QString(), {}, resources::UiLanguage::English)[1],
               QStringLiteral("Импорт произведен: 12/13/26 08:05:07"));
     // A moment taken in another zone is written as the local clock showed it.
     EXPECT_EQ(exchange::importReportBlock(moment.toUTC(), QStringLiteral("a.txt"), QString(), {})[1],
@@ -186,7 +186,7 @@ TEST_F(TextImportWindowTest, InAnEmptyCatalogGroupsBecomeRoots)
     {
         store::Store writer;
         writer.connect(workspace.dataFolder());
-        app::createCatalog(writer, QStringLiteral("Пустой"), QStringLiteral("Empty"));
+        catalog::createCatalog(writer, QStringLiteral("Пустой"), QStringLiteral("Empty"));
     }
     open(workspace.path(), QStringLiteral("Tree001"));
     // Cancelling the options asks for no file.

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/catalog_lifecycle.h"
-#include "app/workspace.h"
+#include "catalog/catalog_lifecycle.h"
+#include "catalog/workspace.h"
 #include "store/catalog_schema.h"
 #include "store/store.h"
 #include "temp_workspace.h"
@@ -24,8 +24,8 @@ protected:
     void SetUp() override
     {
         store.connect(workspace.dataFolder());
-        tables = app::createCatalog(store, QStringLiteral("Тягач"), QStringLiteral("Tractor"));
-        pictures = app::pictureFolderOf(workspace.dataFolder());
+        tables = catalog::createCatalog(store, QStringLiteral("Тягач"), QStringLiteral("Tractor"));
+        pictures = catalog::pictureFolderOf(workspace.dataFolder());
         QDir().mkpath(pictures);
         const QStringList fields{QStringLiteral("Child"), QStringLiteral("Parent"), QStringLiteral("NameSys"),
                                  QStringLiteral("Obozn"), QStringLiteral("FNN"), QStringLiteral("NameSysEn"),

@@ -38,14 +38,14 @@ protected:
         samples::createDemoWorkspace(folder.file(QStringLiteral("demo")));
         previous = QDir::currentPath();
         QDir::setCurrent(folder.file(QStringLiteral("demo")));
-        open(QStringLiteral("Tree001"), app::UiLanguage::Russian);
+        open(QStringLiteral("Tree001"), resources::UiLanguage::Russian);
     }
     void TearDown() override
     {
         window.reset();
         QDir::setCurrent(previous);
     }
-    void open(const QString &catalog, app::UiLanguage language)
+    void open(const QString &catalog, resources::UiLanguage language)
     {
         window.reset();
         TfmMain::Options options;

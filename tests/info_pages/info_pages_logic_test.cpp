@@ -1,4 +1,4 @@
-#include "app/catalog_register.h"
+#include "catalog/catalog_register.h"
 #include "publishing/info_pages.h"
 #include "samples/demo_workspace.h"
 #include "store/store.h"
@@ -90,7 +90,7 @@ TEST_F(InfoPagesStoreTest, AttachAndRemoveTheCatalogsPage)
     EXPECT_EQ(catalogInfoPage(store, QStringLiteral("Tree001")), QStringLiteral("Info_VK4320.htm"));
     setCatalogInfoPage(store, QStringLiteral("Tree001"), QStringLiteral("Other.html"));
     EXPECT_EQ(catalogInfoPage(store, QStringLiteral("Tree001")), QStringLiteral("Other.html"));
-    EXPECT_EQ(app::findCatalog(store, QStringLiteral("Tree001"))->infoPage, QStringLiteral("Other.html"));
+    EXPECT_EQ(catalog::findCatalog(store, QStringLiteral("Tree001"))->infoPage, QStringLiteral("Other.html"));
     setCatalogInfoPage(store, QStringLiteral("Tree001"), QString());
     EXPECT_TRUE(store.scalar(QStringLiteral("SELECT HTMLLink FROM Modif WHERE TreeLink = 'Tree001'")).isNull());
     // Refused: a name with a folder, a catalog that is gone; the register stays as it was.

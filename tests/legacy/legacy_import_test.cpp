@@ -1,7 +1,7 @@
-#include "app/catalog_lifecycle.h"
-#include "app/catalog_register.h"
-#include "app/workspace.h"
-#include "app/workspace_staging.h"
+#include "catalog/catalog_lifecycle.h"
+#include "catalog/catalog_register.h"
+#include "catalog/workspace.h"
+#include "catalog/workspace_staging.h"
 #include "browser/illustration.h"
 #include "browser/tree_data.h"
 #include "cli_runner.h"
@@ -26,7 +26,7 @@ protected:
     void SetUp() override { test::writeOldInstallation(oldFolder()); }
     QString oldFolder() const { return folder.file(QStringLiteral("old")); }
     QString newFolder() const { return folder.file(QStringLiteral("new")); }
-    QString newData() const { return app::WorkspacePaths(newFolder()).defaultDataFolder(); }
+    QString newData() const { return catalog::WorkspacePaths(newFolder()).defaultDataFolder(); }
     QVariant value(const QString &sql)
     {
         store::Store store;
@@ -36,7 +36,7 @@ protected:
     // No workspace, and nothing a staging left, in the new folder.
     void expectNothingLeft()
     {
-        EXPECT_FALSE(app::hasWorkspace(app::WorkspacePaths(newFolder())));
+        EXPECT_FALSE(catalog::hasWorkspace(catalog::WorkspacePaths(newFolder())));
         const QStringList left = QDir(newFolder()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
         for (const QString &name : left)
             EXPECT_TRUE(name.startsWith(QLatin1String(".workspace"))) << name.toStdString();
@@ -60,7 +60,7 @@ TEST_F(LegacyImportTest, OldInstallationBecomesAWorkspaceWhoseCatalogsBrowseWith
 
     store::Store store;
     store.connect(newData());
-    const QList<app::CatalogEntry> catalogs = app::listCatalogs(store);
+    const QList<catalog::CatalogEntry> catalogs = catalog::listCatalogs(store);
     ASSERT_EQ(catalogs.size(), 2);
     EXPECT_EQ(catalogs[0].name, QStringLiteral("Грузовик"));
     EXPECT_EQ(catalogs[0].nameEn, QStringLiteral("Lorry"));
@@ -72,8 +72,8 @@ TEST_F(LegacyImportTest, OldInstallationBecomesAWorkspaceWhoseCatalogsBrowseWith
     EXPECT_EQ(catalogs[1].tables.prices, QStringLiteral("Price002"));
 
     // The trees browse: every row reachable, the repeated Child left out and reported.
-    for (const app::CatalogEntry &entry : catalogs)
-        app::openCatalog(store, entry);
+    for (const catalog::CatalogEntry &entry : catalogs)
+        catalog::openCatalog(store, entry);
     const browser::TreeData tree = browser::TreeData::load(store, QStringLiteral("Tree001"));
     ASSERT_EQ(tree.childrenOf(-1).size(), 1);
     EXPECT_EQ(tree.childrenOf(0).size(), 2);
@@ -116,11 +116,11 @@ TEST_F(LegacyImportTest, OldInstallationBecomesAWorkspaceWhoseCatalogsBrowseWith
 
     // The workspace record points at the new data folder; the template and the pages came along.
     store::Store workspace;
-    workspace.connectFile(app::WorkspacePaths(newFolder()).workspaceDatabase());
+    workspace.connectFile(catalog::WorkspacePaths(newFolder()).workspaceDatabase());
     EXPECT_EQ(workspace.scalar(QStringLiteral("SELECT DB_path FROM Katalog")).toString(), newData());
     EXPECT_EQ(workspace.scalar(QStringLiteral("SELECT Name_Razd FROM Katalog")).toString(), QStringLiteral("Раздел 1"));
     store::Store norm;
-    norm.connectFile(app::normTemplateFile(newData()));
+    norm.connectFile(catalog::normTemplateFile(newData()));
     EXPECT_EQ(norm.scalar(QStringLiteral("SELECT COUNT(*) FROM OtrNormAuto1")).toInt(), 2);
     const QDir pages(newFolder());
     EXPECT_TRUE(pages.exists(QStringLiteral("about1.htm")));
@@ -216,7 +216,7 @@ TEST_F(LegacyImportTest, ExistingWorkspaceIsNotOverwritten)
     EXPECT_THROW(legacy::importLegacyWorkspace(oldFolder(), existing.path()), store::StoreError);
     store::Store store;
     store.connect(existing.dataFolder());
-    EXPECT_EQ(app::listCatalogs(store).size(), 0);
+    EXPECT_EQ(catalog::listCatalogs(store).size(), 0);
 }
 
 TEST_F(LegacyImportTest, CliPrintsTheReportAndTheCatalogsBrowse)
@@ -240,7 +240,7 @@ TEST_F(LegacyImportTest, CliPrintsTheReportAndTheCatalogsBrowse)
     const test::CliRun damaged = test::runCli({QStringLiteral("import-legacy"), oldFolder(), QStringLiteral("--workspace"), other.path()});
     EXPECT_EQ(damaged.code, 1);
     EXPECT_TRUE(damaged.err.startsWith(QStringLiteral("ecat-cli: tree002.db: is cut short: record"))) << damaged.err.toStdString();
-    EXPECT_FALSE(app::hasWorkspace(app::WorkspacePaths(other.path())));
+    EXPECT_FALSE(catalog::hasWorkspace(catalog::WorkspacePaths(other.path())));
 }
 
 } // namespace

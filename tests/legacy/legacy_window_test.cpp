@@ -1,6 +1,6 @@
-#include "app/catalog_register.h"
-#include "app/workspace.h"
-#include "app/workspace_staging.h"
+#include "catalog/catalog_register.h"
+#include "catalog/workspace.h"
+#include "catalog/workspace_staging.h"
 #include "browser/windows/main.h"
 #include "legacy/windows/legacy_import_command.h"
 #include "legacy/windows/legacy_report_window.h"
@@ -101,7 +101,7 @@ TEST_F(LegacyWindowTest, ImportShowsTheReportAndCancelDoesNothing)
     command->action()->trigger();
     EXPECT_EQ(captions.size(), 2);
     EXPECT_FALSE(shown);
-    EXPECT_FALSE(app::hasWorkspace(app::WorkspacePaths(target.path())));
+    EXPECT_FALSE(catalog::hasWorkspace(catalog::WorkspacePaths(target.path())));
 
     answers = {old.path(), target.path()};
     command->action()->trigger();
@@ -109,8 +109,8 @@ TEST_F(LegacyWindowTest, ImportShowsTheReportAndCancelDoesNothing)
     EXPECT_EQ(topLevel, QStringLiteral("2"));
     EXPECT_TRUE(reportText.contains(QStringLiteral("catalog\tTree001\tГрузовик"))) << reportText.toStdString();
     store::Store imported;
-    imported.connect(app::WorkspacePaths(target.path()).defaultDataFolder());
-    EXPECT_EQ(app::listCatalogs(imported).size(), 2);
+    imported.connect(catalog::WorkspacePaths(target.path()).defaultDataFolder());
+    EXPECT_EQ(catalog::listCatalogs(imported).size(), 2);
 }
 
 TEST_F(LegacyWindowTest, DamagedTableIsToldAndNothingIsMade)
@@ -127,7 +127,7 @@ TEST_F(LegacyWindowTest, DamagedTableIsToldAndNothingIsMade)
     ASSERT_EQ(messages.size(), 1);
     EXPECT_TRUE(messages[0].startsWith(QStringLiteral("Импорт прерван, ничего не создано.\nTree001.DB: is cut short: record")))
         << messages[0].toStdString();
-    EXPECT_FALSE(app::hasWorkspace(app::WorkspacePaths(target.path())));
+    EXPECT_FALSE(catalog::hasWorkspace(catalog::WorkspacePaths(target.path())));
 }
 
 TEST_F(LegacyWindowTest, FolderWithAWorkspaceIsRefusedBeforeAnythingIsRead)

@@ -1,4 +1,4 @@
-#include "app/workspace.h"
+#include "catalog/workspace.h"
 #include "cli_runner.h"
 #include "orders/order_header.h"
 #include "store/store.h"
@@ -22,7 +22,7 @@ protected:
     void SetUp() override
     {
         ASSERT_EQ(run({QStringLiteral("demo")}).code, 0);
-        store.connect(app::WorkspacePaths(folder.path()).defaultDataFolder());
+        store.connect(catalog::WorkspacePaths(folder.path()).defaultDataFolder());
         ASSERT_EQ(run({QStringLiteral("clear-order"), QStringLiteral("Tree001")}).code, 0);
     }
     CliRun run(QStringList arguments) const

@@ -1,4 +1,4 @@
-#include "app/catalog_lifecycle.h"
+#include "catalog/catalog_lifecycle.h"
 #include "orders/order_check.h"
 #include "orders/order_document.h"
 #include "orders/order_forming.h"
@@ -29,7 +29,7 @@ protected:
     void SetUp() override
     {
         store.connect(workspace.dataFolder());
-        tree = app::createCatalog(store, QStringLiteral("Заказы"), QStringLiteral("Orders")).tree;
+        tree = catalog::createCatalog(store, QStringLiteral("Заказы"), QStringLiteral("Orders")).tree;
         const QStringList names = {QStringLiteral("ФНН"), QStringLiteral("Масса"), QStringLiteral("Материал"),
                                    QStringLiteral("Цвет"), QStringLiteral("Длина"), QStringLiteral("Ширина"),
                                    QStringLiteral("Высота"), QStringLiteral("Покрытие")};

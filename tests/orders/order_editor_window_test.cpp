@@ -63,7 +63,7 @@ protected:
         QDir::setCurrent(previous);
     }
 
-    void openWindow(app::UiLanguage language = app::UiLanguage::Russian, bool viewerMode = true)
+    void openWindow(resources::UiLanguage language = resources::UiLanguage::Russian, bool viewerMode = true)
     {
         TfmMain::Options options;
         options.viewerMode = viewerMode;
@@ -239,7 +239,7 @@ TEST_F(OrderEditorWindowTest, AStandardBlankWithoutQuantitiesIsRefusedWhateverTh
 
 TEST_F(OrderEditorWindowTest, EnglishEditor)
 {
-    openWindow(app::UiLanguage::English);
+    openWindow(resources::UiLanguage::English);
     orders::enterQuantity(store, tree(), 2, 2);
     answers = {QMessageBox::No};
     window->runCommand(MainCommand::FormOrder);
@@ -251,7 +251,7 @@ TEST_F(OrderEditorWindowTest, EnglishEditor)
 
 TEST_F(OrderEditorWindowTest, AuthorsFormOrdersInRussianWhateverTheLanguage)
 {
-    openWindow(app::UiLanguage::English, false);
+    openWindow(resources::UiLanguage::English, false);
     orders::enterQuantity(store, tree(), 2, 2);
     answers = {QMessageBox::No};
     window->runCommand(MainCommand::FormOrder);

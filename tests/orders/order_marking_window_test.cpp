@@ -45,7 +45,7 @@ protected:
     {
         previous = QDir::currentPath();
         QDir::setCurrent(folder->file(QStringLiteral("demo")));
-        openWindow(app::UiLanguage::Russian);
+        openWindow(resources::UiLanguage::Russian);
     }
     void TearDown() override
     {
@@ -55,7 +55,7 @@ protected:
         QDir::setCurrent(previous);
     }
 
-    void openWindow(app::UiLanguage language)
+    void openWindow(resources::UiLanguage language)
     {
         window.reset();
         TfmMain::Options options;
@@ -305,7 +305,7 @@ TEST_F(OrderMarkingWindowTest, ThePanelStaysCentredAndSpeaksTheInterfaceLanguage
     }
     EXPECT_EQ(window->findChild<QLabel *>(QStringLiteral("LblOtmech"))->text(), QStringLiteral("Отмечено:"));
 
-    openWindow(app::UiLanguage::English);
+    openWindow(resources::UiLanguage::English);
     EXPECT_EQ(window->findChild<QLabel *>(QStringLiteral("LblOtmech"))->text(), QStringLiteral("Mark:"));
     EXPECT_EQ(window->toolButton(QStringLiteral("BtnSledCheck"))->toolTip(), QStringLiteral("Following marked product"));
     EXPECT_EQ(model()->headerData(CatalogTreeModel::QuantityColumn, Qt::Horizontal, Qt::DisplayRole).toString(),

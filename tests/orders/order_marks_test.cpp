@@ -1,4 +1,4 @@
-#include "app/catalog_lifecycle.h"
+#include "catalog/catalog_lifecycle.h"
 #include "orders/order_marks.h"
 #include "store/catalog_schema.h"
 #include "store/store.h"
@@ -22,7 +22,7 @@ protected:
     void SetUp() override
     {
         store.connect(workspace.dataFolder());
-        tree = app::createCatalog(store, QStringLiteral("Заказы"), QStringLiteral("Orders")).tree;
+        tree = catalog::createCatalog(store, QStringLiteral("Заказы"), QStringLiteral("Orders")).tree;
         const QStringList fields{QStringLiteral("Child"), QStringLiteral("Parent"), QStringLiteral("NameSys"),
                                  QStringLiteral("FNN"),   QStringLiteral("GZak"),   QStringLiteral("KZak"),
                                  QStringLiteral("SortPoz")};

@@ -1,4 +1,4 @@
-#include "app/catalog_lifecycle.h"
+#include "catalog/catalog_lifecycle.h"
 #include "exchange/exchange_error.h"
 #include "exchange_fixtures.h"
 #include "prices/current_prices.h"
@@ -101,12 +101,12 @@ TEST_F(PriceLogicTest, AddingAndDeletingTypes)
 // exactly its own types.
 TEST_F(PriceLogicTest, TypesOfTwoCatalogsNeverShareAColumnName)
 {
-    const schema::CatalogTables fresh = app::createCatalog(catalog.store, QStringLiteral("Пустой"), QStringLiteral("Empty"));
+    const schema::CatalogTables fresh = catalog::createCatalog(catalog.store, QStringLiteral("Пустой"), QStringLiteral("Empty"));
     catalog.store.exec(QStringLiteral("DELETE FROM NamePrice"));
     catalog.store.dropColumns(catalog.tables.prices, {QStringLiteral("Price1"), QStringLiteral("DataAct1")});
     EXPECT_EQ(prices::addPriceType(catalog.store, fresh.prices, QStringLiteral("Первая")).priceColumn, QStringLiteral("Price1"));
 
-    const schema::CatalogTables bare = app::createCatalog(catalog.store, QStringLiteral("Голый"), QStringLiteral("Bare"));
+    const schema::CatalogTables bare = catalog::createCatalog(catalog.store, QStringLiteral("Голый"), QStringLiteral("Bare"));
     const prices::PriceType own = prices::addPriceType(catalog.store, bare.prices, QStringLiteral("Своя"));
     EXPECT_EQ(own.priceColumn, QStringLiteral("Price2"));
     EXPECT_EQ(catalog.store.columnNames(bare.prices).mid(3), (QStringList{QStringLiteral("Price2"), QStringLiteral("DataAct2")}));
@@ -123,8 +123,8 @@ TEST_F(PriceLogicTest, TypesOfTwoCatalogsNeverShareAColumnName)
 // NamePrice is shared: a type deleted in one catalog keeps its name while a variant still has it.
 TEST_F(PriceLogicTest, DeletingKeepsTheNameAnotherCatalogStillUses)
 {
-    const auto entry = app::findCatalog(catalog.store, catalog.tables.tree);
-    const schema::CatalogTables variant = app::createVariant(catalog.store, *entry, QStringLiteral("Вариант"), QStringLiteral("Variant"));
+    const auto entry = catalog::findCatalog(catalog.store, catalog.tables.tree);
+    const schema::CatalogTables variant = catalog::createVariant(catalog.store, *entry, QStringLiteral("Вариант"), QStringLiteral("Variant"));
     prices::deletePriceTypes(catalog.store, variant.prices, {QStringLiteral("Оптовая")});
     EXPECT_EQ(catalog.store.columnNames(variant.prices).size(), 3);
     EXPECT_EQ(typeNames(), QStringList{QStringLiteral("Оптовая=Price1/DataAct1")});

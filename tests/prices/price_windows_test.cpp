@@ -69,7 +69,7 @@ protected:
         };
     }
 
-    prices::PriceWindowContext context(const char *tree, const char *prices, bool viewer, app::UiLanguage language)
+    prices::PriceWindowContext context(const char *tree, const char *prices, bool viewer, resources::UiLanguage language)
     {
         return {QString::fromLatin1(tree), QString::fromLatin1(prices), viewer, language};
     }
@@ -89,7 +89,7 @@ protected:
 
     test::TempFolder folder;
     store::Store store;
-    prices::ExchangeDialogs dialogs;
+    prices::PriceDialogs dialogs;
     bool confirmAnswer = true;
     bool yesAnswer = true;
     QString openFile;
@@ -104,16 +104,16 @@ TEST_F(PriceWindowsTest, TextsAndControlsByModeAndLanguage)
 {
     const struct {
         bool viewer;
-        app::UiLanguage language;
+        resources::UiLanguage language;
         const char *title;
         const char *nameHeader;
         bool authorControls;
         bool englishValues;
     } cases[] = {
-        {true, app::UiLanguage::Russian, "Текущие значения цен", "Наименование", false, false},
-        {true, app::UiLanguage::English, "Current price", "Description", false, true},
-        {false, app::UiLanguage::English, "Текущие значения цен", "Наименование", true, false},
-        {false, app::UiLanguage::Russian, "Текущие значения цен", "Наименование", true, false},
+        {true, resources::UiLanguage::Russian, "Текущие значения цен", "Наименование", false, false},
+        {true, resources::UiLanguage::English, "Current price", "Description", false, true},
+        {false, resources::UiLanguage::English, "Текущие значения цен", "Наименование", true, false},
+        {false, resources::UiLanguage::Russian, "Текущие значения цен", "Наименование", true, false},
     };
     for (const auto &c : cases) {
         prices::TfrmEdtPrc window(store, context("Tree001", "Price001", c.viewer, c.language), dialogs);
@@ -126,7 +126,7 @@ TEST_F(PriceWindowsTest, TextsAndControlsByModeAndLanguage)
         EXPECT_EQ(window.model()->englishValues(), c.englishValues);
         ASSERT_GT(window.model()->rowCount(), 0);
         const QString key = window.model()->rows().first().key;
-        if (c.viewer && c.language == app::UiLanguage::English) {
+        if (c.viewer && c.language == resources::UiLanguage::English) {
             EXPECT_EQ(window.model()->index(0, 0).data().toString(), window.model()->rows().first().nameEn);
         } else {
             EXPECT_EQ(window.model()->index(0, 0).data().toString(), prices::nameOfKey(key));
@@ -143,20 +143,20 @@ TEST_F(PriceWindowsTest, AuthorModeOffersPriceRows)
     for (bool answer : {false, true}) {
         confirmAnswer = answer;
         asked.clear();
-        prices::TfrmEdtPrc window(store, context("Tree002", "Price002", false, app::UiLanguage::Russian), dialogs);
+        prices::TfrmEdtPrc window(store, context("Tree002", "Price002", false, resources::UiLanguage::Russian), dialogs);
         ASSERT_EQ(asked.size(), 1);
         EXPECT_EQ(asked.first(), QStringLiteral("Внимание!|Не все изделия имеют параметр Цена. Добавить всем изделиям этот параметр?"));
         EXPECT_EQ(window.model()->rowCount() == items, answer);
         EXPECT_EQ(store.rowCount(QStringLiteral("Price002")), items);
     }
     asked.clear();
-    prices::TfrmEdtPrc again(store, context("Tree002", "Price002", false, app::UiLanguage::Russian), dialogs);
+    prices::TfrmEdtPrc again(store, context("Tree002", "Price002", false, resources::UiLanguage::Russian), dialogs);
     EXPECT_TRUE(asked.isEmpty());
 }
 
 TEST_F(PriceWindowsTest, EditsAreSavedBySaveAndDroppedByCancel)
 {
-    prices::TfrmEdtPrc window(store, context("Tree001", "Price001", false, app::UiLanguage::Russian), dialogs);
+    prices::TfrmEdtPrc window(store, context("Tree001", "Price001", false, resources::UiLanguage::Russian), dialogs);
     window.show();
     QCoreApplication::processEvents();
     const QString key = window.model()->rows().first().key;
@@ -168,7 +168,7 @@ TEST_F(PriceWindowsTest, EditsAreSavedBySaveAndDroppedByCancel)
     EXPECT_EQ(window.result(), QDialog::Rejected);
     EXPECT_EQ(znach(key), before);
 
-    prices::TfrmEdtPrc second(store, context("Tree001", "Price001", false, app::UiLanguage::Russian), dialogs);
+    prices::TfrmEdtPrc second(store, context("Tree001", "Price001", false, resources::UiLanguage::Russian), dialogs);
     second.show();
     QCoreApplication::processEvents();
     typePrice(second.DBGrdOpen(), 0, QStringLiteral("888"));
@@ -318,7 +318,7 @@ TEST_F(PriceWindowsTest, MainWindowFnnAndLknCommands)
     options.formStorageFolder = config.path();
     options.viewerMode = false;
     browser::TfmMain window(store, options);
-    prices::installPriceCommands(window);
+    exchange::installIdentifierCommands(window);
     auto *menu = window.findChild<exchange::IdentifierMenu *>();
     ASSERT_TRUE(menu);
     menu->setDialogs(dialogs);

@@ -258,7 +258,7 @@ TEST_F(BranchPrintTest, CommandLineRefusesAnAssemblyWithoutPartsOnADrawing)
 // The tree's pop-up entry in the main window, in both languages.
 class BranchPrintWindowTest : public BranchPrintTest {
 protected:
-    void open(app::UiLanguage language)
+    void open(resources::UiLanguage language)
     {
         previous = QDir::currentPath();
         QDir::setCurrent(demo);
@@ -310,7 +310,7 @@ protected:
 // its own drawing, shown by a click on one of its parts, while the block gets the engine's.
 TEST_F(BranchPrintWindowTest, PrintsTheAssemblyWhoseDrawingIsShown)
 {
-    open(app::UiLanguage::Russian);
+    open(resources::UiLanguage::Russian);
     window->selectChild(kBlock);
     ASSERT_EQ(window->shownIllustration(), std::optional<int>(kEngineDrawing));
     rightClick(kEngine);
@@ -341,7 +341,7 @@ TEST_F(BranchPrintWindowTest, PrintsTheAssemblyWhoseDrawingIsShown)
 
 TEST_F(BranchPrintWindowTest, EnglishInterfaceUsesEnglishTextsAndEntry)
 {
-    open(app::UiLanguage::English);
+    open(resources::UiLanguage::English);
     window->selectChild(kBlock);
     rightClick(kEngine);
     EXPECT_EQ(window->lastPopupEntries(), QStringList{QStringLiteral("Print")});

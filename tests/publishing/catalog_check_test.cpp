@@ -1,7 +1,7 @@
 // The catalog check: silent on the demo, each planted fault found at its place.
 
-#include "app/catalog_register.h"
-#include "app/workspace.h"
+#include "catalog/catalog_register.h"
+#include "catalog/workspace.h"
 #include "cli_runner.h"
 #include "exchange/identifier_exchange.h"
 #include "publishing/catalog_check.h"
@@ -24,7 +24,7 @@ protected:
     void SetUp() override
     {
         samples::createDemoWorkspace(workspace);
-        store.connect(app::WorkspacePaths(workspace).defaultDataFolder());
+        store.connect(catalog::WorkspacePaths(workspace).defaultDataFolder());
     }
     CliRun run(const QStringList &arguments)
     {
@@ -39,7 +39,7 @@ protected:
 
 TEST_F(CatalogCheck, FindsNothingInTheDemo)
 {
-    const publishing::CheckReport report = publishing::checkCatalogs(store, app::listCatalogs(store), false);
+    const publishing::CheckReport report = publishing::checkCatalogs(store, catalog::listCatalogs(store), false);
     for (const publishing::CheckFinding &finding : report.findings)
         ADD_FAILURE() << finding.place.toStdString() << ": " << finding.text.toStdString();
     store.disconnect();
@@ -73,7 +73,7 @@ TEST_F(CatalogCheck, FindsEachPlantedFaultAtItsPlace)
     position(drawing, 95000, 10);   // a row that is gone
     position(drawing, root, 10);    // a row not under the drawing's item
     position(drawing, part, 100000); // off the picture
-    const QString pictures = app::pictureFolderOf(store.dataFolder());
+    const QString pictures = catalog::pictureFolderOf(store.dataFolder());
     store.exec(QStringLiteral("INSERT INTO RisLink (NmRis, PathRis) VALUES (9001, '..\\Ris\\R9001.jpg'), (9002, '..\\Ris\\bad.jpg')"));
     QFile bad(QDir(pictures).filePath(QStringLiteral("bad.jpg")));
     ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
@@ -92,7 +92,7 @@ TEST_F(CatalogCheck, FindsEachPlantedFaultAtItsPlace)
     store.exec(QStringLiteral("DELETE FROM Parts WHERE FNNP = :k AND Har = :h"), {{QStringLiteral("k"), partKey}, {QStringLiteral("h"), *fnn}});
     store.exec(QStringLiteral("INSERT INTO Parts (FNNP, Har, Znach) VALUES (:k, :h, '123')"), {{QStringLiteral("k"), partKey}, {QStringLiteral("h"), *fnn}});
 
-    const auto catalog = app::findCatalog(store, QStringLiteral("Tree002"));
+    const auto catalog = catalog::findCatalog(store, QStringLiteral("Tree002"));
     ASSERT_TRUE(catalog);
     const publishing::CheckReport report = publishing::checkCatalogs(store, {*catalog}, false);
     auto rowPlace = [](int child) { return QStringLiteral("Tree002:%1").arg(child); };

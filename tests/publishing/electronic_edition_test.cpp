@@ -1,8 +1,8 @@
 // The electronic edition published from a workspace: what it holds, what it leaves out, the
 // replace question, whole-or-nothing, and the edition read from read-only media.
 
-#include "app/startup.h"
-#include "app/workspace.h"
+#include "catalog/startup.h"
+#include "catalog/workspace.h"
 #include "cli_runner.h"
 #include "publishing/electronic_export.h"
 #include "samples/demo_workspace.h"
@@ -69,14 +69,14 @@ TEST_F(ElectronicEdition, HoldsOnlyThePublishedCatalogsTheirPicturesOnceAndNoPri
     EXPECT_TRUE(published.err.contains(QStringLiteral("Каталог экспортирован в папку"))) << published.err.toStdString();
 
     store::Store source;
-    source.connect(app::WorkspacePaths(workspace).defaultDataFolder());
+    source.connect(catalog::WorkspacePaths(workspace).defaultDataFolder());
     const QSet<int> shown = picturesOf(source, QStringLiteral("RisDocLink001")) | picturesOf(source, QStringLiteral("RisDocLink003"));
     const QSet<int> onlyEngine = picturesOf(source, QStringLiteral("RisDocLink002")) - shown;
     ASSERT_FALSE(onlyEngine.isEmpty());
     ASSERT_FALSE((picturesOf(source, QStringLiteral("RisDocLink001")) & picturesOf(source, QStringLiteral("RisDocLink003"))).isEmpty())
         << "the fixture needs a picture both catalogs show";
 
-    const app::WorkspacePaths edition(root());
+    const catalog::WorkspacePaths edition(root());
     EXPECT_FALSE(QFileInfo::exists(edition.catPathFile()));
     EXPECT_TRUE(QFileInfo(edition.workspaceDatabase()).isFile());
     EXPECT_TRUE(QFileInfo(QDir(root()).filePath(QStringLiteral("Info_VK4320.htm"))).isFile());
@@ -103,7 +103,7 @@ TEST_F(ElectronicEdition, HoldsOnlyThePublishedCatalogsTheirPicturesOnceAndNoPri
         EXPECT_EQ(kept, shown);
     }
     QSet<QString> files;
-    for (const QString &name : QDir(app::pictureFolderOf(edition.defaultDataFolder())).entryList(QDir::Files))
+    for (const QString &name : QDir(catalog::pictureFolderOf(edition.defaultDataFolder())).entryList(QDir::Files))
         files.insert(name);
     QSet<QString> expected;
     for (int number : shown)
@@ -126,11 +126,11 @@ TEST_F(ElectronicEdition, AtMostFourCatalogsAndTheEnglishEditionHasItsOwnFolder)
     const CliRun four = run({QStringLiteral("publish"), QStringLiteral("Tree001"), QStringLiteral("Tree002"), QStringLiteral("Tree003"),
                              QStringLiteral("Tree004"), QStringLiteral("--english")});
     ASSERT_EQ(four.code, 0) << four.err.toStdString();
-    EXPECT_TRUE(QFileInfo(app::WorkspacePaths(root(true)).workspaceDatabase()).isFile());
+    EXPECT_TRUE(QFileInfo(catalog::WorkspacePaths(root(true)).workspaceDatabase()).isFile());
     EXPECT_FALSE(QFileInfo::exists(root()));
     // The marks stay in the workspace's register.
     store::Store source;
-    source.connect(app::WorkspacePaths(workspace).defaultDataFolder());
+    source.connect(catalog::WorkspacePaths(workspace).defaultDataFolder());
     EXPECT_EQ(source.scalar(QStringLiteral("SELECT COUNT(*) FROM Modif WHERE Exprt = 1")).toInt(), 4);
     EXPECT_EQ(publishing::exportChoiceProblem(0), publishing::chooseCatalogText());
 }
@@ -138,7 +138,7 @@ TEST_F(ElectronicEdition, AtMostFourCatalogsAndTheEnglishEditionHasItsOwnFolder)
 TEST_F(ElectronicEdition, NoToTheReplaceQuestionKeepsTheEditionAndYesKeepsPagesPutBesideIt)
 {
     ASSERT_EQ(run({QStringLiteral("publish"), QStringLiteral("Tree002")}).code, 0);
-    const QString marker = QDir(app::WorkspacePaths(root()).defaultDataFolder()).filePath(QStringLiteral("marker"));
+    const QString marker = QDir(catalog::WorkspacePaths(root()).defaultDataFolder()).filePath(QStringLiteral("marker"));
     QFile(marker).open(QIODevice::WriteOnly);
     QFile(QDir(root()).filePath(QStringLiteral("readme.txt"))).open(QIODevice::WriteOnly);
 
@@ -162,8 +162,8 @@ TEST_F(ElectronicEdition, ADataFolderOutsideTheDefaultIsPublishedFromWhereItIs)
     // The data folder and its picture folder moved elsewhere; Cat_Path.txt follows them.
     const QString moved = folder.file(QStringLiteral("elsewhere/Item"));
     QDir().mkpath(QFileInfo(moved).path());
-    ASSERT_TRUE(QDir().rename(QDir(app::WorkspacePaths(workspace).bazaFolder()).filePath(QStringLiteral("Item")), moved));
-    QFile cat(app::WorkspacePaths(workspace).catPathFile());
+    ASSERT_TRUE(QDir().rename(QDir(catalog::WorkspacePaths(workspace).bazaFolder()).filePath(QStringLiteral("Item")), moved));
+    QFile cat(catalog::WorkspacePaths(workspace).catPathFile());
     ASSERT_TRUE(cat.open(QIODevice::WriteOnly | QIODevice::Truncate));
     cat.write((QDir(moved).filePath(QStringLiteral("Baza")) + QLatin1Char('\n')).toUtf8());
     cat.close();
@@ -171,20 +171,20 @@ TEST_F(ElectronicEdition, ADataFolderOutsideTheDefaultIsPublishedFromWhereItIs)
     const CliRun published = run({QStringLiteral("publish"), QStringLiteral("Tree002")});
     ASSERT_EQ(published.code, 0) << published.err.toStdString();
     EXPECT_FALSE(published.err.contains(QStringLiteral("нет файла"))) << published.err.toStdString();
-    const QStringList pictures = QDir(app::pictureFolderOf(app::WorkspacePaths(root()).defaultDataFolder())).entryList(QDir::Files);
+    const QStringList pictures = QDir(catalog::pictureFolderOf(catalog::WorkspacePaths(root()).defaultDataFolder())).entryList(QDir::Files);
     EXPECT_GT(pictures.size(), 5);
 }
 
 TEST_F(ElectronicEdition, AKillMidwayLeavesTheEarlierEditionWhole)
 {
     ASSERT_EQ(run({QStringLiteral("publish"), QStringLiteral("Tree002")}).code, 0);
-    const QString engineDatabase = QDir(app::WorkspacePaths(root()).defaultDataFolder()).filePath(store::Store::databaseFileName());
-    const int enginePictures = int(QDir(app::pictureFolderOf(app::WorkspacePaths(root()).defaultDataFolder())).entryList(QDir::Files).size());
+    const QString engineDatabase = QDir(catalog::WorkspacePaths(root()).defaultDataFolder()).filePath(store::Store::databaseFileName());
+    const int enginePictures = int(QDir(catalog::pictureFolderOf(catalog::WorkspacePaths(root()).defaultDataFolder())).entryList(QDir::Files).size());
     auto editionIsWhole = [&] {
         store::Store copy;
         copy.connectFile(engineDatabase);
         const int catalogs = copy.scalar(QStringLiteral("SELECT COUNT(*) FROM Modif")).toInt();
-        const int pictures = int(QDir(app::pictureFolderOf(app::WorkspacePaths(root()).defaultDataFolder())).entryList(QDir::Files).size());
+        const int pictures = int(QDir(catalog::pictureFolderOf(catalog::WorkspacePaths(root()).defaultDataFolder())).entryList(QDir::Files).size());
         return (catalogs == 1 && pictures == enginePictures) || (catalogs == 2 && pictures > enginePictures);
     };
     // Killed at several moments of a replacing run: the folder holds one whole edition.
@@ -282,13 +282,13 @@ TEST_F(ElectronicEdition, StartsFromAReadOnlyFileSystemWithoutTellingOfTheMissin
     ASSERT_EQ(mount(nullptr, mountPoint.constData(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr), 0);
 
     store::Store store;
-    const app::StartupOutcome outcome = app::startWorkspace(store, media);
+    const catalog::StartupOutcome outcome = catalog::startWorkspace(store, media);
     EXPECT_TRUE(outcome.workspaceFound) << outcome.problem.detail.toStdString();
     EXPECT_TRUE(outcome.readOnly);
     EXPECT_TRUE(outcome.registerHasRows);
     EXPECT_TRUE(outcome.dataFolderNotice.isEmpty());
-    EXPECT_EQ(outcome.dataFolder, app::WorkspacePaths(media).defaultDataFolder());
-    app::shutdownWorkspace(store);
+    EXPECT_EQ(outcome.dataFolder, catalog::WorkspacePaths(media).defaultDataFolder());
+    catalog::shutdownWorkspace(store);
 }
 
 } // namespace

@@ -1,7 +1,7 @@
 // The export choice dialog, the export command with its questions, the picture clean-up command
 // and the catalog check window, driven on the main window offscreen.
 
-#include "app/workspace.h"
+#include "catalog/workspace.h"
 #include "browser/catalog_tree_model.h"
 #include "browser/windows/main.h"
 #include "pick_catalog.h"
@@ -144,7 +144,7 @@ TEST_F(ElectronicExportWindow, FiveRefusedFourAcceptedAndBothBoxesClearMakeTheEn
     window->runCommand(MainCommand::ElectronicCatalog);
     ASSERT_EQ(messages.size(), 1);
     EXPECT_EQ(messages.first(), publishing::editionWrittenText(root(true), publishing::ExportLanguage::English));
-    EXPECT_TRUE(QFileInfo(app::WorkspacePaths(root(true)).workspaceDatabase()).isFile());
+    EXPECT_TRUE(QFileInfo(catalog::WorkspacePaths(root(true)).workspaceDatabase()).isFile());
     EXPECT_FALSE(QFileInfo::exists(root(false)));
     EXPECT_TRUE(asked.isEmpty()) << asked.join(u'|').toStdString();
 }
@@ -153,7 +153,7 @@ TEST_F(ElectronicExportWindow, NoToTheReplaceQuestionKeepsTheOldEditionAndErrors
 {
     choose({QStringLiteral("Tree002")}, true, false);
     window->runCommand(MainCommand::ElectronicCatalog);
-    const QString database = QDir(app::WorkspacePaths(root(false)).defaultDataFolder()).filePath(store::Store::databaseFileName());
+    const QString database = QDir(catalog::WorkspacePaths(root(false)).defaultDataFolder()).filePath(store::Store::databaseFileName());
     ASSERT_TRUE(QFileInfo(database).isFile());
     const QDateTime written = QFileInfo(database).lastModified();
 
@@ -186,7 +186,7 @@ TEST_F(ElectronicExportWindow, NoToTheReplaceQuestionKeepsTheOldEditionAndErrors
 
 TEST_F(ElectronicExportWindow, PictureCleanupAsksFirstAndCancelChangesNothing)
 {
-    const QString stray = QDir(app::pictureFolderOf(app::WorkspacePaths(workspace).defaultDataFolder())).filePath(QStringLiteral("stray.jpg"));
+    const QString stray = QDir(catalog::pictureFolderOf(catalog::WorkspacePaths(workspace).defaultDataFolder())).filePath(QStringLiteral("stray.jpg"));
     QFile(stray).open(QIODevice::WriteOnly);
     window->runCommand(MainCommand::CheckPictures);
     EXPECT_EQ(asked, QStringList{publishing::pictureCleanupQuestion()});

@@ -1,4 +1,4 @@
-#include "app/catalog_lifecycle.h"
+#include "catalog/catalog_lifecycle.h"
 #include "publishing/windows/export_main.h"
 #include "store/catalog_schema.h"
 #include "store/store.h"
@@ -24,7 +24,7 @@ protected:
     void SetUp() override
     {
         store.connect(workspace.dataFolder());
-        tables = app::createCatalog(store, QStringLiteral("Книга"), QStringLiteral("Book"));
+        tables = catalog::createCatalog(store, QStringLiteral("Книга"), QStringLiteral("Book"));
         const QStringList fields{QStringLiteral("Child"), QStringLiteral("Parent"), QStringLiteral("NameSys"),
                                  QStringLiteral("Obozn"), QStringLiteral("FNN"), QStringLiteral("Kol")};
         const struct { int child, parent; const char *name, *designation; } rows[] = {

@@ -1,5 +1,5 @@
-#include "app/catalog_lifecycle.h"
-#include "app/workspace.h"
+#include "catalog/catalog_lifecycle.h"
+#include "catalog/workspace.h"
 #include "publishing/paper_catalog_bands.h"
 #include "publishing/paper_catalog_book.h"
 #include "report/export_formats.h"
@@ -85,7 +85,7 @@ protected:
     void SetUp() override
     {
         store.connect(workspace.dataFolder());
-        tables = app::createCatalog(store, QStringLiteral("Книга"), QStringLiteral("Book"));
+        tables = catalog::createCatalog(store, QStringLiteral("Книга"), QStringLiteral("Book"));
         struct Row { int child, parent, sortPoz; const char *group, *name, *designation, *quantity; };
         const Row rows[] = {
             {1, -1, 1, "1000", "Двигатель", "Д-245", "1"}, {2, 1, 1, "1002", "Блок", "Б-1", "1"},
@@ -127,7 +127,7 @@ protected:
                         {1, keys[3], 3, QStringLiteral("1"), 50, 120, 50, 90});
     }
 
-    QString pictureFolder() const { return app::pictureFolderOf(workspace.dataFolder()); }
+    QString pictureFolder() const { return catalog::pictureFolderOf(workspace.dataFolder()); }
     void value(int child, int har, const char *text)
     {
         store.insertRow(QStringLiteral("Parts"), {QStringLiteral("FNNP"), QStringLiteral("Har"), QStringLiteral("Znach")},
@@ -496,10 +496,10 @@ TEST(PaperCatalogCli, ReadOnlyCatalogPrintsWithItsDrawings)
     ASSERT_EQ(test::runCli({QStringLiteral("--workspace"), workspace, QStringLiteral("demo")}).code, 0);
     {
         store::Store store;
-        store.connect(app::WorkspacePaths(workspace).defaultDataFolder());
+        store.connect(catalog::WorkspacePaths(workspace).defaultDataFolder());
         store.useRollbackJournal();
     }
-    const QDir pictures(app::pictureFolderOf(app::WorkspacePaths(workspace).defaultDataFolder()));
+    const QDir pictures(catalog::pictureFolderOf(catalog::WorkspacePaths(workspace).defaultDataFolder()));
     const QStringList cachedBefore = pictures.entryList({QStringLiteral("*_1.jpg")});
     QStringList everything;
     QDirIterator it(workspace, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDirIterator::Subdirectories);

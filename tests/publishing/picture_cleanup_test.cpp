@@ -1,6 +1,6 @@
 // The illustration clean-up: exactly the referenced pictures and their forms stay.
 
-#include "app/workspace.h"
+#include "catalog/workspace.h"
 #include "cli_runner.h"
 #include "publishing/picture_cleanup.h"
 #include "samples/demo_workspace.h"
@@ -25,8 +25,8 @@ protected:
     void SetUp() override
     {
         samples::createDemoWorkspace(workspace);
-        store.connect(app::WorkspacePaths(workspace).defaultDataFolder());
-        pictures = app::pictureFolderOf(store.dataFolder());
+        store.connect(catalog::WorkspacePaths(workspace).defaultDataFolder());
+        pictures = catalog::pictureFolderOf(store.dataFolder());
     }
     void plant(const QString &name) const
     {

@@ -1,5 +1,5 @@
-#include "app/catalog_register.h"
-#include "app/workspace.h"
+#include "catalog/catalog_register.h"
+#include "catalog/workspace.h"
 #include "samples/synthetic_catalog.h"
 #include "store/catalog_schema.h"
 #include "store/store.h"
@@ -33,7 +33,7 @@ class SyntheticCatalog : public ::testing::Test {
 protected:
     void SetUp() override { store.connect(workspace.dataFolder()); }
 
-    QString pictureFolder() const { return app::pictureFolderOf(workspace.dataFolder()); }
+    QString pictureFolder() const { return catalog::pictureFolderOf(workspace.dataFolder()); }
 
     schema::CatalogTables make(int rows, int pictures, quint32 seed = 1)
     {
@@ -148,7 +148,7 @@ TEST_F(SyntheticCatalog, TreeIsShapedLikeAVehicleCatalog)
         reused += parents.size() > 1 ? 1 : 0;
     EXPECT_GT(reused, 10);
 
-    const auto entry = app::findCatalog(store, tables.tree);
+    const auto entry = catalog::findCatalog(store, tables.tree);
     ASSERT_TRUE(entry);
     EXPECT_EQ(entry->name, QStringLiteral("Синтетический каталог ") + tables.tree);
     EXPECT_EQ(entry->nameEn, QStringLiteral("Synthetic catalog ") + tables.tree);
@@ -283,7 +283,7 @@ TEST_F(SyntheticCatalog, CharacteristicsAreFoundByNameOrAdded)
         c.prepare(s);
         const int largestBefore = s.scalar(QStringLiteral("SELECT MAX(HHar) FROM Har")).toInt();
         const int unitsBefore = s.scalar(QStringLiteral("SELECT MAX(IndxEdIzmE) FROM EdIzm")).toInt();
-        const QString pictures = app::pictureFolderOf(ws.dataFolder());
+        const QString pictures = catalog::pictureFolderOf(ws.dataFolder());
         samples::createSyntheticCatalog(s, pictures, {300, 0, 1});
         samples::createSyntheticCatalog(s, pictures, {300, 0, 2}); // finds what the first one added
 

@@ -1,5 +1,5 @@
-#include "app/catalog_lifecycle.h"
-#include "app/ui_text.h"
+#include "catalog/catalog_lifecycle.h"
+#include "resources/ui_text.h"
 #include "orders/order_marks.h"
 #include "search/parametric_search.h"
 #include "search/search_criteria.h"
@@ -28,7 +28,7 @@ protected:
     void SetUp() override
     {
         store.connect(workspace.dataFolder());
-        tree = app::createCatalog(store, QStringLiteral("Поиск"), QStringLiteral("Search")).tree;
+        tree = catalog::createCatalog(store, QStringLiteral("Поиск"), QStringLiteral("Search")).tree;
         const QStringList fields{QStringLiteral("Child"), QStringLiteral("Parent"),    QStringLiteral("NameSys"),
                                  QStringLiteral("Obozn"), QStringLiteral("FNN"),       QStringLiteral("GZak"),
                                  QStringLiteral("KZak"),  QStringLiteral("NameSysEn"), QStringLiteral("OboznEn")};
@@ -175,9 +175,9 @@ TEST_F(ParametricSearchTest, EnglishParametersSearchTheEnglishFields)
 
 TEST_F(ParametricSearchTest, ACriterionIsCheckedBeforeItIsKept)
 {
-    const QString notAll = app::UiText(73);
-    const QString notExisting = app::UiText(74);
-    const QString twice = app::UiText(75);
+    const QString notAll = resources::UiText(73);
+    const QString notExisting = resources::UiText(74);
+    const QString twice = resources::UiText(75);
     struct Case { const char *parameter; const char *op; const char *value; bool english; QString refusal; };
     const Case cases[] = {
         {"Длина", "равно", "  ", false, notAll},
@@ -185,7 +185,7 @@ TEST_F(ParametricSearchTest, ACriterionIsCheckedBeforeItIsKept)
         {"Длина", "", "1", false, notAll},
         {"Ширина", "равно", "1", false, notExisting},
         {"Length", "равно", "1", false, notExisting},   // the other language's name
-        {"Длина", "equal", "1", true, app::UiText(1074)},
+        {"Длина", "equal", "1", true, resources::UiText(1074)},
         {"Unnamed", "equal", "1", true, {}},            // named in English only
         {"Наименование", "равно", "1", true, {}},      // the fixed names of both languages
         {"Длина", "вровень", "1", false, {}},          // an unknown operator is "равно"
@@ -288,18 +288,18 @@ TEST_F(ParametricSearchTest, NoCriteriaOrNothingFoundIsToldAfterTheMarksAreRemov
 {
     mark({1, 12});
     search::MarkOutcome outcome = search::markFound(store, tree, {}, false, true);
-    EXPECT_EQ(outcome.message, app::UiText(76));
+    EXPECT_EQ(outcome.message, resources::UiText(76));
     EXPECT_TRUE(markedRows().isEmpty());
     EXPECT_DOUBLE_EQ(quantity(12), 2.5);
 
     mark({1});
     const QList<Criterion> none{criterion(QStringLiteral("Наименование"), QStringLiteral("равно"), QStringLiteral("Нет такого"))};
     outcome = search::markFound(store, tree, none, true, false);
-    EXPECT_EQ(outcome.message, app::UiText(1077));
+    EXPECT_EQ(outcome.message, resources::UiText(1077));
     EXPECT_TRUE(outcome.rows.isEmpty());
     EXPECT_EQ(markedRows(), QSet<int>{1});
     outcome = search::markFound(store, tree, none, false, true);
-    EXPECT_EQ(outcome.message, app::UiText(77));
+    EXPECT_EQ(outcome.message, resources::UiText(77));
     EXPECT_TRUE(markedRows().isEmpty()) << "the marks removed first stay removed";
 }
 
@@ -314,7 +314,7 @@ TEST_F(ParametricSearchTest, AFailedSearchLeavesTheMarksAsTheyWere)
 
 TEST_F(ParametricSearchTest, OpeningAnOlderCatalogAddsTheSearchIndexesOnce)
 {
-    const schema::CatalogTables tables = app::findCatalog(store, tree)->tables;
+    const schema::CatalogTables tables = catalog::findCatalog(store, tree)->tables;
     store.exec(QStringLiteral("DROP INDEX %1").arg(store::quoteIdentifier(store::physicalIndexName(tree, QStringLiteral("Idx_FNN")))));
     store.exec(QStringLiteral("DROP INDEX Parts_Idx_HarFNNP"));
     const auto indexes = [&] {

@@ -242,7 +242,7 @@ TEST_F(SearchWindowTest, CriteriaStayForTheRunAndGoWhenTheLanguageChanges)
 
     // The English interface (viewer mode is on): English texts and an empty list.
     window->toolButton(QStringLiteral("BtnLang"))->click();
-    ASSERT_EQ(window->state().language, app::UiLanguage::English);
+    ASSERT_EQ(window->state().language, resources::UiLanguage::English);
     search([&](TfrmFnd &form) {
         EXPECT_EQ(form.windowTitle(), QStringLiteral("Search"));
         EXPECT_EQ(form.criteriaGrid()->model()->rowCount(), 0);

@@ -1,7 +1,7 @@
 #include "temp_workspace.h"
 
-#include "app/workspace.h"
-#include "app/workspace_init.h"
+#include "catalog/workspace.h"
+#include "catalog/workspace_init.h"
 
 #include <QDir>
 #include <QFile>
@@ -27,8 +27,8 @@ void TempFolder::write(const QString &relative, const QByteArray &bytes) const
         throw std::runtime_error("cannot write a test file");
 }
 
-TempWorkspace::TempWorkspace() { app::initWorkspace(path()); }
+TempWorkspace::TempWorkspace() { catalog::initWorkspace(path()); }
 
-QString TempWorkspace::dataFolder() const { return app::WorkspacePaths(path()).defaultDataFolder(); }
+QString TempWorkspace::dataFolder() const { return catalog::WorkspacePaths(path()).defaultDataFolder(); }
 
 } // namespace ecat::test

@@ -1,7 +1,7 @@
 // The web edition's menu entry on the main window offscreen, and the edition's folder rule:
 // written whole, never over a folder that holds something else.
 
-#include "app/catalog_register.h"
+#include "catalog/catalog_register.h"
 #include "browser/windows/main.h"
 #include "samples/demo_workspace.h"
 #include "store/store.h"
@@ -73,7 +73,7 @@ TEST_F(WebEditionWindow, EntryFollowsTheElectronicEditionInTheExportMenu)
 
 TEST_F(WebEditionWindow, EditionReplacesOnlyAnEarlierEdition)
 {
-    const QList<app::CatalogEntry> catalogs = app::listCatalogs(window->store());
+    const QList<catalog::CatalogEntry> catalogs = catalog::listCatalogs(window->store());
     ASSERT_FALSE(catalogs.isEmpty());
 
     // A folder holding something else is left as it was.

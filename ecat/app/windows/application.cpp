@@ -1,6 +1,6 @@
 #include "app/windows/application.h"
 
-#include "app/windows/interface_language.h"
+#include "platform/windows/interface_language.h"
 #include "store/store_error.h"
 
 #include <QMessageBox>
@@ -18,7 +18,7 @@ bool Application::notify(QObject *receiver, QEvent *event)
     } catch (const std::exception &error) {
         message = QString::fromUtf8(error.what());
     }
-    QMessageBox::critical(activeWindow(), programName(), message);
+    QMessageBox::critical(activeWindow(), platform::programName(), message);
     return false;
 }
 

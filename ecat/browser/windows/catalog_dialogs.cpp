@@ -1,8 +1,8 @@
 #include "browser/windows/catalog_dialogs.h"
 
-#include "app/windows/form_fitting.h"
-#include "app/windows/interface_language.h"
-#include "app/windows/open_catalog_dialog.h"
+#include "platform/windows/form_fitting.h"
+#include "platform/windows/interface_language.h"
+#include "catalog/windows/open_catalog_dialog.h"
 #include "prices/windows/fnew_price.h"
 
 #include <QMessageBox>
@@ -23,19 +23,19 @@ public:
         return CatalogNames{prompt.russianName(), prompt.englishName()};
     }
 
-    std::optional<app::CatalogEntry> chooseCatalog(QWidget *parent, store::Store &store, const QString &caption,
-                                                   app::UiLanguage language, bool englishTexts) override
+    std::optional<catalog::CatalogEntry> chooseCatalog(QWidget *parent, store::Store &store, const QString &caption,
+                                                   resources::UiLanguage language, bool englishTexts) override
     {
-        app::TfrmOpenM dialog(store, caption, language, englishTexts, parent);
+        catalog::TfrmOpenM dialog(store, caption, language, englishTexts, parent);
         dialog.keepSizeIn(m_formStorageFolder);
         if (dialog.exec() != QDialog::Accepted)
             return std::nullopt;
         return dialog.chosen();
     }
 
-    std::optional<app::CatalogEntry> chooseCatalogToDelete(QWidget *parent, store::Store &store) override
+    std::optional<catalog::CatalogEntry> chooseCatalogToDelete(QWidget *parent, store::Store &store) override
     {
-        app::TfrmDelM dialog(store, parent);
+        catalog::TfrmDelM dialog(store, parent);
         dialog.keepSizeIn(m_formStorageFolder);
         if (dialog.exec() != QDialog::Accepted)
             return std::nullopt;
@@ -44,7 +44,7 @@ public:
 
     bool confirm(QWidget *parent, const QString &question) override
     {
-        return QMessageBox::question(parent, app::programName(), question,
+        return QMessageBox::question(parent, platform::programName(), question,
                                      QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
             == QMessageBox::Yes;
     }

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/catalog_register.h"
-#include "app/ui_text.h"
+#include "catalog/catalog_register.h"
+#include "resources/ui_text.h"
 
 #include <QString>
 #include <memory>
@@ -26,9 +26,9 @@ class CatalogDialogs {
 public:
     virtual ~CatalogDialogs() = default;
     virtual std::optional<CatalogNames> askNames(QWidget *parent) = 0;
-    virtual std::optional<app::CatalogEntry> chooseCatalog(QWidget *parent, store::Store &store, const QString &caption,
-                                                           app::UiLanguage language, bool englishTexts) = 0;
-    virtual std::optional<app::CatalogEntry> chooseCatalogToDelete(QWidget *parent, store::Store &store) = 0;
+    virtual std::optional<catalog::CatalogEntry> chooseCatalog(QWidget *parent, store::Store &store, const QString &caption,
+                                                           resources::UiLanguage language, bool englishTexts) = 0;
+    virtual std::optional<catalog::CatalogEntry> chooseCatalogToDelete(QWidget *parent, store::Store &store) = 0;
     virtual bool confirm(QWidget *parent, const QString &question) = 0;
 };
 

@@ -1,14 +1,14 @@
 #include "browser/windows/main.h"
 
-#include "app/help_location.h"
-#include "app/single_letter_keys.h"
-#include "app/startup.h"
-#include "app/store_messages.h"
-#include "app/ui_text.h"
-#include "app/windows/form_fitting.h"
-#include "app/windows/help_viewer.h"
-#include "app/windows/interface_language.h"
-#include "app/workspace.h"
+#include "catalog/help_location.h"
+#include "platform/single_letter_keys.h"
+#include "catalog/startup.h"
+#include "catalog/store_messages.h"
+#include "resources/ui_text.h"
+#include "platform/windows/form_fitting.h"
+#include "platform/windows/help_viewer.h"
+#include "platform/windows/interface_language.h"
+#include "catalog/workspace.h"
 #include "browser/catalog_tree_model.h"
 #include "browser/windows/hotspot_layer.h"
 #include "browser/windows/side_picture_window.h"
@@ -47,7 +47,7 @@
 
 namespace ecat::browser {
 
-using app::UiText;
+using resources::UiText;
 
 namespace {
 
@@ -115,7 +115,7 @@ TfmMain::TfmMain(store::Store &store, const Options &options, QWidget *parent)
     m_state.language = options.language;
     m_state.programFolder = options.programFolder;
     m_messageSink = [this](const QString &text) {
-        QMessageBox::information(this, app::programName(), text);
+        QMessageBox::information(this, platform::programName(), text);
     };
     m_dialogs = makeModalCatalogDialogs(options.formStorageFolder);
     FormCreate();
@@ -128,7 +128,7 @@ TfmMain::~TfmMain()
 {
     qApp->removeEventFilter(this);
     if (!m_shutDown)
-        app::shutdownWorkspace(m_store);
+        catalog::shutdownWorkspace(m_store);
 }
 
 void TfmMain::showMessage(const QString &text)
@@ -165,7 +165,7 @@ void TfmMain::FormCreate()
     m_path->setObjectName(QStringLiteral("LblPath"));
     statusBar()->addWidget(m_path, 1);
 
-    app::applyFitFormToScreen(this);
+    platform::applyFitFormToScreen(this);
     applyButtonSizes();
 
     m_state.titleBase = UiText(0, m_state.language);
@@ -525,9 +525,9 @@ void TfmMain::runCommand(MainCommand command)
 
 bool TfmMain::runLetterCommand(QChar typed)
 {
-    using app::LetterCommand;
+    using platform::LetterCommand;
     const auto letter =
-        app::commandForLetter(typed, m_state.registerHasRows, m_state.catalogOpen, m_state.catalogReadOnly);
+        platform::commandForLetter(typed, m_state.registerHasRows, m_state.catalogOpen, m_state.catalogReadOnly);
     if (!letter)
         return false;
     switch (*letter) {
@@ -660,7 +660,7 @@ void TfmMain::FormShow()
 {
     m_state.openCatalogName.clear();
     m_pictureCaption->clear();
-    const app::StartupOutcome outcome = app::startWorkspace(m_store, m_state.programFolder);
+    const catalog::StartupOutcome outcome = catalog::startWorkspace(m_store, m_state.programFolder);
     m_state.dataFolder = outcome.dataFolder;
     m_state.registerHasRows = outcome.registerHasRows;
     m_state.catalogOpen = false;
@@ -668,14 +668,14 @@ void TfmMain::FormShow()
     applyCommandStates();
     // Without a workspace TempSort fails too; the reason for the workspace says more.
     if (!outcome.problem.isEmpty())
-        m_pendingErrors << app::startupProblemText(outcome.problem, m_state.language);
+        m_pendingErrors << catalog::startupProblemText(outcome.problem, m_state.language);
     else if (!outcome.tempSortError.isEmpty())
         m_pendingErrors << outcome.tempSortError;
     if (!outcome.dataFolderNotice.isEmpty())
-        m_pendingErrors << app::dataFolderNoticeText(outcome.dataFolderNotice, m_state.language);
+        m_pendingErrors << catalog::dataFolderNoticeText(outcome.dataFolderNotice, m_state.language);
     // Said once; the commands that would write stay off.
     if (outcome.readOnly)
-        m_pendingErrors << app::readOnlyCatalogText(m_state.language);
+        m_pendingErrors << catalog::readOnlyCatalogText(m_state.language);
     if (!m_pendingErrors.isEmpty()) {
         const QStringList errors = std::exchange(m_pendingErrors, {});
         QTimer::singleShot(0, this, [this, errors] {
@@ -701,7 +701,7 @@ void TfmMain::closeEvent(QCloseEvent *event)
     for (SidePictureWindow *window : {m_risKat, m_risUst})
         if (window)
             window->keepPlace();
-    app::shutdownWorkspace(m_store);
+    catalog::shutdownWorkspace(m_store);
     m_shutDown = true;
     QMainWindow::closeEvent(event);
 }
@@ -744,7 +744,7 @@ void TfmMain::showPlaceholder(const QString &file)
 
 void TfmMain::mnuHelpClick()
 {
-    app::openHelp(app::helpLocation(app::WorkspacePaths(m_state.programFolder)), this);
+    platform::openHelp(catalog::helpLocation(catalog::WorkspacePaths(m_state.programFolder)), this);
 }
 
 void TfmMain::loadViewToggles()

@@ -37,7 +37,7 @@ class HotspotLayer;
 class SidePictureWindow;
 
 // The main window: menus, tool bars, the structure tree side, the illustration side and the
-// status line. It owns the open catalog's state; the logic it runs lives in ecat_app and
+// status line. It owns the open catalog's state; the logic it runs lives in ecat_catalog and
 // ecat_browser, and commands of other windows attach their handlers through setHandler.
 class TfmMain : public QMainWindow {
     Q_OBJECT
@@ -45,7 +45,7 @@ public:
     struct Options {
         QString programFolder;
         bool viewerMode = true;
-        app::UiLanguage language = app::UiLanguage::Russian;
+        resources::UiLanguage language = resources::UiLanguage::Russian;
         QString formStorageFolder; // empty: the user's configuration folder
     };
 
@@ -147,7 +147,7 @@ private:
     void FormCreate();
     void bindCatalogCommands();
     void putViewAside();
-    void openCatalogEntry(const app::CatalogEntry &entry);
+    void openCatalogEntry(const catalog::CatalogEntry &entry);
     // Catalog texts take their English form only in the English UI with viewer mode on.
     bool englishCatalogTexts() const;
     void FormShow();

@@ -1,8 +1,8 @@
 // Browsing the open catalog: the tree's clicks, steps and keys, the item details, the
 // illustration with its position labels, and the side pictures.
 
-#include "app/store_messages.h"
-#include "app/ui_text.h"
+#include "catalog/store_messages.h"
+#include "resources/ui_text.h"
 #include "browser/catalog_tree_model.h"
 #include "browser/item_details.h"
 #include "browser/picture_messages.h"
@@ -34,7 +34,7 @@
 
 namespace ecat::browser {
 
-using app::UiText;
+using resources::UiText;
 
 namespace {
 
@@ -237,7 +237,7 @@ void TfmMain::DBTreeListMouseDown(const QModelIndex &pressed, Qt::MouseButton bu
     try {
         RefreshSidePictures();
     } catch (const store::StoreError &error) {
-        showMessage(app::storeErrorText(error, m_state.language)); // a side picture that cannot be shown
+        showMessage(catalog::storeErrorText(error, m_state.language)); // a side picture that cannot be shown
     }
     m_itemOnIllustration = m_shownNumber && m_picture->hasPicture() ? HighlightItemPositions() : false;
     if (m_itemOnIllustration || button == Qt::RightButton) {
@@ -321,7 +321,7 @@ void TfmMain::DBTreeListDblClick()
     try {
         ref = illustrationOf(m_store, m_state.tables, key);
     } catch (const store::StoreError &error) {
-        showMessage(app::storeErrorText(error, m_state.language));
+        showMessage(catalog::storeErrorText(error, m_state.language));
         return;
     }
     QToolButton *indik = m_buttons.value(QStringLiteral("BtnIndik"));
@@ -397,7 +397,7 @@ void TfmMain::RefreshItemDetails()
                                                                 m_state.language, shown);
         m_details->addItems(details.lines);
     } catch (const store::StoreError &error) {
-        showMessage(app::storeErrorText(error, m_state.language));
+        showMessage(catalog::storeErrorText(error, m_state.language));
     }
     if (m_tree->isEnabled())
         m_tree->setFocus();
@@ -494,7 +494,7 @@ void TfmMain::GoToHotspotItem(const Position &position)
     try {
         RefreshSidePictures();
     } catch (const store::StoreError &error) {
-        showMessage(app::storeErrorText(error, m_state.language));
+        showMessage(catalog::storeErrorText(error, m_state.language));
     }
     m_itemOnIllustration = HighlightItemPositions();
 }
@@ -620,7 +620,7 @@ void TfmMain::toggleView(MainCommand menuCommand, const QString &buttonName)
 
 void TfmMain::BtnLangClick(bool down)
 {
-    m_state.language = down ? app::UiLanguage::English : app::UiLanguage::Russian;
+    m_state.language = down ? resources::UiLanguage::English : resources::UiLanguage::Russian;
     const int child = m_state.node.child.value_or(-1);
     m_treeModel->setLanguage(m_state.language);
     RefreshItemDetails();

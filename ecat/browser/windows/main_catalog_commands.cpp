@@ -1,9 +1,9 @@
 // The catalog commands of the main window: create, create a variant, create from the
 // industry norm, open and delete.
 
-#include "app/catalog_lifecycle.h"
-#include "app/store_messages.h"
-#include "app/ui_text.h"
+#include "catalog/catalog_lifecycle.h"
+#include "catalog/store_messages.h"
+#include "resources/ui_text.h"
 #include "browser/windows/main.h"
 #include "browser/catalog_tree_model.h"
 #include "browser/windows/side_picture_window.h"
@@ -19,7 +19,7 @@
 
 namespace ecat::browser {
 
-using app::UiText;
+using resources::UiText;
 
 void TfmMain::bindCatalogCommands()
 {
@@ -32,7 +32,7 @@ void TfmMain::bindCatalogCommands()
 
 bool TfmMain::englishCatalogTexts() const
 {
-    return m_state.language == app::UiLanguage::English && m_state.viewerMode;
+    return m_state.language == resources::UiLanguage::English && m_state.viewerMode;
 }
 
 // After a catalog is created no catalog is usable until one is opened: the tree stays as it
@@ -55,10 +55,10 @@ void runCreation(TfmMain &window, Create &&create)
 {
     try {
         create();
-    } catch (const app::CatalogRefused &refused) {
+    } catch (const catalog::CatalogRefused &refused) {
         window.showMessage(refused.message());
     } catch (const store::StoreError &error) {
-        window.showMessage(app::storeErrorText(error, window.state().language));
+        window.showMessage(catalog::storeErrorText(error, window.state().language));
     }
     window.refreshRegisterCommands();
 }
@@ -71,7 +71,7 @@ void TfmMain::mnuNewMClick()
     runCreation(*this, [&] {
         if (!names)
             return;
-        app::createCatalog(m_store, names->name, names->nameEn);
+        catalog::createCatalog(m_store, names->name, names->nameEn);
         putViewAside();
     });
 }
@@ -86,7 +86,7 @@ void TfmMain::mnuNMSushClick()
     runCreation(*this, [&] {
         if (!names)
             return;
-        app::createVariant(m_store, *source, names->name, names->nameEn);
+        catalog::createVariant(m_store, *source, names->name, names->nameEn);
         putViewAside();
     });
 }
@@ -97,7 +97,7 @@ void TfmMain::mnuNMNormClick()
     runCreation(*this, [&] {
         if (!names)
             return;
-        app::createFromNorm(m_store, app::normTemplateFile(m_state.dataFolder), names->name, names->nameEn);
+        catalog::createFromNorm(m_store, catalog::normTemplateFile(m_state.dataFolder), names->name, names->nameEn);
         putViewAside();
     });
 }
@@ -111,15 +111,15 @@ void TfmMain::mnuSelMClick()
     try {
         openCatalogEntry(*chosen);
     } catch (const store::StoreError &error) {
-        showMessage(app::storeErrorText(error, m_state.language));
+        showMessage(catalog::storeErrorText(error, m_state.language));
     }
 }
 
-void TfmMain::openCatalogEntry(const app::CatalogEntry &entry)
+void TfmMain::openCatalogEntry(const catalog::CatalogEntry &entry)
 {
-    const app::OpenedCatalog opened = app::openCatalog(m_store, entry);
+    const catalog::OpenedCatalog opened = catalog::openCatalog(m_store, entry);
     TreeData tree = TreeData::load(m_store, opened.entry.tables.tree);
-    const QStringList treeProblemLines = treeProblems(tree, m_state.language == app::UiLanguage::English);
+    const QStringList treeProblemLines = treeProblems(tree, m_state.language == resources::UiLanguage::English);
     for (SidePictureWindow *window : {m_risKat, m_risUst})
         if (window)
             window->hide();
@@ -163,12 +163,12 @@ void TfmMain::mnuDelMClick()
         }
         if (m_dialogs->confirm(this, QStringLiteral("Действительно хотите удалить каталог ") + chosen->name
                                          + QStringLiteral(" ?"))) {
-            app::deleteCatalog(m_store, *chosen, m_state.catalogOpen ? m_state.tables.tree : QString());
+            catalog::deleteCatalog(m_store, *chosen, m_state.catalogOpen ? m_state.tables.tree : QString());
         }
-    } catch (const app::CatalogRefused &refused) {
+    } catch (const catalog::CatalogRefused &refused) {
         showMessage(refused.message());
     } catch (const store::StoreError &error) {
-        showMessage(app::storeErrorText(error, m_state.language));
+        showMessage(catalog::storeErrorText(error, m_state.language));
     }
     refreshRegisterCommands();
     if (!m_state.registerHasRows)

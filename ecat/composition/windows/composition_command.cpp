@@ -1,6 +1,6 @@
 #include "composition/windows/composition_command.h"
 
-#include "app/catalog_register.h"
+#include "catalog/catalog_register.h"
 #include "browser/catalog_tree_model.h"
 #include "browser/windows/main.h"
 #include "composition/composition_texts.h"
@@ -19,7 +19,7 @@ void CompositionCommand::mnuDragDropClick()
 {
     qsizetype catalogs = 0;
     try {
-        catalogs = app::listCatalogs(m_window.store()).size();
+        catalogs = catalog::listCatalogs(m_window.store()).size();
     } catch (const store::StoreError &error) {
         m_window.showMessage(error.message());
         return;

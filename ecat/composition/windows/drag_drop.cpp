@@ -101,8 +101,8 @@ TfrmDragDrop::TfrmDragDrop(store::Store &store, QWidget *parent) : QDialog(paren
     };
     buildControls();
     // FormCreate: every catalog may be the target, the first one is; the source is one of the others.
-    m_catalogs = app::listCatalogs(m_store);
-    for (const app::CatalogEntry &entry : m_catalogs)
+    m_catalogs = catalog::listCatalogs(m_store);
+    for (const catalog::CatalogEntry &entry : m_catalogs)
         m_targetCombo->addItem(entry.name, entry.tables.tree);
     if (!m_catalogs.isEmpty()) {
         m_targetCombo->setCurrentIndex(0);
@@ -208,15 +208,15 @@ void TfrmDragDrop::tell(const QString &text)
         m_message(text);
 }
 
-std::optional<app::CatalogEntry> TfrmDragDrop::catalogOf(const QString &tree) const
+std::optional<catalog::CatalogEntry> TfrmDragDrop::catalogOf(const QString &tree) const
 {
-    for (const app::CatalogEntry &entry : m_catalogs)
+    for (const catalog::CatalogEntry &entry : m_catalogs)
         if (entry.tables.tree == tree)
             return entry;
     return std::nullopt;
 }
 
-void TfrmDragDrop::loadTree(browser::CatalogTreeModel *model, const std::optional<app::CatalogEntry> &catalog)
+void TfrmDragDrop::loadTree(browser::CatalogTreeModel *model, const std::optional<catalog::CatalogEntry> &catalog)
 {
     try {
         model->setTree(catalog ? browser::TreeData::load(m_store, catalog->tables.tree) : browser::TreeData());
@@ -229,7 +229,7 @@ void TfrmDragDrop::loadTree(browser::CatalogTreeModel *model, const std::optiona
 void TfrmDragDrop::fillSourceCombo()
 {
     m_sourceCombo->clear();
-    for (const app::CatalogEntry &entry : m_catalogs)
+    for (const catalog::CatalogEntry &entry : m_catalogs)
         if (!m_target || entry.tables.tree != m_target->tables.tree)
             m_sourceCombo->addItem(entry.name, entry.tables.tree);
     m_sourceCombo->setCurrentIndex(-1);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/catalog_register.h"
+#include "catalog/catalog_register.h"
 #include "browser/tree_data.h"
 
 #include <QDialog>
@@ -67,8 +67,8 @@ public:
     QComboBox *targetCombo() const { return m_targetCombo; }
     SourceTreeView *sourceTree() const { return m_sourceTree; }
     TargetTreeView *targetTree() const { return m_targetTree; }
-    std::optional<app::CatalogEntry> source() const { return m_source; }
-    std::optional<app::CatalogEntry> target() const { return m_target; }
+    std::optional<catalog::CatalogEntry> source() const { return m_source; }
+    std::optional<catalog::CatalogEntry> target() const { return m_target; }
 
     void CmbBxTargetChange();
     void CmbBxSourceChange();
@@ -86,15 +86,15 @@ public:
 
 private:
     void buildControls();
-    void loadTree(browser::CatalogTreeModel *model, const std::optional<app::CatalogEntry> &catalog);
+    void loadTree(browser::CatalogTreeModel *model, const std::optional<catalog::CatalogEntry> &catalog);
     void fillSourceCombo();
-    std::optional<app::CatalogEntry> catalogOf(const QString &tree) const;
+    std::optional<catalog::CatalogEntry> catalogOf(const QString &tree) const;
     void tell(const QString &text);
 
     store::Store &m_store;
-    QList<app::CatalogEntry> m_catalogs;
-    std::optional<app::CatalogEntry> m_source;
-    std::optional<app::CatalogEntry> m_target;
+    QList<catalog::CatalogEntry> m_catalogs;
+    std::optional<catalog::CatalogEntry> m_source;
+    std::optional<catalog::CatalogEntry> m_target;
     QComboBox *m_sourceCombo = nullptr;
     QComboBox *m_targetCombo = nullptr;
     SourceTreeView *m_sourceTree = nullptr;

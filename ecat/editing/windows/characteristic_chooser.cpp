@@ -26,9 +26,9 @@ TfrmViborPar::TfrmViborPar(store::Store &store, Editor editor, const QString &fo
     m_list->setSelectionMode(QAbstractItemView::ExtendedSelection);
     m_list->setDragEnabled(true);
     m_list->setDragDropMode(QAbstractItemView::DragOnly);
-    auto *add = new QPushButton(app::UiText(67, m_editor.language), this);
+    auto *add = new QPushButton(resources::UiText(67, m_editor.language), this);
     add->setObjectName(QStringLiteral("Button1"));
-    auto *cancel = new QPushButton(app::UiText(59, m_editor.language), this);
+    auto *cancel = new QPushButton(resources::UiText(59, m_editor.language), this);
     cancel->setObjectName(QStringLiteral("Button2"));
     connect(add, &QPushButton::clicked, this, &TfrmViborPar::Button1Click);
     connect(cancel, &QPushButton::clicked, this, &QWidget::close);

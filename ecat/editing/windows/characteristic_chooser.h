@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/ui_text.h"
+#include "resources/ui_text.h"
 
 #include <QWidget>
 #include <functional>
@@ -26,7 +26,7 @@ public:
         std::function<void()> charactersAdded; // the grid reads its rows again, the item is unsaved
         std::function<void()> activated;       // the editor's check for unsaved fields
         std::function<void(const QString &)> tell;
-        app::UiLanguage language = app::UiLanguage::Russian; // of the button texts
+        resources::UiLanguage language = resources::UiLanguage::Russian; // of the button texts
     };
 
     TfrmViborPar(store::Store &store, Editor editor, const QString &formStorageFolder, QWidget *parent = nullptr);

@@ -1,6 +1,6 @@
 #include "editing/windows/item_editor_launcher.h"
 
-#include "app/store_messages.h"
+#include "catalog/store_messages.h"
 #include "browser/windows/main.h"
 #include "editing/windows/item_spec_editor.h"
 #include "store/store_error.h"
@@ -34,7 +34,7 @@ void showItemEditor(browser::TfmMain &window, const ItemEditorRequest &request)
         try {
             editor = new TfrmSpec(window, request);
         } catch (const store::StoreError &error) {
-            window.showMessage(app::storeErrorText(error, window.state().language)); // the row is gone
+            window.showMessage(catalog::storeErrorText(error, window.state().language)); // the row is gone
             return;
         }
         // The tree's structure edits wait while an editor is open, however it was opened.

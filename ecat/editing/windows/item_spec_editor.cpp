@@ -1,8 +1,8 @@
 #include "editing/windows/item_spec_editor.h"
 
-#include "app/store_messages.h"
-#include "app/ui_text.h"
-#include "app/windows/form_fitting.h"
+#include "catalog/store_messages.h"
+#include "resources/ui_text.h"
+#include "platform/windows/form_fitting.h"
 #include "browser/catalog_tree_model.h"
 #include "browser/windows/main.h"
 #include "editing/item_key.h"
@@ -153,7 +153,7 @@ void TfrmSpec::setDialogs(Dialogs dialogs)
     m_dialogs = std::move(dialogs);
 }
 
-QString TfrmSpec::text(int id) const { return app::UiText(id, m_main.state().language); }
+QString TfrmSpec::text(int id) const { return resources::UiText(id, m_main.state().language); }
 
 void TfrmSpec::buildControls()
 {
@@ -387,7 +387,7 @@ void TfrmSpec::SaveBtnClick()
             m_dialogs.tell(refused.message());
             return;
         } catch (const store::StoreError &error) {
-            m_dialogs.tell(app::storeErrorText(error, m_main.state().language)); // nothing was written
+            m_dialogs.tell(catalog::storeErrorText(error, m_main.state().language)); // nothing was written
             return;
         }
         showTreeChanges(result.fnn, result.addedChildren);
@@ -419,7 +419,7 @@ void TfrmSpec::showTreeChanges(const QString &key, const QVector<int> &added)
     try {
         rows = occurrenceRows(m_main.store(), m_tables.tree, key);
     } catch (const store::StoreError &error) {
-        m_dialogs.tell(app::storeErrorText(error, m_main.state().language)); // saved; the tree shows it when next opened
+        m_dialogs.tell(catalog::storeErrorText(error, m_main.state().language)); // saved; the tree shows it when next opened
         return;
     }
     for (browser::TreeRow &row : rows) {
@@ -531,7 +531,7 @@ void TfrmSpec::BtnAddNewClick()
         try {
             result = addNewCharacteristic(m_main.store(), itemKey(), *input);
         } catch (const store::StoreError &error) {
-            m_dialogs.tell(app::storeErrorText(error, m_main.state().language));
+            m_dialogs.tell(catalog::storeErrorText(error, m_main.state().language));
             return;
         }
         switch (result.outcome) {
@@ -560,7 +560,7 @@ void TfrmSpec::BtnDelExistClick()
     try {
         removeValue(m_main.store(), m_model->itemKey(), m_model->rows()[row].har);
     } catch (const store::StoreError &error) {
-        m_dialogs.tell(app::storeErrorText(error, m_main.state().language));
+        m_dialogs.tell(catalog::storeErrorText(error, m_main.state().language));
     }
     reloadCharacteristics();
     if (m_model->rowCount() > 0)
@@ -579,7 +579,7 @@ void TfrmSpec::silentDelete()
         if (!removeNeverSavedRow(m_main.store(), m_tables.tree, m_tables.pictureLinks, m_recorded.child))
             return;
     } catch (const store::StoreError &error) {
-        m_main.showMessage(app::storeErrorText(error, m_main.state().language));
+        m_main.showMessage(catalog::storeErrorText(error, m_main.state().language));
         return;
     }
     if (!sameCatalogShown())

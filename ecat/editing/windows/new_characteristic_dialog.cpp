@@ -34,7 +34,7 @@ QComboBox *unitCombo(const QString &objectName, const QStringList &units, QWidge
 
 } // namespace
 
-TfrmNewPar::TfrmNewPar(store::Store &store, const QString &formStorageFolder, app::UiLanguage language, QWidget *parent)
+TfrmNewPar::TfrmNewPar(store::Store &store, const QString &formStorageFolder, resources::UiLanguage language, QWidget *parent)
     : QDialog(parent), m_storageFolder(formStorageFolder)
 {
     setObjectName(QStringLiteral("frmNewPar"));
@@ -66,9 +66,9 @@ TfrmNewPar::TfrmNewPar(store::Store &store, const QString &formStorageFolder, ap
 
     auto *add = new QToolButton(this);
     add->setObjectName(QStringLiteral("BtnAdd"));
-    add->setToolTip(app::UiText(67, language));
+    add->setToolTip(resources::UiText(67, language));
     add->setIcon(style()->standardIcon(QStyle::SP_DialogApplyButton));
-    add->setText(app::UiText(67, language));
+    add->setText(resources::UiText(67, language));
     add->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     connect(add, &QToolButton::clicked, this, &QDialog::accept);
     auto *cancel = new QToolButton(this);

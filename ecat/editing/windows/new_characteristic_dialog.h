@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/ui_text.h"
+#include "resources/ui_text.h"
 #include "editing/characteristic_dictionary.h"
 
 #include <QDialog>
@@ -23,7 +23,7 @@ class TfrmNewPar : public QDialog {
 public:
     static constexpr int kCancelled = 100;
 
-    TfrmNewPar(store::Store &store, const QString &formStorageFolder, app::UiLanguage language = app::UiLanguage::Russian,
+    TfrmNewPar(store::Store &store, const QString &formStorageFolder, resources::UiLanguage language = resources::UiLanguage::Russian,
                QWidget *parent = nullptr);
     ~TfrmNewPar() override;
 

@@ -1,6 +1,6 @@
 #include "editing/windows/tree_editing.h"
 
-#include "app/store_messages.h"
+#include "catalog/store_messages.h"
 #include "browser/catalog_tree_model.h"
 #include "browser/windows/main.h"
 #include "editing/branch_delete.h"
@@ -96,7 +96,7 @@ void TreeEditing::addRow(int parent, bool subLevel)
     try {
         row = addTreeRow(m_window.store(), m_window.state().tables.tree, parent);
     } catch (const store::StoreError &error) {
-        failed(app::storeErrorText(error, m_window.state().language));
+        failed(catalog::storeErrorText(error, m_window.state().language));
         return;
     }
     QTreeView *tree = m_window.tree();
@@ -133,7 +133,7 @@ void TreeEditing::Delete1Click()
     try {
         deletion = deleteBranch(m_window.store(), m_window.state().tables, current->child);
     } catch (const store::StoreError &error) {
-        failed(app::storeErrorText(error, m_window.state().language));
+        failed(catalog::storeErrorText(error, m_window.state().language));
         return;
     }
     const QScopedValueRollback moving(m_moving, true);
@@ -206,7 +206,7 @@ void TreeEditing::beginDrag(const QModelIndex &pressed)
             m_window.treeModel()->setSortPositions(start.renumbered);
         m_dragSourcePos = start.sourceSortPoz;
     } catch (const store::StoreError &error) {
-        failed(app::storeErrorText(error, m_window.state().language));
+        failed(catalog::storeErrorText(error, m_window.state().language));
         return;
     }
     m_dragSource = child;
@@ -223,7 +223,7 @@ void TreeEditing::endDrag(const QModelIndex &target)
                 dropSibling(m_window.store(), m_window.state().tables.tree, *source, targetChild))
             m_window.treeModel()->setSiblingOrder(order->parent, order->children);
     } catch (const store::StoreError &error) {
-        failed(app::storeErrorText(error, m_window.state().language));
+        failed(catalog::storeErrorText(error, m_window.state().language));
     }
 }
 

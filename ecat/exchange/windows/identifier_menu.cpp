@@ -14,7 +14,7 @@ namespace ecat::exchange {
 using browser::MainCommand;
 
 IdentifierMenu::IdentifierMenu(browser::TfmMain &window)
-    : QObject(&window), m_window(window), m_dialogs(prices::modalExchangeDialogs())
+    : QObject(&window), m_window(window), m_dialogs(modalExchangeDialogs())
 {
     window.setHandler(MainCommand::ImportFnn, [this] { importValues(Identifier::Fnn); });
     window.setHandler(MainCommand::ExportFnn, [this] { exportValues(Identifier::Fnn); });
@@ -137,6 +137,11 @@ void IdentifierMenu::exportValues(Identifier kind)
     } catch (const store::StoreError &failure) {
         m_dialogs.error(parent, failure.message());
     }
+}
+
+void installIdentifierCommands(browser::TfmMain &window)
+{
+    new IdentifierMenu(window); // owned by the window
 }
 
 } // namespace ecat::exchange

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "exchange/identifier_exchange.h"
-#include "prices/windows/price_dialogs.h"
+#include "exchange/windows/exchange_dialogs.h"
 
 #include <QObject>
 
@@ -19,7 +19,7 @@ public:
     // Installs the four handlers on the window, which owns the object.
     explicit IdentifierMenu(browser::TfmMain &window);
 
-    void setDialogs(prices::ExchangeDialogs dialogs) { m_dialogs = std::move(dialogs); }
+    void setDialogs(ExchangeDialogs dialogs) { m_dialogs = std::move(dialogs); }
     void importValues(Identifier kind);
     void exportValues(Identifier kind);
 
@@ -28,7 +28,10 @@ private:
     void showNewLkn();
 
     browser::TfmMain &m_window;
-    prices::ExchangeDialogs m_dialogs;
+    ExchangeDialogs m_dialogs;
 };
+
+// The FNN and LKN exchange commands, installed on the main window.
+void installIdentifierCommands(browser::TfmMain &window);
 
 } // namespace ecat::exchange

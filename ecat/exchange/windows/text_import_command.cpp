@@ -1,12 +1,12 @@
 #include "exchange/windows/text_import_command.h"
 
-#include "app/workspace.h"
+#include "catalog/workspace.h"
 #include "browser/catalog_tree_model.h"
 #include "browser/windows/main.h"
 #include "exchange/text_import.h"
 #include "exchange/text_import_report.h"
 #include "exchange/windows/text_import_dialog.h"
-#include "app/store_messages.h"
+#include "catalog/store_messages.h"
 #include "store/store_error.h"
 
 #include <QApplication>
@@ -72,7 +72,7 @@ void TextImportCommand::PpImpClick()
     browser::CatalogTreeModel *model = m_window.treeModel();
     TextImportTarget target;
     target.tables = state.tables;
-    target.pictureFolder = app::pictureFolderOf(state.dataFolder);
+    target.pictureFolder = catalog::pictureFolderOf(state.dataFolder);
     QString startName;
     const QModelIndex current = m_window.tree()->currentIndex();
     if (model->rowIndexAt(current) >= 0) {
@@ -110,7 +110,7 @@ void TextImportCommand::PpImpClick()
         WaitCursor wait;
         result = importListing(m_window.store(), target, listing, options, m_currentGroup);
     } catch (const store::StoreError &error) {
-        m_window.showMessage(app::storeErrorText(error, state.language));
+        m_window.showMessage(catalog::storeErrorText(error, state.language));
         return;
     }
     m_currentGroup = result.currentGroup;

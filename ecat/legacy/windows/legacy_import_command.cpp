@@ -1,8 +1,8 @@
 #include "legacy/windows/legacy_import_command.h"
 
-#include "app/store_messages.h"
-#include "app/workspace.h"
-#include "app/workspace_staging.h"
+#include "catalog/store_messages.h"
+#include "catalog/workspace.h"
+#include "catalog/workspace_staging.h"
 #include "browser/windows/main.h"
 #include "legacy/legacy_error.h"
 #include "legacy/legacy_workspace_import.h"
@@ -28,7 +28,7 @@ struct WaitCursor {
 
 LegacyImportCommand::LegacyImportCommand(browser::TfmMain &window) : QObject(&window), m_window(window)
 {
-    const bool english = window.state().language == app::UiLanguage::English;
+    const bool english = window.state().language == resources::UiLanguage::English;
     m_action = new QAction(english ? QStringLiteral("Import catalogues of the old version…")
                                    : QStringLiteral("Импорт каталогов старой версии…"),
                            &window);
@@ -53,7 +53,7 @@ LegacyImportCommand::LegacyImportCommand(browser::TfmMain &window) : QObject(&wi
 
 void LegacyImportCommand::mnuImportLegacyClick()
 {
-    const bool english = m_window.state().language == app::UiLanguage::English;
+    const bool english = m_window.state().language == resources::UiLanguage::English;
     const QString source = m_choose(english ? QStringLiteral("Folder of the old program (or its Baza or data folder)")
                                             : QStringLiteral("Папка старой программы (или её Baza, или папка данных)"));
     if (source.isEmpty())
@@ -62,7 +62,7 @@ void LegacyImportCommand::mnuImportLegacyClick()
                                             : QStringLiteral("Пустая папка для новой рабочей области"));
     if (target.isEmpty())
         return;
-    if (app::hasWorkspace(app::WorkspacePaths(target))) {
+    if (catalog::hasWorkspace(catalog::WorkspacePaths(target))) {
         m_window.showMessage(english ? QStringLiteral("The folder %1 holds a workspace already: choose an empty folder.").arg(target)
                                      : QStringLiteral("В папке %1 уже есть рабочая область: выберите пустую папку.").arg(target));
         return;
@@ -77,7 +77,7 @@ void LegacyImportCommand::mnuImportLegacyClick()
         m_window.showMessage(stopped + error.message());
         return;
     } catch (const store::StoreError &error) {
-        m_window.showMessage(stopped + app::storeErrorText(error, m_window.state().language));
+        m_window.showMessage(stopped + catalog::storeErrorText(error, m_window.state().language));
         return;
     }
     TfrmLegacyReport window(report, english, &m_window);

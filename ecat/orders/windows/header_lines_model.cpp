@@ -1,6 +1,6 @@
 #include "orders/windows/header_lines_model.h"
 
-#include "app/ui_text.h"
+#include "resources/ui_text.h"
 
 namespace ecat::orders {
 
@@ -111,9 +111,9 @@ QVariant HeaderLinesModel::headerData(int section, Qt::Orientation orientation, 
 {
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
         return {};
-    const app::UiLanguage language = m_english ? app::UiLanguage::English : app::UiLanguage::Russian;
+    const resources::UiLanguage language = m_english ? resources::UiLanguage::English : resources::UiLanguage::Russian;
     static const int kCaptions[] = {NameCaption, TextCaption, PrintCaption};
-    return section >= 0 && section < ColumnCount ? app::UiText(kCaptions[section], language) : QVariant();
+    return section >= 0 && section < ColumnCount ? resources::UiText(kCaptions[section], language) : QVariant();
 }
 
 } // namespace ecat::orders

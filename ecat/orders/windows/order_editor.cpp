@@ -1,6 +1,6 @@
 #include "orders/windows/order_editor.h"
 
-#include "app/ui_text.h"
+#include "resources/ui_text.h"
 #include "orders/order_characteristics.h"
 #include "orders/windows/export_file_dialog.h"
 #include "orders/windows/header_lines_model.h"
@@ -78,7 +78,7 @@ TfrmZakMain::TfrmZakMain(store::Store &store, const QString &treeTable, bool eng
 
 QString TfrmZakMain::text(int id) const
 {
-    return app::UiText(id, m_english ? app::UiLanguage::English : app::UiLanguage::Russian);
+    return resources::UiText(id, m_english ? resources::UiLanguage::English : resources::UiLanguage::Russian);
 }
 
 void TfrmZakMain::buildControls()

@@ -1,6 +1,6 @@
 #include "orders/windows/order_forming_command.h"
 
-#include "app/ui_text.h"
+#include "resources/ui_text.h"
 #include "browser/windows/main.h"
 #include "orders/order_items.h"
 
@@ -24,7 +24,7 @@ OrderForming::OrderForming(browser::TfmMain &window) : QObject(&window), m_windo
 // with viewer mode on; an author works in Russian.
 bool OrderForming::english() const
 {
-    return m_window.state().language == app::UiLanguage::English && m_window.state().viewerMode;
+    return m_window.state().language == resources::UiLanguage::English && m_window.state().viewerMode;
 }
 
 TfrmZakMain *OrderForming::createEditor()
@@ -42,17 +42,17 @@ void OrderForming::mnuZakFormirClick()
     const QString tree = m_window.state().tables.tree.trimmed();
     if (tree.isEmpty())
         return;
-    const app::UiLanguage language = english() ? app::UiLanguage::English : app::UiLanguage::Russian;
+    const resources::UiLanguage language = english() ? resources::UiLanguage::English : resources::UiLanguage::Russian;
     if (!hasMarkedItems(m_window.store(), tree)) {
-        m_window.showMessage(app::UiText(NothingMarked, language));
+        m_window.showMessage(resources::UiText(NothingMarked, language));
         return;
     }
     if (m_editor) {
         m_editor->close();
         delete m_editor.data(); // a hidden editor is not deleted by closing
     }
-    const QString caption = app::UiText(Attention, language);
-    const QMessageBox::StandardButton blank = m_question(caption, app::UiText(StandardBlankQuestion, language));
+    const QString caption = resources::UiText(Attention, language);
+    const QMessageBox::StandardButton blank = m_question(caption, resources::UiText(StandardBlankQuestion, language));
     if (blank == QMessageBox::No) {
         TfrmZakMain *editor = createEditor();
         editor->setStandardBlank(false);
@@ -63,7 +63,7 @@ void OrderForming::mnuZakFormirClick()
     if (blank != QMessageBox::Yes)
         return;
     TfrmZakMain *editor = createEditor();
-    const QMessageBox::StandardButton preview = m_question(caption, app::UiText(PreviewQuestion, language));
+    const QMessageBox::StandardButton preview = m_question(caption, resources::UiText(PreviewQuestion, language));
     if (preview == QMessageBox::Yes) {
         editor->setStandardBlank(true);
         editor->BtnPrintClick();

@@ -1,6 +1,6 @@
 #include "orders/windows/order_lines_model.h"
 
-#include "app/ui_text.h"
+#include "resources/ui_text.h"
 #include "orders/order_marks.h"
 #include "orders/order_table.h"
 
@@ -88,9 +88,9 @@ QVariant OrderLinesModel::headerData(int section, Qt::Orientation orientation, i
 {
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
         return {};
-    const app::UiLanguage language = m_english ? app::UiLanguage::English : app::UiLanguage::Russian;
+    const resources::UiLanguage language = m_english ? resources::UiLanguage::English : resources::UiLanguage::Russian;
     static const int kCaptions[] = {NameCaption, DesignationCaption, QuantityCaption, OrderCaption};
-    return section >= 0 && section < ColumnCount ? app::UiText(kCaptions[section], language) : QVariant();
+    return section >= 0 && section < ColumnCount ? resources::UiText(kCaptions[section], language) : QVariant();
 }
 
 } // namespace ecat::orders

@@ -1,6 +1,6 @@
 #include "orders/windows/order_marking.h"
 
-#include "app/store_messages.h"
+#include "catalog/store_messages.h"
 #include "browser/catalog_tree_model.h"
 #include "browser/windows/main.h"
 #include "store/store_error.h"
@@ -51,7 +51,7 @@ void OrderMarking::toggle(const QModelIndex &index)
             toggleMark(m_window.store(), m_window.state().tables.tree, model->tree().rows()[rowIndex].child);
         model->setOrder(rowIndex, mark.marked, mark.quantity);
     } catch (const store::StoreError &error) {
-        refused(app::storeErrorText(error, m_window.state().language));
+        refused(catalog::storeErrorText(error, m_window.state().language));
         return;
     }
     m_window.CountMarked();
@@ -72,7 +72,7 @@ bool OrderMarking::takeQuantity(int rowIndex, const QString &text)
             enterQuantity(m_window.store(), m_window.state().tables.tree, model->tree().rows()[rowIndex].child, *quantity);
         model->setOrder(rowIndex, mark.marked, mark.quantity);
     } catch (const store::StoreError &error) {
-        refused(app::storeErrorText(error, m_window.state().language));
+        refused(catalog::storeErrorText(error, m_window.state().language));
         return false;
     }
     m_window.CountMarked();
@@ -101,7 +101,7 @@ void OrderMarking::step(StepDirection direction)
             from = found;
         }
     } catch (const store::StoreError &error) {
-        refused(app::storeErrorText(error, m_window.state().language));
+        refused(catalog::storeErrorText(error, m_window.state().language));
     }
     tree->setFocus();
 }
@@ -113,7 +113,7 @@ void OrderMarking::clear()
     try {
         clearOrder(m_window.store(), m_window.state().tables.tree);
     } catch (const store::StoreError &error) {
-        refused(app::storeErrorText(error, m_window.state().language));
+        refused(catalog::storeErrorText(error, m_window.state().language));
         return;
     }
     m_window.treeModel()->clearOrders();

@@ -28,7 +28,7 @@ struct WaitCursor {
 
 } // namespace
 
-TfrmEdtPrc::TfrmEdtPrc(store::Store &store, PriceWindowContext context, ExchangeDialogs dialogs, QWidget *parent)
+TfrmEdtPrc::TfrmEdtPrc(store::Store &store, PriceWindowContext context, PriceDialogs dialogs, QWidget *parent)
     : QDialog(parent), m_store(store), m_context(std::move(context)), m_dialogs(std::move(dialogs))
 {
     setObjectName(QStringLiteral("frmEdtPrc"));
@@ -96,7 +96,7 @@ TfrmEdtPrc::TfrmEdtPrc(store::Store &store, PriceWindowContext context, Exchange
 
 bool TfrmEdtPrc::english() const
 {
-    return m_context.language == app::UiLanguage::English && m_context.viewerMode;
+    return m_context.language == resources::UiLanguage::English && m_context.viewerMode;
 }
 
 void TfrmEdtPrc::FormCreate()

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/ui_text.h"
+#include "resources/ui_text.h"
 #include "prices/windows/price_dialogs.h"
 
 #include <QDialog>
@@ -22,7 +22,7 @@ struct PriceWindowContext {
     QString treeTable;  // empty when no catalog is open
     QString priceTable;
     bool viewerMode = true;
-    app::UiLanguage language = app::UiLanguage::Russian;
+    resources::UiLanguage language = resources::UiLanguage::Russian;
 };
 
 // The price window "Текущие значения цен": the current price of each item of the open catalog,
@@ -32,7 +32,7 @@ struct PriceWindowContext {
 class TfrmEdtPrc : public QDialog {
     Q_OBJECT
 public:
-    TfrmEdtPrc(store::Store &store, PriceWindowContext context, ExchangeDialogs dialogs, QWidget *parent = nullptr);
+    TfrmEdtPrc(store::Store &store, PriceWindowContext context, PriceDialogs dialogs, QWidget *parent = nullptr);
 
     QTableView *DBGrdOpen() const { return m_grid; }
     CurrentPricesModel *model() const { return m_model; }
@@ -65,7 +65,7 @@ private:
 
     store::Store &m_store;
     PriceWindowContext m_context;
-    ExchangeDialogs m_dialogs;
+    PriceDialogs m_dialogs;
     CurrentPricesModel *m_model = nullptr;
     QTableView *m_grid = nullptr;
     QCheckBox *m_rus = nullptr;

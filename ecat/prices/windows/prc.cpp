@@ -17,7 +17,7 @@
 
 namespace ecat::prices {
 
-TfrmPrc::TfrmPrc(store::Store &store, QString priceTable, ExchangeDialogs dialogs, QWidget *parent)
+TfrmPrc::TfrmPrc(store::Store &store, QString priceTable, PriceDialogs dialogs, QWidget *parent)
     : QDialog(parent), m_store(store), m_priceTable(std::move(priceTable)), m_dialogs(std::move(dialogs))
 {
     setObjectName(QStringLiteral("frmPrc"));

@@ -22,7 +22,7 @@ class PriceTableModel;
 class TfrmPrc : public QDialog {
     Q_OBJECT
 public:
-    TfrmPrc(store::Store &store, QString priceTable, ExchangeDialogs dialogs, QWidget *parent = nullptr);
+    TfrmPrc(store::Store &store, QString priceTable, PriceDialogs dialogs, QWidget *parent = nullptr);
 
     // Called after a paste changed the current prices.
     void setPricesChanged(std::function<void()> changed) { m_pricesChanged = std::move(changed); }
@@ -49,7 +49,7 @@ private:
 
     store::Store &m_store;
     QString m_priceTable;
-    ExchangeDialogs m_dialogs;
+    PriceDialogs m_dialogs;
     PriceTableModel *m_model = nullptr;
     QTableView *m_grid = nullptr;
     std::function<void()> m_pricesChanged;

@@ -1,11 +1,9 @@
 #pragma once
 
-#include <QString>
-#include <QStringList>
-#include <functional>
-#include <optional>
+#include "exchange/windows/exchange_dialogs.h"
 
-class QWidget;
+#include <QStringList>
+#include <optional>
 
 namespace ecat::prices {
 
@@ -17,31 +15,14 @@ struct TypeChoice {
     QString exportFile; // export: the file chosen by the dialog's OK; empty when none
 };
 
-// The questions and messages of the price and exchange windows: modal dialogs unless replaced
-// (tests answer them from a script).
-struct ExchangeDialogs {
-    // "Внимание!" with OK and Cancel; true for OK.
-    std::function<bool(QWidget *, const QString &caption, const QString &text)> confirm;
-    // Yes/No; true for Yes.
-    std::function<bool(QWidget *, const QString &text)> askYesNo;
-    // Yes/No in an information box ("Создать новый журнал экспорта?"); true for Yes.
-    std::function<bool(QWidget *, const QString &text)> askNewJournal;
-    std::function<void(QWidget *, const QString &text)> information;
-    std::function<void(QWidget *, const QString &text)> error;
-    // A workbook to read; empty for Cancel.
-    std::function<QString(QWidget *)> openWorkbook;
-    // A workbook to write, offered under `defaultName`; empty for Cancel.
-    std::function<QString(QWidget *, const QString &defaultName)> saveWorkbook;
+// The exchange's questions plus the two that only the price window asks.
+struct PriceDialogs : exchange::ExchangeDialogs {
     // The name of a new price type; nothing for Cancel.
     std::function<std::optional<QString>(QWidget *)> askTypeName;
     // The choice dialog over the type names; nothing for Cancel.
     std::function<std::optional<TypeChoice>(QWidget *, ChoiceMode, const QStringList &names)> chooseTypes;
 };
 
-ExchangeDialogs modalExchangeDialogs();
-
-// Filters of the workbook dialogs: xlsx first, xls and ods still read.
-QString openWorkbookFilter();
-QString saveWorkbookFilter();
+PriceDialogs modalPriceDialogs();
 
 } // namespace ecat::prices

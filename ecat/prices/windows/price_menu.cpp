@@ -1,12 +1,11 @@
 #include "prices/windows/price_menu.h"
 
 #include "browser/windows/main.h"
-#include "exchange/windows/identifier_menu.h"
 #include "prices/windows/edt_prc.h"
 
 namespace ecat::prices {
 
-PriceMenu::PriceMenu(browser::TfmMain &window) : QObject(&window), m_window(window), m_dialogs(modalExchangeDialogs())
+PriceMenu::PriceMenu(browser::TfmMain &window) : QObject(&window), m_window(window), m_dialogs(modalPriceDialogs())
 {
     window.setHandler(browser::MainCommand::Price, [this] { mnuPriceClick(); });
 }
@@ -27,8 +26,7 @@ void PriceMenu::mnuPriceClick()
 
 void installPriceCommands(browser::TfmMain &window)
 {
-    new PriceMenu(window);                  // owned by the window
-    new exchange::IdentifierMenu(window);   // owned by the window
+    new PriceMenu(window); // owned by the window
 }
 
 } // namespace ecat::prices

@@ -17,15 +17,15 @@ public:
     // Installs the handler on the window, which owns the object.
     explicit PriceMenu(browser::TfmMain &window);
 
-    void setDialogs(ExchangeDialogs dialogs) { m_dialogs = std::move(dialogs); }
+    void setDialogs(PriceDialogs dialogs) { m_dialogs = std::move(dialogs); }
     void mnuPriceClick();
 
 private:
     browser::TfmMain &m_window;
-    ExchangeDialogs m_dialogs;
+    PriceDialogs m_dialogs;
 };
 
-// The price command and the FNN and LKN exchange commands, installed on the main window.
+// The price command, installed on the main window.
 void installPriceCommands(browser::TfmMain &window);
 
 } // namespace ecat::prices

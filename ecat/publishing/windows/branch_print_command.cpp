@@ -26,7 +26,7 @@ BranchPrintCommand::BranchPrintCommand(browser::TfmMain &window) : QObject(&wind
 // mode on, as the tree shows them.
 bool BranchPrintCommand::english() const
 {
-    return m_window.state().language == app::UiLanguage::English && m_window.state().viewerMode;
+    return m_window.state().language == resources::UiLanguage::English && m_window.state().viewerMode;
 }
 
 void BranchPrintCommand::PpPrintClick()

@@ -1,9 +1,9 @@
 #include "publishing/windows/electronic_export_command.h"
 
-#include "app/catalog_register.h"
-#include "app/store_messages.h"
-#include "app/windows/interface_language.h"
-#include "app/workspace.h"
+#include "catalog/catalog_register.h"
+#include "catalog/store_messages.h"
+#include "platform/windows/interface_language.h"
+#include "catalog/workspace.h"
 #include "browser/windows/main.h"
 #include "publishing/catalog_check.h"
 #include "publishing/electronic_export.h"
@@ -36,7 +36,7 @@ ElectronicExportCommands::ElectronicExportCommands(browser::TfmMain &window) : Q
     m_ask = [this](Question question, const QString &text) {
         switch (question) {
         case Question::ReplaceEdition:
-            return QMessageBox::question(&m_window, app::programName(), text, QMessageBox::Ok | QMessageBox::No, QMessageBox::No)
+            return QMessageBox::question(&m_window, platform::programName(), text, QMessageBox::Ok | QMessageBox::No, QMessageBox::No)
                 == QMessageBox::Ok;
         case Question::CleanUpPictures: {
             QMessageBox box(QMessageBox::Question, pictureCleanupCaption(), text, QMessageBox::Ok | QMessageBox::Cancel, &m_window);
@@ -45,7 +45,7 @@ ElectronicExportCommands::ElectronicExportCommands(browser::TfmMain &window) : Q
         case Question::PublishWithErrors:
             break;
         }
-        return QMessageBox::question(&m_window, app::programName(), text, QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
+        return QMessageBox::question(&m_window, platform::programName(), text, QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
             == QMessageBox::Yes;
     };
     window.setHandler(browser::MainCommand::ElectronicCatalog, [this] { Katalog1Click(); });
@@ -66,7 +66,7 @@ ElectronicExportCommands::ElectronicExportCommands(browser::TfmMain &window) : Q
     }
 }
 
-bool ElectronicExportCommands::english() const { return m_window.state().language == app::UiLanguage::English; }
+bool ElectronicExportCommands::english() const { return m_window.state().language == resources::UiLanguage::English; }
 
 void ElectronicExportCommands::followExportMenu()
 {
@@ -79,7 +79,7 @@ void ElectronicExportCommands::followExportMenu()
 void ElectronicExportCommands::Katalog1Click()
 {
     store::Store &store = m_window.store();
-    const app::UiLanguage language = m_window.state().language;
+    const resources::UiLanguage language = m_window.state().language;
     try {
         ExportLanguage edition;
         {
@@ -90,14 +90,14 @@ void ElectronicExportCommands::Katalog1Click()
             edition = dialog.language();
         }
         // Catalogs with errors are published only when the author says so.
-        const QList<app::CatalogEntry> marked = markedForExport(store);
+        const QList<catalog::CatalogEntry> marked = markedForExport(store);
         CheckReport report;
         {
             WaitCursor wait;
             report = checkCatalogs(store, marked, english());
         }
         QStringList withErrors;
-        for (const app::CatalogEntry &entry : marked)
+        for (const catalog::CatalogEntry &entry : marked)
             if (report.errorsOf(entry.tables.tree) > 0)
                 withErrors << entry.name;
         if (!withErrors.isEmpty() && !m_ask(Question::PublishWithErrors, publishWithErrorsQuestion(withErrors, english())))
@@ -119,7 +119,7 @@ void ElectronicExportCommands::Katalog1Click()
     } catch (const ExportRefused &refused) {
         m_window.showMessage(refused.message());
     } catch (const store::StoreError &error) {
-        m_window.showMessage(app::storeErrorText(error, language));
+        m_window.showMessage(catalog::storeErrorText(error, language));
     }
 }
 
@@ -132,12 +132,12 @@ void ElectronicExportCommands::mnuVerRisClick()
         PictureCleanupOutcome outcome;
         {
             WaitCursor wait;
-            outcome = cleanUpPictures(store, app::pictureFolderOf(store.dataFolder()));
+            outcome = cleanUpPictures(store, catalog::pictureFolderOf(store.dataFolder()));
         }
         for (const QString &failure : std::as_const(outcome.failures))
             m_window.showMessage(failure);
     } catch (const store::StoreError &error) {
-        m_window.showMessage(app::storeErrorText(error, m_window.state().language));
+        m_window.showMessage(catalog::storeErrorText(error, m_window.state().language));
     }
 }
 
@@ -147,7 +147,7 @@ void ElectronicExportCommands::catalogCheckClick()
     if (!state.catalogOpen)
         return;
     try {
-        const auto entry = app::catalogByTreeLink(m_window.store(), state.tables.tree);
+        const auto entry = catalog::catalogByTreeLink(m_window.store(), state.tables.tree);
         if (!entry)
             return;
         CheckReport report;
@@ -169,7 +169,7 @@ void ElectronicExportCommands::catalogCheckClick()
         m_checkWindow->show();
         m_checkWindow->raise();
     } catch (const store::StoreError &error) {
-        m_window.showMessage(app::storeErrorText(error, state.language));
+        m_window.showMessage(catalog::storeErrorText(error, state.language));
     }
 }
 

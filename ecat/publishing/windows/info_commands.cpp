@@ -1,6 +1,6 @@
 #include "publishing/windows/info_commands.h"
 
-#include "app/store_messages.h"
+#include "catalog/store_messages.h"
 #include "browser/catalog_tree_model.h"
 #include "browser/illustration.h"
 #include "browser/item_details.h"
@@ -57,7 +57,7 @@ QString InfoCommands::currentInfoPage() const
     }
 }
 
-bool InfoCommands::english() const { return m_window.state().language == app::UiLanguage::English; }
+bool InfoCommands::english() const { return m_window.state().language == resources::UiLanguage::English; }
 
 int InfoCommands::currentChild() const
 {
@@ -95,7 +95,7 @@ void InfoCommands::mnuRedHTMLClick()
             try {
                 setCatalogInfoPage(m_window.store(), m_window.state().tables.tree, name);
             } catch (const store::StoreError &error) {
-                m_window.showMessage(app::storeErrorText(error, m_window.state().language));
+                m_window.showMessage(catalog::storeErrorText(error, m_window.state().language));
             }
         };
         binding.chooseFile = [this] { return m_chooseFile(); };
@@ -151,7 +151,7 @@ void InfoCommands::showDescription()
             try {
                 return rowDescription(m_window.store(), m_window.state().tables.tree, child, english());
             } catch (const store::StoreError &error) {
-                m_window.showMessage(app::storeErrorText(error, m_window.state().language));
+                m_window.showMessage(catalog::storeErrorText(error, m_window.state().language));
                 return QString();
             }
         };
@@ -163,7 +163,7 @@ void InfoCommands::showDescription()
                 saveRowDescription(m_window.store(), m_window.state().tables.tree, child, english(), text);
                 return true;
             } catch (const store::StoreError &error) {
-                m_window.showMessage(app::storeErrorText(error, m_window.state().language));
+                m_window.showMessage(catalog::storeErrorText(error, m_window.state().language));
                 return false;
             }
         };

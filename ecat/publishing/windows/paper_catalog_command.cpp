@@ -25,7 +25,7 @@ void PaperCatalogCommand::Tipogr1Click()
     if (!m_window) {
         // A window of its own, closed with the main window.
         m_window = new TfrmExportMain(m_main.store(), m_main.state().tables,
-                                      m_main.state().language == app::UiLanguage::English, nullptr);
+                                      m_main.state().language == resources::UiLanguage::English, nullptr);
         connect(&m_main, &QObject::destroyed, m_window.data(), &QObject::deleteLater);
     }
     m_window->show();

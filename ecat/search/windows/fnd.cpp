@@ -1,6 +1,6 @@
 #include "search/windows/fnd.h"
 
-#include "app/ui_text.h"
+#include "resources/ui_text.h"
 #include "browser/catalog_tree_model.h"
 #include "browser/windows/main.h"
 #include "orders/order_marks.h"
@@ -180,7 +180,7 @@ TfrmFnd::TfrmFnd(browser::TfmMain &window, bool english, bool dropCriteria, QWid
 
 QString TfrmFnd::text(int id) const
 {
-    return app::UiText(id, m_english ? app::UiLanguage::English : app::UiLanguage::Russian);
+    return resources::UiText(id, m_english ? resources::UiLanguage::English : resources::UiLanguage::Russian);
 }
 
 bool TfrmFnd::catalogOpen() const

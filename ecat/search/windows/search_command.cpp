@@ -13,7 +13,7 @@ SearchCommand::SearchCommand(browser::TfmMain &window) : QObject(&window), m_win
 
 bool SearchCommand::english() const
 {
-    return m_window.state().language == app::UiLanguage::English && m_window.state().viewerMode;
+    return m_window.state().language == resources::UiLanguage::English && m_window.state().viewerMode;
 }
 
 void SearchCommand::Find1Click()

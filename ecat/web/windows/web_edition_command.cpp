@@ -1,6 +1,6 @@
 #include "web/windows/web_edition_command.h"
 
-#include "app/store_messages.h"
+#include "catalog/store_messages.h"
 #include "browser/windows/main.h"
 #include "publishing/electronic_export.h"
 #include "publishing/windows/sel_exp.h"
@@ -18,7 +18,7 @@ namespace ecat::web {
 
 namespace {
 
-bool englishUi(const browser::TfmMain &window) { return window.state().language == app::UiLanguage::English; }
+bool englishUi(const browser::TfmMain &window) { return window.state().language == resources::UiLanguage::English; }
 
 QString caption(bool english) { return english ? QStringLiteral("Web catalog...") : QStringLiteral("Web-каталог..."); }
 
@@ -81,7 +81,7 @@ void WebEditionCommand::run()
         m_window.showMessage((english ? QStringLiteral("The web catalog is written to %1") : QStringLiteral("Web-каталог записан в %1"))
                                  .arg(QDir::toNativeSeparators(outcome.root)));
     } catch (const store::StoreError &error) {
-        m_window.showMessage(app::storeErrorText(error, englishUi(m_window) ? app::UiLanguage::English : app::UiLanguage::Russian));
+        m_window.showMessage(catalog::storeErrorText(error, englishUi(m_window) ? resources::UiLanguage::English : resources::UiLanguage::Russian));
     }
 }
 
