@@ -55,6 +55,26 @@ bool isBof(quint16 type)
     throw WorkbookError(QStringLiteral("the workbook is encrypted (protected by a password); save it without a password"));
 }
 
+// The records that say how the whole file reads, in the globals of an Excel 4.0 workbook and in
+// a worksheet of its own alike; false for any other record.
+bool readFileSetting(const Record &record, int &codePage, bool &date1904)
+{
+    switch (record.type) {
+    case FILEPASS:
+        encrypted();
+    case CODEPAGE:
+        need(record, 2, "CODEPAGE");
+        codePage = u16(record.data, 0);
+        return true;
+    case DATEMODE:
+        need(record, 2, "DATEMODE");
+        date1904 = u16(record.data, 0) == 1;
+        return true;
+    default:
+        return false;
+    }
+}
+
 // A format index without a FORMAT record names one of Excel's own formats, numbered per version.
 NumberFormat missingFormat(int version, int index)
 {
@@ -111,18 +131,10 @@ struct SheetStyles {
 
 void SheetStyles::read(const Record &record)
 {
+    if (readFileSetting(record, codePage, date1904))
+        return;
     const QByteArrayView d = record.data;
     switch (record.type) {
-    case FILEPASS:
-        encrypted();
-    case CODEPAGE:
-        need(record, 2, "CODEPAGE");
-        codePage = u16(d, 0);
-        break;
-    case DATEMODE:
-        need(record, 2, "DATEMODE");
-        date1904 = u16(d, 0) == 1;
-        break;
     case FORMAT2:
         formats.append(byteString(record, 0, 1, "FORMAT"));
         break;
@@ -324,28 +336,13 @@ BiffLegacyReader::BiffLegacyReader(const QByteArray &stream) : m_stream(stream)
         }
         if (depth > 1 || (depth <= 0 && record.type != SHEETHDR))
             continue;
+        if (readFileSetting(record, m_codePage, m_date1904) || record.type != SHEETHDR)
+            continue;
         const QByteArrayView d = record.data;
-        switch (record.type) {
-        case FILEPASS:
-            encrypted();
-        case CODEPAGE:
-            need(record, 2, "CODEPAGE");
-            m_codePage = u16(d, 0);
-            break;
-        case DATEMODE:
-            need(record, 2, "DATEMODE");
-            m_date1904 = u16(d, 0) == 1;
-            break;
-        case SHEETHDR: {
-            need(record, 5, "SHEETHDR"); // size of the worksheet's records, then its name
-            const int length = uchar(d[4]);
-            need(record, 5 + length, "SHEETHDR");
-            m_sheets.append({decodeCodePage(d.sliced(5, length), m_codePage), records.position()});
-            break;
-        }
-        default:
-            break;
-        }
+        need(record, 5, "SHEETHDR"); // size of the worksheet's records, then its name
+        const int length = uchar(d[4]);
+        need(record, 5 + length, "SHEETHDR");
+        m_sheets.append({decodeCodePage(d.sliced(5, length), m_codePage), records.position()});
     }
 }
 

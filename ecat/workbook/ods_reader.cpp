@@ -42,40 +42,25 @@ qint64 repeatCount(QStringView value, XmlPart &xml)
 // The text inside a paragraph or span: spaces, tabs and line breaks as elements.
 void paragraphText(XmlPart &xml, QString &text)
 {
-    int depth = 1;
-    while (depth > 0) {
-        switch (xml.next()) {
-        case QXmlStreamReader::StartElement: {
+    using Child = XmlPart::Child;
+    xml.walk(
+        QLatin1StringView("a paragraph"),
+        [&] {
             const QStringView name = xml.name();
             if (name == QLatin1String("s")) {
                 const int count = xml.namespacedAttribute(QLatin1StringView("c"), textNs).toInt();
                 text += QString(std::clamp(count, 1, 1000), QLatin1Char(' '));
-                xml.skipElement();
             } else if (name == QLatin1String("tab")) {
                 text += QLatin1Char('\t');
-                xml.skipElement();
             } else if (name == QLatin1String("line-break")) {
                 text += QLatin1Char('\n');
-                xml.skipElement();
-            } else if (name == QLatin1String("annotation") || name == QLatin1String("note")) {
-                xml.skipElement();
-            } else {
-                paragraphText(xml, text); // span, a and the like
+            } else if (name != QLatin1String("annotation") && name != QLatin1String("note")) {
+                return Child::Enter; // span, a and the like
             }
-            break;
-        }
-        case QXmlStreamReader::EndElement:
-            --depth;
-            break;
-        case QXmlStreamReader::Characters:
-            text += xml.xml().text();
-            break;
-        case QXmlStreamReader::EndDocument:
-            xml.fail(QStringLiteral("ends inside a paragraph"));
-        default:
-            break;
-        }
-    }
+            xml.skipElement();
+            return Child::Read;
+        },
+        [&] { text += xml.xml().text(); });
 }
 
 // "PT12H30M15.5S" (or with days, "P1DT2H") → seconds.
@@ -115,27 +100,16 @@ OdsCell readCell(XmlPart &xml, const OdsStyles &styles, const QString &columnSty
     const QString stringValue = stringAttribute.toString();
 
     QStringList paragraphs;
-    int depth = 1;
-    while (depth > 0) {
-        switch (xml.next()) {
-        case QXmlStreamReader::StartElement:
-            if (xml.name() == QLatin1String("p") && xml.xml().namespaceUri().endsWith(textNs)) {
-                QString text;
-                paragraphText(xml, text);
-                paragraphs << text;
-            } else {
-                xml.skipElement(); // annotations, drawings, nested tables
-            }
-            break;
-        case QXmlStreamReader::EndElement:
-            --depth;
-            break;
-        case QXmlStreamReader::EndDocument:
-            xml.fail(QStringLiteral("ends inside a cell"));
-        default:
-            break;
+    xml.walk(QLatin1StringView("a cell"), [&] {
+        if (xml.name() == QLatin1String("p") && xml.xml().namespaceUri().endsWith(textNs)) {
+            QString text;
+            paragraphText(xml, text);
+            paragraphs << text;
+        } else {
+            xml.skipElement(); // annotations, drawings, nested tables
         }
-    }
+        return XmlPart::Child::Read;
+    });
     const QString shown = paragraphs.join(QLatin1Char('\n'));
     Cell &c = cell.value;
     auto bad = [&](const QString &what) {
@@ -254,36 +228,25 @@ void OdsReader::parse(const QByteArray &contentXml)
         QList<std::pair<qint64, Cell>> used; // column, cell
         qint64 column = 0;
         qint64 usedInRow = 0;
-        int depth = 1;
-        while (depth > 0) {
-            switch (xml.next()) {
-            case QXmlStreamReader::StartElement:
-                if (xml.name() == QLatin1String("table-cell") || xml.name() == QLatin1String("covered-table-cell")) {
-                    OdsCell cell = readCell(xml, m_styles, columnStyle(column));
-                    if (cell.value.kind != CellKind::Empty) {
-                        if (column + cell.repeat > maxColumns)
-                            xml.fail(QStringLiteral("a cell lies beyond column %1").arg(maxColumns));
-                        usedInRow += cell.repeat;
-                        if (usedInRow * rowRepeat + cellsTaken > maxCells)
-                            xml.fail(QStringLiteral("the repeated cells come to more than %1 cells").arg(maxCells));
-                        for (qint64 k = 0; k < cell.repeat; ++k)
-                            used.append({column + k, cell.value});
-                    }
-                    column += cell.repeat;
-                    column = std::min(column, maxColumns + 1); // trailing empty cells may repeat far
-                } else {
-                    xml.skipElement();
+        xml.walk(QLatin1StringView("a row"), [&] {
+            if (xml.name() == QLatin1String("table-cell") || xml.name() == QLatin1String("covered-table-cell")) {
+                OdsCell cell = readCell(xml, m_styles, columnStyle(column));
+                if (cell.value.kind != CellKind::Empty) {
+                    if (column + cell.repeat > maxColumns)
+                        xml.fail(QStringLiteral("a cell lies beyond column %1").arg(maxColumns));
+                    usedInRow += cell.repeat;
+                    if (usedInRow * rowRepeat + cellsTaken > maxCells)
+                        xml.fail(QStringLiteral("the repeated cells come to more than %1 cells").arg(maxCells));
+                    for (qint64 k = 0; k < cell.repeat; ++k)
+                        used.append({column + k, cell.value});
                 }
-                break;
-            case QXmlStreamReader::EndElement:
-                --depth;
-                break;
-            case QXmlStreamReader::EndDocument:
-                xml.fail(QStringLiteral("ends inside a row"));
-            default:
-                break;
+                column += cell.repeat;
+                column = std::min(column, maxColumns + 1); // trailing empty cells may repeat far
+            } else {
+                xml.skipElement();
             }
-        }
+            return XmlPart::Child::Read;
+        });
         if (!used.isEmpty()) {
             if (row + rowRepeat > maxRows)
                 xml.fail(QStringLiteral("a cell lies beyond row %1").arg(maxRows));

@@ -72,26 +72,15 @@ QString targetOfType(const QHash<QString, Relationship> &relationships, QLatin1S
 QString stringItemText(XmlPart &xml)
 {
     QString text;
-    int depth = 1;
-    while (depth > 0) {
-        switch (xml.next()) {
-        case QXmlStreamReader::StartElement:
-            if (xml.name() == QLatin1String("t"))
-                text += xml.leafText();
-            else if (xml.name() == QLatin1String("rPh"))
-                xml.skipElement();
-            else
-                ++depth;
-            break;
-        case QXmlStreamReader::EndElement:
-            --depth;
-            break;
-        case QXmlStreamReader::EndDocument:
-            xml.fail(QStringLiteral("ends inside a string"));
-        default:
-            break;
-        }
-    }
+    xml.walk(QLatin1StringView("a string"), [&] {
+        if (xml.name() == QLatin1String("t"))
+            text += xml.leafText();
+        else if (xml.name() == QLatin1String("rPh"))
+            xml.skipElement();
+        else
+            return XmlPart::Child::Enter;
+        return XmlPart::Child::Read;
+    });
     return decodeOoxmlEscapes(text);
 }
 
@@ -268,29 +257,18 @@ SheetGrid XlsxReader::readSheet(int index) const
         QString value;
         QString inlineText;
         bool hasValue = false, hasInline = false;
-        int depth = 1;
-        while (depth > 0) {
-            switch (xml.next()) {
-            case QXmlStreamReader::StartElement:
-                if (xml.name() == QLatin1String("v")) {
-                    value = xml.leafText();
-                    hasValue = true;
-                } else if (xml.name() == QLatin1String("is")) {
-                    inlineText = stringItemText(xml);
-                    hasInline = true;
-                } else {
-                    xml.skipElement();
-                }
-                break;
-            case QXmlStreamReader::EndElement:
-                --depth;
-                break;
-            case QXmlStreamReader::EndDocument:
-                xml.fail(QStringLiteral("ends inside a cell"));
-            default:
-                break;
+        xml.walk(QLatin1StringView("a cell"), [&] {
+            if (xml.name() == QLatin1String("v")) {
+                value = xml.leafText();
+                hasValue = true;
+            } else if (xml.name() == QLatin1String("is")) {
+                inlineText = stringItemText(xml);
+                hasInline = true;
+            } else {
+                xml.skipElement();
             }
-        }
+            return XmlPart::Child::Read;
+        });
         if (++cells > maxCells)
             xml.fail(QStringLiteral("more than %1 cells").arg(maxCells));
 

@@ -60,24 +60,7 @@ QStringView XmlPart::namespacedAttribute(QLatin1StringView localName, QLatin1Str
 QString XmlPart::elementText()
 {
     QString text;
-    int depth = 1;
-    while (depth > 0) {
-        switch (next()) {
-        case QXmlStreamReader::StartElement:
-            ++depth;
-            break;
-        case QXmlStreamReader::EndElement:
-            --depth;
-            break;
-        case QXmlStreamReader::Characters:
-            text += m_xml.text();
-            break;
-        case QXmlStreamReader::EndDocument:
-            fail(QStringLiteral("ends inside an element"));
-        default:
-            break;
-        }
-    }
+    walk(QLatin1StringView("an element"), [] { return Child::Enter; }, [&] { text += m_xml.text(); });
     return text;
 }
 
@@ -91,21 +74,7 @@ QString XmlPart::leafText()
 
 void XmlPart::skipElement()
 {
-    int depth = 1;
-    while (depth > 0) {
-        switch (next()) {
-        case QXmlStreamReader::StartElement:
-            ++depth;
-            break;
-        case QXmlStreamReader::EndElement:
-            --depth;
-            break;
-        case QXmlStreamReader::EndDocument:
-            fail(QStringLiteral("ends inside an element"));
-        default:
-            break;
-        }
-    }
+    walk(QLatin1StringView("an element"), [] { return Child::Enter; });
 }
 
 void XmlPart::fail(const QString &problem) const

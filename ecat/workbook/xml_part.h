@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QXmlStreamReader>
+#include <utility>
 
 namespace ecat::workbook {
 
@@ -28,9 +29,49 @@ public:
     void skipElement();
     [[noreturn]] void fail(const QString &problem) const;
 
+    // What a walk does with a child element once its start has been seen.
+    enum class Child {
+        Read,  // the handler read it to its end (skipElement, leafText or a walk of its own)
+        Enter, // walk on inside it, as if its content stood in the parent
+    };
+    // Walks the content of the current element up to its end: `onChild` at each child's start,
+    // `onText` at each run of text. `inside` names the element for the error when the part ends
+    // within it ("a cell").
+    template <typename OnChild, typename OnText>
+    void walk(QLatin1StringView inside, OnChild &&onChild, OnText &&onText);
+    template <typename OnChild>
+    void walk(QLatin1StringView inside, OnChild &&onChild)
+    {
+        walk(inside, std::forward<OnChild>(onChild), [] {});
+    }
+
 private:
     QXmlStreamReader m_xml;
     QString m_partName;
 };
+
+template <typename OnChild, typename OnText>
+void XmlPart::walk(QLatin1StringView inside, OnChild &&onChild, OnText &&onText)
+{
+    int depth = 1;
+    while (depth > 0) {
+        switch (next()) {
+        case QXmlStreamReader::StartElement:
+            if (onChild() == Child::Enter)
+                ++depth;
+            break;
+        case QXmlStreamReader::EndElement:
+            --depth;
+            break;
+        case QXmlStreamReader::Characters:
+            onText();
+            break;
+        case QXmlStreamReader::EndDocument:
+            fail(QStringLiteral("ends inside %1").arg(inside));
+        default:
+            break;
+        }
+    }
+}
 
 } // namespace ecat::workbook
