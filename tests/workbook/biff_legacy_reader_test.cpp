@@ -1,5 +1,6 @@
 #include "workbook/cell_values.h"
 #include "workbook/workbook.h"
+#include "sheet_rows.h"
 #include "workbook_fixtures.h"
 
 #include <gtest/gtest.h>
@@ -14,20 +15,6 @@ using test::le64;
 // Files of Excel 2.x, 3.0 and 4.0 written record by record as the file format's documentation
 // lays them out.
 namespace {
-
-QStringList rows(const SheetGrid &grid)
-{
-    QStringList result;
-    for (int r = 0; r < grid.rowCount(); ++r) {
-        QStringList fields;
-        for (int c = 0; c < grid.columnCount(); ++c) {
-            const Cell *cell = grid.cell(r, c);
-            fields << (cell ? plainText(*cell) : QString());
-        }
-        result << fields.join(QLatin1Char('|'));
-    }
-    return result;
-}
 
 QByteArray byteString8(const QByteArray &bytes)
 {
@@ -128,7 +115,7 @@ TEST(BiffLegacyReader, Biff2WorksheetCellsFormatsCodePageAnd1904Dates)
     EXPECT_EQ(book.format(), WorkbookFormat::Xls);
     EXPECT_EQ(book.sheetNames(), QStringList{QStringLiteral("Sheet1")});
     const SheetGrid grid = book.sheet(0);
-    EXPECT_EQ(rows(grid), (QStringList{
+    EXPECT_EQ(test::sheetRows(grid), (QStringList{
                               QStringLiteral("Цена|42|1.5|1904-01-01||"),
                               QStringLiteral("TRUE|#DIV/0!|2.25|итого|FALSE|1.5"),
                               QStringLiteral("1905-01-01|||||"),
@@ -141,7 +128,7 @@ TEST(BiffLegacyReader, Biff2WorksheetCellsFormatsCodePageAnd1904Dates)
 
     // A file cut short keeps the cells before the cut.
     const QByteArray cut = s.bytes.left(s.bytes.indexOf(QByteArray(QByteArray("\x05\x00", 2) + le16(9))));
-    EXPECT_EQ(rows(open(cut).sheet(0)), QStringList{QStringLiteral("Цена|42|1.5|1904-01-01")});
+    EXPECT_EQ(test::sheetRows(open(cut).sheet(0)), QStringList{QStringLiteral("Цена|42|1.5|1904-01-01")});
 }
 
 TEST(BiffLegacyReader, Biff3XfRecordsGiveFormatsAlsoThroughTheirStyle)
@@ -170,7 +157,7 @@ TEST(BiffLegacyReader, Biff3XfRecordsGiveFormatsAlsoThroughTheirStyle)
     s.record(0x000A, {});
 
     const SheetGrid grid = open(s.bytes).sheet(0);
-    EXPECT_EQ(rows(grid), (QStringList{
+    EXPECT_EQ(test::sheetRows(grid), (QStringList{
                               QStringLiteral("2023-03-15|7|12:00:00|abc|"),
                               QStringLiteral("TRUE|from formula|#N/A|2023-03-15|3"),
                           }));
@@ -207,9 +194,9 @@ TEST(BiffLegacyReader, Biff4WorkbookSheetsKeepTheirOwnFormats)
 
     const Workbook workbook = open(book.bytes);
     EXPECT_EQ(workbook.sheetNames(), (QStringList{QStringLiteral("Детали"), QStringLiteral("Цены")}));
-    EXPECT_EQ(rows(workbook.sheet(0)), QStringList{QStringLiteral("2023-03-15|болт|TRUE")});
+    EXPECT_EQ(test::sheetRows(workbook.sheet(0)), QStringList{QStringLiteral("2023-03-15|болт|TRUE")});
     const SheetGrid prices = workbook.sheet(1);
-    EXPECT_EQ(rows(prices), QStringList{QStringLiteral("45000|x|TRUE")});
+    EXPECT_EQ(test::sheetRows(prices), QStringList{QStringLiteral("45000|x|TRUE")});
     EXPECT_EQ(prices.cell(0, 0)->text, QStringLiteral("45000.00"));
 
     // Worksheets may also follow the workbook's EOF; what follows the last one is left alone.
@@ -221,7 +208,7 @@ TEST(BiffLegacyReader, Biff4WorkbookSheetsKeepTheirOwnFormats)
     after.bytes += second + QByteArray(7, '\xFF');
     const Workbook later = open(after.bytes);
     EXPECT_EQ(later.sheetNames(), (QStringList{QStringLiteral("A"), QStringLiteral("B")}));
-    EXPECT_EQ(rows(later.sheet(1)), QStringList{QStringLiteral("45000|x|TRUE")});
+    EXPECT_EQ(test::sheetRows(later.sheet(1)), QStringList{QStringLiteral("45000|x|TRUE")});
 }
 
 TEST(BiffLegacyReader, FormatsWithoutFormatRecordsAreExcelsOwnOfTheVersion)
@@ -233,8 +220,8 @@ TEST(BiffLegacyReader, FormatsWithoutFormatRecordsAreExcelsOwnOfTheVersion)
     BiffStream biff4;
     biff4.record(0x0409, bof(0x0409, 0x10)).record(0x0443, xf4(12, false, true, 0)).record(0x0443, xf4(18, false, true, 0));
     biff4.record(0x0203, head(0, 0, 0) + le64(45000)).record(0x0203, head(0, 1, 1) + le64(45000)).record(0x000A, {});
-    EXPECT_EQ(rows(open(biff2.bytes).sheet(0)), QStringList{QStringLiteral("2023-03-15")});
-    EXPECT_EQ(rows(open(biff4.bytes).sheet(0)), QStringList{QStringLiteral("45000|2023-03-15")});
+    EXPECT_EQ(test::sheetRows(open(biff2.bytes).sheet(0)), QStringList{QStringLiteral("2023-03-15")});
+    EXPECT_EQ(test::sheetRows(open(biff4.bytes).sheet(0)), QStringList{QStringLiteral("45000|2023-03-15")});
 }
 
 TEST(BiffLegacyReader, EncryptedWorkspaceAndDamagedFilesAreRefused)

@@ -1,6 +1,7 @@
 #include "workbook/cell_values.h"
 #include "workbook/csv_reader.h"
 #include "workbook/workbook.h"
+#include "sheet_rows.h"
 #include "workbook_fixtures.h"
 
 #include <gtest/gtest.h>
@@ -9,20 +10,6 @@ using namespace ecat;
 using namespace ecat::workbook;
 
 namespace {
-
-QStringList rows(const SheetGrid &grid)
-{
-    QStringList result;
-    for (int r = 0; r < grid.rowCount(); ++r) {
-        QStringList fields;
-        for (int c = 0; c < grid.columnCount(); ++c) {
-            const Cell *cell = grid.cell(r, c);
-            fields << (cell ? plainText(*cell) : QString());
-        }
-        result << fields.join(QLatin1Char('|'));
-    }
-    return result;
-}
 
 SheetGrid odsSheet(const QString &rowsXml)
 {
@@ -47,7 +34,7 @@ TEST(OdsReader, EveryValueTypeGivesItsValue)
         "<table:table-cell office:value-type=\"string\"><text:p>001</text:p></table:table-cell>"
         "<table:table-cell office:value-type=\"string\" calcext:value-type=\"error\"><text:p>#DIV/0!</text:p></table:table-cell>"
         "</table:table-row>"));
-    EXPECT_EQ(rows(grid), QStringList{QStringLiteral("1.5|1250.75|0.15|2024-01-31|2024-01-31 08:30:00|13:05:30|TRUE|001|#DIV/0!")});
+    EXPECT_EQ(test::sheetRows(grid), QStringList{QStringLiteral("1.5|1250.75|0.15|2024-01-31|2024-01-31 08:30:00|13:05:30|TRUE|001|#DIV/0!")});
     const CellKind kinds[] = {CellKind::Number, CellKind::Number, CellKind::Number, CellKind::Date, CellKind::DateTime,
                               CellKind::DateTime, CellKind::Boolean, CellKind::Text, CellKind::Error};
     for (int c = 0; c < 9; ++c)
@@ -72,7 +59,7 @@ TEST(OdsReader, RepeatsCoveredCellsAndParagraphsKeepCellsInTheirPlaces)
         "<table:table-row><table:table-cell office:value-type=\"string\"><text:p>line one</text:p><text:p>a<text:s text:c=\"3\"/>b<text:tab/>"
         "<text:span>c</text:span></text:p><office:annotation><text:p>a note</text:p></office:annotation></table:table-cell></table:table-row>"
         "<table:table-row table:number-rows-repeated=\"1048000\"><table:table-cell table:number-columns-repeated=\"1024\"/></table:table-row>"));
-    EXPECT_EQ(rows(grid), (QStringList{
+    EXPECT_EQ(test::sheetRows(grid), (QStringList{
                               QStringLiteral("7|7||x"),
                               QStringLiteral("7|7||x"),
                               QStringLiteral("|||"),
@@ -138,7 +125,7 @@ TEST(OdsReader, ErrorsDurationsAndBooleanStylesReadAsShown)
     const SheetGrid grid = Workbook::fromBytes(test::odsPackage(table, automaticStyles, {{QStringLiteral("styles.xml"), styles}}),
                                                QStringLiteral("test.ods"))
                                .sheet(0);
-    EXPECT_EQ(rows(grid), QStringList{QStringLiteral("#NAME?|TRUE|FALSE|12345.67888888889|1.5|13:05:30|2|2")});
+    EXPECT_EQ(test::sheetRows(grid), QStringList{QStringLiteral("#NAME?|TRUE|FALSE|12345.67888888889|1.5|13:05:30|2|2")});
     const CellKind kinds[] = {CellKind::Error, CellKind::Boolean, CellKind::Boolean, CellKind::Number,
                               CellKind::Number, CellKind::DateTime, CellKind::Number, CellKind::Number};
     for (int c = 0; c < 8; ++c)
@@ -149,7 +136,7 @@ TEST(OdsReader, ErrorsDurationsAndBooleanStylesReadAsShown)
     const SheetGrid plain = Workbook::fromBytes(test::odsPackage(table, {}, {{QStringLiteral("styles.xml"), QByteArray("<broken")}}),
                                                 QStringLiteral("test.ods"))
                                 .sheet(0);
-    EXPECT_EQ(rows(plain).value(0).section(QLatin1Char('|'), 0, 2), QStringLiteral("#NAME?|1|0"));
+    EXPECT_EQ(test::sheetRows(plain).value(0).section(QLatin1Char('|'), 0, 2), QStringLiteral("#NAME?|1|0"));
 }
 
 TEST(OdsReader, AnEncryptedDocumentIsSaidToBeEncrypted)
@@ -189,7 +176,7 @@ TEST(CsvReader, SeparatorsEncodingsQuotesAndLineEndings)
     };
     for (const auto &c : cases) {
         const SheetGrid grid = Workbook::fromBytes(c.bytes, QStringLiteral("prices.csv")).sheet(0);
-        EXPECT_EQ(rows(grid), c.expected) << c.name;
+        EXPECT_EQ(test::sheetRows(grid), c.expected) << c.name;
         for (const Cell &cell : grid.cells())
             EXPECT_EQ(cell.kind, CellKind::Text) << c.name;
     }

@@ -1,5 +1,6 @@
 #include "workbook/cell_values.h"
 #include "workbook/workbook.h"
+#include "sheet_rows.h"
 #include "workbook_fixtures.h"
 
 #include <QTemporaryFile>
@@ -15,20 +16,6 @@ using test::le32;
 using test::le64;
 
 namespace {
-
-QStringList rows(const SheetGrid &grid)
-{
-    QStringList result;
-    for (int r = 0; r < grid.rowCount(); ++r) {
-        QStringList fields;
-        for (int c = 0; c < grid.columnCount(); ++c) {
-            const Cell *cell = grid.cell(r, c);
-            fields << (cell ? plainText(*cell) : QString());
-        }
-        result << fields.join(QLatin1Char('|'));
-    }
-    return result;
-}
 
 QByteArray cellHead(int row, int column, int xf)
 {
@@ -120,7 +107,7 @@ TEST(XlsReader, Biff8CellRecordsFormulaResultsAndDates)
     const Workbook book = openXls(workbookStream(0x0600, globals.bytes, {{"Prices", sheet.bytes}, {"Empty", {}}}));
     EXPECT_EQ(book.sheetNames(), (QStringList{QStringLiteral("Prices"), QStringLiteral("Empty")}));
     const SheetGrid grid = book.sheet(0);
-    EXPECT_EQ(rows(grid), (QStringList{
+    EXPECT_EQ(test::sheetRows(grid), (QStringList{
                               QStringLiteral("plain|abcЖжз||ok|Цена|"),
                               QStringLiteral("0.1|-42|12.34|2023-03-15|7|"),
                               QStringLiteral("TRUE|#DIV/0!|2023-03-15 06:00:00|from formula|TRUE|#N/A"),
@@ -147,9 +134,9 @@ TEST(XlsReader, Biff5CodePageAndThe1904DateSystem)
     const QByteArray stream = workbookStream(0x0500, globals.bytes, {{"\xCB\xE8\xF1\xF2", sheet.bytes}});
     const Workbook book = openXls(stream, QStringLiteral("Book"));
     EXPECT_EQ(book.sheetNames(), QStringList{QStringLiteral("Лист")});
-    EXPECT_EQ(rows(book.sheet(0)), QStringList{QStringLiteral("цена|1904-01-01|цена")});
+    EXPECT_EQ(test::sheetRows(book.sheet(0)), QStringList{QStringLiteral("цена|1904-01-01|цена")});
     // Some programs write the workbook stream without its container.
-    EXPECT_EQ(rows(Workbook::fromBytes(stream, QStringLiteral("bare.xls")).sheet(0)), QStringList{QStringLiteral("цена|1904-01-01|цена")});
+    EXPECT_EQ(test::sheetRows(Workbook::fromBytes(stream, QStringLiteral("bare.xls")).sheet(0)), QStringList{QStringLiteral("цена|1904-01-01|цена")});
 }
 
 TEST(XlsReader, EncryptedDamagedAndForeignWorkbooksAreRefused)

@@ -1,6 +1,7 @@
 #include "workbook/cell_values.h"
 #include "workbook/number_format.h"
 #include "workbook/workbook.h"
+#include "sheet_rows.h"
 #include "workbook_fixtures.h"
 
 #include <gtest/gtest.h>
@@ -10,21 +11,6 @@ using namespace ecat::workbook;
 using test::XlsxParts;
 
 namespace {
-
-// Each row of a sheet as plain texts joined by "|".
-QStringList rows(const SheetGrid &grid)
-{
-    QStringList result;
-    for (int r = 0; r < grid.rowCount(); ++r) {
-        QStringList fields;
-        for (int c = 0; c < grid.columnCount(); ++c) {
-            const Cell *cell = grid.cell(r, c);
-            fields << (cell ? plainText(*cell) : QString());
-        }
-        result << fields.join(QLatin1Char('|'));
-    }
-    return result;
-}
 
 Workbook openXlsx(const QByteArray &bytes)
 {
@@ -50,7 +36,7 @@ TEST(XlsxReader, SharedStringsKeepTheirPlacesWhenEmptyRichOrPhonetic)
         "<row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c><c r=\"B1\" t=\"s\"><v>1</v></c><c r=\"C1\" t=\"s\"><v>2</v></c>"
         "<c r=\"D1\" t=\"s\"><v>3</v></c><c r=\"E1\" t=\"s\"><v>4</v></c></row>")}};
     const SheetGrid grid = openXlsx(test::xlsxPackage(parts)).sheet(0);
-    EXPECT_EQ(rows(grid), QStringList{QStringLiteral("first|||rich|last\rline")});
+    EXPECT_EQ(test::sheetRows(grid), QStringList{QStringLiteral("first|||rich|last\rline")});
     EXPECT_EQ(grid.cell(0, 1)->kind, CellKind::Text);
 }
 
@@ -64,7 +50,7 @@ TEST(XlsxReader, InlineStringsBooleansErrorsFormulasAndCellsWithoutAddresses)
         "<c t=\"str\"><f>A1&amp;\"x\"</f><v>inlinex</v></c><c r=\"F2\"><v>1e-05</v></c><c><v>12</v></c></row>"
         "<row r=\"4\"><c r=\"B4\"><v>-2.5</v></c></row>")}};
     const SheetGrid grid = openXlsx(test::xlsxPackage(parts)).sheet(0);
-    EXPECT_EQ(rows(grid), (QStringList{
+    EXPECT_EQ(test::sheetRows(grid), (QStringList{
                               QStringLiteral("inline|two runs|TRUE|FALSE|||"),
                               QStringLiteral("#DIV/0!|0.3333333333333333|inlinex|||1e-05|12"),
                               QStringLiteral("||||||"),
@@ -101,7 +87,7 @@ TEST(XlsxReader, DateFormatsMakeDatesInBothDateSystems)
     for (const auto &c : cases) {
         parts.workbookPr = QString::fromLatin1(c.workbookPr);
         const SheetGrid grid = openXlsx(test::xlsxPackage(parts)).sheet(0);
-        EXPECT_EQ(rows(grid), QStringList{QString::fromLatin1(c.expected)}) << c.workbookPr;
+        EXPECT_EQ(test::sheetRows(grid), QStringList{QString::fromLatin1(c.expected)}) << c.workbookPr;
         EXPECT_EQ(grid.cell(0, 1)->kind, CellKind::Date);
         EXPECT_EQ(grid.cell(0, 4)->kind, CellKind::DateTime);
         EXPECT_EQ(grid.cell(0, 5)->kind, CellKind::Number);
@@ -147,8 +133,8 @@ TEST(XlsxReader, SheetsComeInTabOrderThroughRelationshipsAbsoluteOrStrict)
     for (const auto &[main, rel] : namespaces) {
         const Workbook book = openXlsx(package(main, rel));
         EXPECT_EQ(book.sheetNames(), (QStringList{QStringLiteral("Prices"), QStringLiteral("Codes")})) << main.toStdString();
-        EXPECT_EQ(rows(book.sheet(0)), QStringList{QStringLiteral("prices")});
-        EXPECT_EQ(rows(book.sheet(1)), QStringList{QStringLiteral("codes")});
+        EXPECT_EQ(test::sheetRows(book.sheet(0)), QStringList{QStringLiteral("prices")});
+        EXPECT_EQ(test::sheetRows(book.sheet(1)), QStringList{QStringLiteral("codes")});
     }
 }
 
