@@ -21,7 +21,8 @@ namespace {
 using store::StoreError;
 
 // Rows per tree chunk: a branch larger than this gets a chunk of its own, loaded when opened.
-constexpr int kChunkRows = 2000;
+// Small enough that a chunk is read in a few milliseconds when a row of it is selected.
+constexpr int kChunkRows = 1000;
 
 QByteArray compact(const QJsonValue &value)
 {
@@ -58,7 +59,8 @@ QHash<int, Illustration> illustrationsByRow(store::Store &store, const schema::C
     return result;
 }
 
-// Characteristic values of the catalog's items: item key -> [har, value, English value, ...].
+// Characteristic values of the catalog's items: item key -> [har, value, English value or 0
+// when it is the Russian one, ...].
 QHash<QString, QJsonArray> characteristicsByItem(store::Store &store, const schema::CatalogTables &tables)
 {
     const QString tree = store::quoteIdentifier(schema::checkedCatalogTableName(tables.tree));
@@ -74,7 +76,11 @@ QHash<QString, QJsonArray> characteristicsByItem(store::Store &store, const sche
         if (value.trimmed().isEmpty() && valueEn.trimmed().isEmpty())
             continue;
         QJsonArray &values = result[q.value(0).toString()];
-        values << q.value(1).toInt() << value << valueEn;
+        values << q.value(1).toInt() << value;
+        if (valueEn == value)
+            values << 0;
+        else
+            values << valueEn;
     }
     return result;
 }
@@ -159,10 +165,14 @@ private:
             }
             // The item key is left out when it is the usual one, English texts when they are the Russian ones.
             const bool usualKey = row.fnn == schema::itemKey(row.nameSys, schema::designationOrNone(row.obozn));
-            rows << QJsonArray{row.child, row.parent, row.nameSys, plainDesignation(row.obozn), row.kol,
-                               unlessSame(row.nameSysEn, row.nameSys),
-                               unlessSame(plainDesignation(row.oboznEn), plainDesignation(row.obozn)), row.lkn,
-                               usualKey ? QString() : row.fnn, kids, illustration};
+            QJsonArray fields{row.child, row.parent, row.nameSys, plainDesignation(row.obozn), row.kol,
+                              unlessSame(row.nameSysEn, row.nameSys),
+                              unlessSame(plainDesignation(row.oboznEn), plainDesignation(row.obozn)), row.lkn,
+                              usualKey ? QString() : row.fnn, kids, illustration};
+            // The characteristics travel with their row, so the details list needs no other file.
+            if (const auto values = m_characteristics.constFind(row.fnn); values != m_characteristics.cend())
+                fields << *values;
+            rows << fields;
             m_rowChunk.insert(row.child, chunk);
             ++m_rowCount;
             if (kids == -1)
@@ -170,43 +180,20 @@ private:
         }
     }
 
-    // Every row (Child, Parent, chunk, names) in display order, and the characteristic values
-    // column by column: har -> [row number steps], [values], [English values, 0: as Russian].
-    // The details list reads its characteristics from here too, so they are written once.
+    // Every row (Child, Parent, chunk, names) in display order: where a row URL finds its
+    // chunks, and what the search reads names from. The search reads characteristic values from
+    // the chunks, so they are written once.
     void writeSearchIndex()
     {
         QJsonArray rows;
-        struct Column {
-            QJsonArray numbers, texts, textsEn;
-            int last = 0;
-        };
-        QMap<int, Column> byHar;
-        int number = 0;
         for (const browser::TreeData::Visit &visit : m_tree.displayOrder()) {
             const browser::TreeRow &row = m_tree.rows()[visit.row];
             rows << row.child << row.parent << m_rowChunk.value(row.child) << row.nameSys << plainDesignation(row.obozn)
                  << unlessSame(row.nameSysEn, row.nameSys)
                  << unlessSame(plainDesignation(row.oboznEn), plainDesignation(row.obozn));
-            const QJsonArray values = m_characteristics.value(row.fnn);
-            for (qsizetype i = 0; i + 2 < values.size(); i += 3) {
-                Column &column = byHar[values[i].toInt()];
-                // Row numbers as steps from the previous one: mostly one digit.
-                column.numbers << number - column.last;
-                column.last = number;
-                column.texts << values[i + 1];
-                if (values[i + 2] == values[i + 1])
-                    column.textsEn << 0;
-                else
-                    column.textsEn << values[i + 2];
-            }
-            ++number;
         }
-        QJsonObject har;
-        for (auto it = byHar.cbegin(); it != byHar.cend(); ++it)
-            har.insert(QString::number(it.key()), QJsonArray{it->numbers, it->texts, it->textsEn});
         writeDataScript(QDir(m_folder).filePath(QStringLiteral("search.js")), QStringLiteral("search"),
-                        quoted(m_catalog.tables.tree) + ','
-                            + compact(QJsonObject{{QStringLiteral("rows"), rows}, {QStringLiteral("har"), har}}));
+                        quoted(m_catalog.tables.tree) + ',' + compact(QJsonObject{{QStringLiteral("rows"), rows}}));
     }
 
     void writeIllustration(const Illustration &illustration)

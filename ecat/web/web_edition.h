@@ -4,9 +4,10 @@
 // from a disk (file://) or from any web server. Layout of DIR:
 //   index.html, app.css, *.js     the reader, compiled into the program
 //   data/edition.js              catalogs, characteristic dictionary, information pages
-//   data/<Tree>/t<k>.js          tree rows in chunks (chunk 0: the roots and the small branches)
+//   data/<Tree>/t<k>.js          tree rows with their characteristics in chunks (chunk 0: the
+//                                roots and the small branches)
 //   data/<Tree>/p<n>.js          an illustration: its files, natural size and positions
-//   data/<Tree>/search.js        the search index (every row, characteristic values by column)
+//   data/<Tree>/search.js        every row in display order with its parent and chunk
 //   pictures/                    every illustration rendered once
 //   pages/                       the information pages
 // Data are scripts, not JSON: browsers refuse fetches from file://. DIR is built beside itself

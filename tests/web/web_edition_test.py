@@ -192,6 +192,36 @@ class Reader:
         masses = [line for line in self.details() if line.startswith('Масса')]
         self.assertTrue(masses and float(masses[0].split()[1].replace(',', '.')) > 4, masses)
 
+    def test_search_criteria_all_hold(self):
+        # Two criteria on the same characteristic make a range: only the 0,650 kg cover is in it.
+        self.open('#/Tree001')
+        self.driver.find_element(By.ID, 'search-button').click()
+        self.driver.find_element(By.ID, 'criterion-add').click()
+        for criterion, (op, value) in zip(self.driver.find_elements(By.CSS_SELECTOR, '#criteria .criterion'),
+                                          (('больше', '0,5'), ('меньше', '1'))):
+            Select(criterion.find_element(By.CSS_SELECTOR, '.parameter')).select_by_visible_text('Масса')
+            Select(criterion.find_element(By.CSS_SELECTOR, '.operator')).select_by_visible_text(op)
+            criterion.find_element(By.CSS_SELECTOR, '.value').send_keys(value)
+        self.driver.find_element(By.ID, 'search-run').click()
+        self.wait(lambda d: d.find_elements(By.CSS_SELECTOR, '#search-results a'))
+        found = [a.text for a in self.driver.find_elements(By.CSS_SELECTOR, '#search-results a')]
+        self.assertIn('Крышка 245-0000112', found)
+        self.assertNotIn('Блок цилиндров 245-0000110', found)  # 4,500 kg
+        self.assertNotIn('Кронштейн 245-0000111', found)      # 0,420 kg
+
+    def test_selected_row_is_timed_without_the_search_data(self):
+        # A row's characteristics come with its tree chunk: the details are whole before the
+        # search has read anything, and the page notes the row as shown once its picture is decoded.
+        self.open('#/Tree001/3')
+        self.wait(lambda d: 'Масса 0,650 кг' in self.details())
+        self.assertFalse(self.js("return !!ECAT.searchIndex['Tree001']"))
+        shown = lambda: self.js("return performance.getEntriesByName('ecat-row-shown').map(function (e) { return e.detail; })")
+        self.wait(lambda d: 3 in shown())
+        self.assertTrue(self.js("var img = document.querySelector('#picture img'); return img.complete && img.naturalWidth > 0"))
+        self.label('3').click()
+        self.wait(lambda d: shown()[-1:] == [4])
+        self.assertEqual(self.title(), 'Втулка')
+
     def test_basket_sums_items_and_downloads_csv(self):
         self.open('#/Tree001/3')
         for child, qty in (('3', '2'), ('4', '1'), ('3', '1')):

@@ -26,7 +26,8 @@ var ECAT = (function () {
     lang: 'ru',
     catalogs: {},       // tree -> catalog state
     pictures: {},       // tree + '/' + number -> picture data
-    searchIndex: {},    // tree -> index
+    rowIndex: {},       // tree -> every row with its parent and chunk (search.js)
+    searchIndex: {},    // tree -> the same with the characteristic values by column, once all chunks are read
     loaded: {},         // script path -> promise
     listeners: [],
   };
@@ -78,7 +79,7 @@ var ECAT = (function () {
     rows.forEach(function (a) {
       // An empty item key is the usual one: name#designation.
       var row = { child: a[0], parent: a[1], name: a[2], des: a[3], kol: a[4], nameEn: a[5], desEn: a[6], lkn: a[7],
-                  fnn: a[8] || a[2] + '#' + (a[3] || '_'), kids: a[9], ill: a[10], tree: tree };
+                  fnn: a[8] || a[2] + '#' + (a[3] || '_'), kids: a[9], ill: a[10], chars: a[11] || [], tree: tree };
       c.rows.set(row.child, row);
       var list = c.kids.get(row.parent);
       if (!list) c.kids.set(row.parent, list = []);
@@ -87,35 +88,51 @@ var ECAT = (function () {
   };
 
   E.picture = function (tree, number, data) { E.pictures[tree + '/' + number] = data; };
-  // Row numbers of the characteristic columns arrive as steps; the details list reads each
-  // row's values from these columns too.
   E.search = function (tree, data) {
     data.rowOf = new Map();
     for (var i = 0, n = 0; i < data.rows.length; i += 7, ++n) data.rowOf.set(data.rows[i], n);
-    data.byRow = new Map();
-    Object.keys(data.har).forEach(function (har) {
-      var column = data.har[har], numbers = column[0], at = 0;
-      for (var k = 0; k < numbers.length; ++k) {
-        at += numbers[k];
-        numbers[k] = at;
-        var list = data.byRow.get(at);
-        if (!list) data.byRow.set(at, list = []);
-        list.push(har, column[1][k], column[2][k] === 0 ? column[1][k] : column[2][k]);
-      }
-    });
-    E.searchIndex[tree] = data;
+    E.rowIndex[tree] = data;
   };
-  // A row's characteristics [har, value, English value, ...], or null until the index is loaded.
+  // A row's characteristics [har, value, English value or 0: as Russian, ...]; they come with its chunk.
   E.charsOf = function (tree, child) {
-    var index = E.searchIndex[tree];
-    if (!index) return null;
-    var n = index.rowOf.get(child);
-    return n === undefined ? [] : index.byRow.get(n) || [];
+    var c = E.catalog(tree), row = c && c.rows.get(child);
+    return row ? row.chars : null;
   };
 
   E.dataPath = function (tree, file) { return 'data/' + encodeURIComponent(tree) + '/' + file; };
   E.loadChunk = function (tree, number) { return E.load(E.dataPath(tree, 't' + number + '.js')); };
-  E.loadSearch = function (tree) { return E.load(E.dataPath(tree, 'search.js')); };
+  E.loadRows = function (tree) { return E.load(E.dataPath(tree, 'search.js')); };
+  // The search reads every row's characteristics: all chunks are read, each script a short task
+  // of its own (a few at a time) so that a click meanwhile is not kept waiting, and the values
+  // are gathered column by column (har -> [row numbers in display order], [values], [English
+  // values, 0: as Russian]).
+  E.loadSearch = function (tree) {
+    var c = E.catalog(tree);
+    if (!c) return Promise.reject(new Error(tree));
+    if (!c.searching) {
+      var k = 0;
+      var next = function () {
+        while (k < c.info.chunks && c.chunks.has(k)) ++k;
+        return k < c.info.chunks ? E.loadChunk(tree, k++).then(next) : null;
+      };
+      c.searching = E.loadRows(tree).then(function () {
+        return Promise.all([next(), next(), next(), next()]);
+      }).then(function () {
+        var index = E.rowIndex[tree], rows = index.rows, har = {};
+        for (var i = 0, n = 0; i < rows.length; i += 7, ++n) {
+          var row = c.rows.get(rows[i]), chars = row ? row.chars : [];
+          for (var j = 0; j + 2 < chars.length; j += 3) {
+            var column = har[chars[j]] || (har[chars[j]] = [[], [], []]);
+            column[0].push(n); column[1].push(chars[j + 1]); column[2].push(chars[j + 2]);
+          }
+        }
+        index.har = har;
+        E.searchIndex[tree] = index;
+      });
+      c.searching.catch(function () { delete c.searching; });
+    }
+    return c.searching;
+  };
   E.loadPicture = function (tree, number) {
     return E.load(E.dataPath(tree, 'p' + number + '.js')).then(function () { return E.pictures[tree + '/' + number]; });
   };
@@ -131,18 +148,21 @@ var ECAT = (function () {
     return wait.then(function () { return c.kids.get(child) || []; });
   };
 
-  // Makes a row known by loading the chunks on its path (read from the search index).
+  // Makes a row known by loading the chunks on its path (read from the row index).
   E.reveal = function (c, child) {
     return E.children(c, -1).then(function () {
       if (c.rows.has(child)) return true;
-      return E.loadSearch(c.info.tree).then(function () {
-        var index = E.searchIndex[c.info.tree], rows = index.rows, parents = new Map(), chunks = new Map();
-        for (var i = 0; i < rows.length; i += 7) { parents.set(rows[i], rows[i + 1]); chunks.set(rows[i], rows[i + 2]); }
-        if (!parents.has(child)) return false;
-        var needed = [], at = child;
-        while (at !== -1 && parents.has(at) && needed.length < 10000) { needed.push(chunks.get(at)); at = parents.get(at); }
-        return Promise.all(needed.filter(function (k) { return !c.chunks.has(k); })
-          .map(function (k) { return E.loadChunk(c.info.tree, k); })).then(function () { return c.rows.has(child); });
+      return E.loadRows(c.info.tree).then(function () {
+        // The index row of each ancestor names its parent and the chunk it is in.
+        var index = E.rowIndex[c.info.tree], rows = index.rows, needed = [], at = child, steps = 0;
+        if (!index.rowOf.has(child)) return false;
+        while (at !== -1 && index.rowOf.has(at) && ++steps < 10000) {
+          var i = 7 * index.rowOf.get(at);
+          if (!c.chunks.has(rows[i + 2])) needed.push(rows[i + 2]);
+          at = rows[i + 1];
+        }
+        return Promise.all(needed.map(function (k) { return E.loadChunk(c.info.tree, k); }))
+          .then(function () { return c.rows.has(child); });
       });
     });
   };

@@ -26,7 +26,7 @@ ECAT.Details = (function (E) {
       for (var i = 0; i + 2 < chars.length; i += 3) {
         var entry = har[chars[i]];
         if (!entry) continue;
-        var value = E.en() ? chars[i + 2] : chars[i + 1];
+        var value = E.en() && chars[i + 2] !== 0 ? chars[i + 2] : chars[i + 1];
         if (!value || !String(value).trim()) continue;
         var unit = E.en() ? entry[3] : entry[2];
         line(list, E.en() ? entry[1] : entry[0], unit ? value + ' ' + unit : value);

@@ -3,7 +3,7 @@
 'use strict';
 ECAT.Illustration = (function (E) {
   var SVG = 'http://www.w3.org/2000/svg';
-  var box, img, leaders, data = null, labels = [], scale = 1, ox = 0, oy = 0, fitted = true;
+  var box, img, leaders, data = null, labels = [], scale = 1, ox = 0, oy = 0, fitted = true, decoded = Promise.resolve();
   var handlers = { click: function () {}, hover: function () {} };
   var active = new Set(), hovered = new Set(), pointers = new Map(), pinch = null;
 
@@ -35,11 +35,13 @@ ECAT.Illustration = (function (E) {
     img.style.width = (data.w * scale) + 'px';
     img.style.height = (data.h * scale) + 'px';
     if (data.small) img.sizes = Math.max(1, Math.round(data.w * scale * (window.devicePixelRatio || 1))) + 'px';
+    // Label sizes are read once, all before any is moved: reading one after moving another
+    // would lay the page out again for every label.
+    labels.forEach(function (l) { if (!l.w) { l.w = l.node.offsetWidth; l.h = l.node.offsetHeight; } });
     labels.forEach(function (l) {
       var p = l.p, x1 = p[1] * scale + ox, y1 = p[2] * scale + oy, x2 = p[3] * scale + ox, y2 = p[4] * scale + oy;
-      var w = l.node.offsetWidth, h = l.node.offsetHeight;
-      l.node.style.left = (p[1] <= p[3] ? x2 : x2 - w) + 'px';
-      l.node.style.top = (p[2] < p[4] ? y2 : y2 - h) + 'px';
+      l.node.style.left = (p[1] <= p[3] ? x2 : x2 - l.w) + 'px';
+      l.node.style.top = (p[2] < p[4] ? y2 : y2 - l.h) + 'px';
       l.line.setAttribute('x1', x1); l.line.setAttribute('y1', y1);
       l.line.setAttribute('x2', x2); l.line.setAttribute('y2', y2);
     });
@@ -106,20 +108,24 @@ ECAT.Illustration = (function (E) {
       E.byId('zoom-fit').addEventListener('click', fit);
       window.addEventListener('resize', function () { if (fitted) fit(); else layout(); });
     },
-    // Shows a picture's data (null: none); `owner` is the row the picture belongs to.
+    // Shows a picture's data (null: none); `owner` is the row the picture belongs to. The promise
+    // is kept when the picture is decoded and can be painted.
     show: function (picture, owner) {
       var same = data === picture;
       E.byId('picture-caption').textContent = picture ? E.pick(picture.cap, picture.capEn) : (owner ? E.t('noPicture') : '');
-      if (same) return;
+      if (same) return decoded;
       data = picture;
       E.clear(box);
       labels = [];
       active.clear();
       hovered.clear();
-      if (!picture) return;
+      decoded = Promise.resolve();
+      if (!picture) return decoded;
       img = document.createElement('img');
       img.alt = '';
       img.draggable = false;
+      // Decoded away from the page's thread; the labels are laid out meanwhile.
+      img.decoding = 'async';
       img.src = 'pictures/' + encodeURIComponent(picture.src);
       if (picture.small) img.srcset = 'pictures/' + encodeURIComponent(picture.small) + ' ' + picture.sw + 'w, '
         + 'pictures/' + encodeURIComponent(picture.src) + ' ' + picture.w + 'w';
@@ -137,9 +143,12 @@ ECAT.Illustration = (function (E) {
         var line = document.createElementNS(SVG, 'line');
         leaders.appendChild(line);
         box.appendChild(node);
-        labels.push({ p: p, node: node, line: line, index: index });
+        labels.push({ p: p, node: node, line: line, index: index, w: 0, h: 0 });
       });
       fit();
+      // A picture that cannot be decoded shows its labels all the same.
+      decoded = img.decode ? img.decode().catch(function () {}) : Promise.resolve();
+      return decoded;
     },
     // Marks the labels of the positions `match` accepts as selected (or hovered).
     mark: function (match, hover) {

@@ -3,6 +3,8 @@
 'use strict';
 (function (E) {
   var current = { catalog: null, child: null, picture: null, owner: null };
+  // The row a click or key asked for through the URL, and when it was asked, until it is shown.
+  var asked = null;
 
   function matcherFor(row) {
     if (!row) return null;
@@ -34,35 +36,48 @@
     var c = current.catalog, row = c && current.child !== null ? c.rows.get(current.child) : null;
     var match = row && current.owner && current.owner !== row ? matcherFor(row) : null;
     E.Details.show(row, match ? E.Illustration.position(match) : '');
-    // The characteristics come with the search index; the list is shown again when it arrives.
-    if (row && E.charsOf(c.info.tree, row.child) === null) {
-      E.loadSearch(c.info.tree).then(function () { if (current.catalog === c && current.child === row.child) showDetails(); });
-    }
     E.Illustration.mark(match, false);
+  }
+
+  // Notes how long a row took from being asked for to its first painted frame with its details
+  // and its decoded picture, as a performance entry that the browser's tools read.
+  function noteShown(child, since) {
+    if (!performance.measure || !window.requestAnimationFrame) return;
+    requestAnimationFrame(function () {
+      setTimeout(function () {
+        try { performance.measure('ecat-row-shown', { start: since, detail: child }); } catch (e) { /* older browser */ }
+      }, 0);
+    });
   }
 
   function showPicture(row) {
     var c = current.catalog, owner = pictureOwner(c, row);
     current.owner = owner;
-    if (!owner) { E.Illustration.show(null, row); return Promise.resolve(); }
+    // The labels are there when the promise is kept; `decoded` is kept when the picture is.
+    if (!owner) return Promise.resolve({ decoded: E.Illustration.show(null, row) });
     // Labels select the owner's children, so those are loaded with the picture.
     return Promise.all([E.loadPicture(c.info.tree, owner.ill), E.children(c, owner.child)]).then(function (got) {
-      if (current.owner === owner) E.Illustration.show(got[0] || null, owner);
-    }, function () { E.Illustration.show(null, owner); });
+      return { decoded: current.owner === owner ? E.Illustration.show(got[0] || null, owner) : null };
+    }, function () { return { decoded: E.Illustration.show(null, owner) }; });
   }
 
-  function selectRow(child, push) {
+  function selectRow(child, push, since) {
     var c = current.catalog;
     if (!c || !c.rows.has(child)) return Promise.resolve();
+    if (since === undefined) since = performance.now();
     var h = E.hash(c.info.tree, child);
-    if (push && location.hash !== h) { location.hash = h; return Promise.resolve(); }
+    if (push && location.hash !== h) { asked = { child: child, since: since }; location.hash = h; return Promise.resolve(); }
     if (!push && location.hash !== h) history.replaceState(null, '', h);
     current.child = child;
     var row = c.rows.get(child);
-    return Promise.all([E.Tree.select(child), showPicture(row)]).then(function () {
+    return Promise.all([E.Tree.select(child), showPicture(row)]).then(function (got) {
       if (current.child !== child) return;
       showCrumbs();
       showDetails();
+      // The row counts as shown once its picture is decoded too; nothing waits for that.
+      Promise.resolve(got[1].decoded).then(function () {
+        if (current.child === child) noteShown(child, since);
+      });
     });
   }
 
@@ -106,7 +121,7 @@
     }
   }
 
-  function route() {
+  function route(event) {
     var parts = location.hash.replace(/^#\/?/, '').split('/');
     var c = parts[0] ? E.catalog(decodeURIComponent(parts[0])) : null;
     if (!c) { showHome(); document.body.dataset.ready = 'true'; return Promise.resolve(); }
@@ -119,16 +134,18 @@
       E.Tree.show(c);
       var child = parts[1] !== undefined && parts[1] !== '' ? Number(parts[1]) : null;
       if (child === null || !isFinite(child)) { showCrumbs(); return; }
+      var since = asked && asked.child === child ? asked.since : event && event.timeStamp ? event.timeStamp : performance.now();
+      asked = null;
       return E.reveal(c, child).then(function (known) {
-        if (known) return selectRow(child, false);
+        if (known) return selectRow(child, false, since);
         E.byId('details-title').textContent = E.t('notFound');
       });
     }).then(function () {
       E.Illustration.relayout();
       if (!document.body.dataset.ready && performance.mark) performance.mark('ecat-tree-shown');
       document.body.dataset.ready = 'true';
-      // The index serves search, details and row URLs: loaded as soon as the tree is shown.
-      setTimeout(function () { E.loadSearch(c.info.tree); }, 0);
+      // The row index serves row URLs and the search: read as soon as the tree is shown.
+      setTimeout(function () { E.loadRows(c.info.tree); }, 0);
     });
   }
 

@@ -10,8 +10,9 @@ ECAT.Search = (function (E) {
     return /^-?(\d+\.?\d*|\.\d+)$/.test(plain) ? parseFloat(plain) : null;
   }
 
-  // One comparison of a stored text with a criterion, as the desktop search makes it.
-  function test(op, stored, value, number) {
+  // One comparison of a stored text with a criterion, as the desktop search makes it; `lower` is
+  // the criterion's value in lower case.
+  function test(op, stored, value, number, lower) {
     stored = stored === null || stored === undefined ? '' : String(stored);
     switch (op) {
       case 1: return stored !== value;
@@ -21,42 +22,45 @@ ECAT.Search = (function (E) {
         var smaller = (number !== null && s !== null) ? s < number : stored < value;
         return op === 2 ? larger : smaller;
       }
-      case 4: return stored.toLocaleLowerCase().indexOf(value.toLocaleLowerCase()) >= 0;
-      case 5: return stored.toLocaleLowerCase().indexOf(value.toLocaleLowerCase()) < 0;
+      case 4: return stored.toLocaleLowerCase().indexOf(lower) >= 0;
+      case 5: return stored.toLocaleLowerCase().indexOf(lower) < 0;
       default: return stored === value;
     }
   }
 
-  // Row numbers of the index that meet one criterion.
-  function matches(index, criterion) {
-    var result = new Set(), op = criterion.op, value = criterion.value, number = readNumber(value);
+  // Calls `hit` with the row number of every row that meets one criterion (a row may come twice).
+  function matches(index, criterion, hit) {
+    var op = criterion.op, value = criterion.value, number = readNumber(value), lower = value.toLocaleLowerCase();
     var rows = index.rows, en = E.en();
     if (criterion.field === NAME || criterion.field === DES) {
       var offset = (criterion.field === NAME ? 3 : 4) + (en ? 2 : 0);
       for (var i = 0, n = 0; i < rows.length; i += 7, ++n) {
         var text = rows[i + offset] || (en ? rows[i + offset - 2] : '');
-        if (test(op, text, value, number)) result.add(n);
+        if (test(op, text, value, number, lower)) hit(n);
       }
-      return result;
+      return;
     }
     var column = index.har[criterion.field];
-    if (!column) return result;
-    var values = column[1], valuesEn = column[2];
-    for (var k = 0; k < column[0].length; ++k)
-      if (test(op, en && valuesEn[k] !== 0 ? valuesEn[k] : values[k], value, number)) result.add(column[0][k]);
-    return result;
+    if (!column) return;
+    var numbers = column[0], values = column[1], valuesEn = column[2];
+    for (var k = 0; k < numbers.length; ++k)
+      if (test(op, en && valuesEn[k] !== 0 ? valuesEn[k] : values[k], value, number, lower)) hit(numbers[k]);
   }
 
+  // Rows that meet every criterion, in display order. A row's count of criteria met so far goes
+  // up by one at most per criterion, so no set is built for any of them.
   function run(tree, criteria) {
-    var index = E.searchIndex[tree], found = null;
-    criteria.forEach(function (criterion) {
-      var set = matches(index, criterion);
-      found = found === null ? set : new Set(Array.from(found).filter(function (n) { return set.has(n); }));
+    var index = E.searchIndex[tree], met = new Uint16Array(index.rows.length / 7), found = [];
+    criteria.forEach(function (criterion, c) {
+      matches(index, criterion, function (n) { if (met[n] === c) met[n] = c + 1; });
     });
-    return Array.from(found || []).sort(function (a, b) { return a - b; }).map(function (n) {
-      var r = index.rows, i = n * 7;
-      return { child: r[i], name: E.pick(r[i + 3], r[i + 5]), des: E.pick(r[i + 4], r[i + 6]) };
-    });
+    if (!criteria.length) return found;
+    for (var n = 0, r = index.rows; n < met.length; ++n) {
+      if (met[n] !== criteria.length) continue;
+      var i = n * 7;
+      found.push({ child: r[i], name: E.pick(r[i + 3], r[i + 5]), des: E.pick(r[i + 4], r[i + 6]) });
+    }
+    return found;
   }
 
   function parameterOptions(select) {

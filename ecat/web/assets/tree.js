@@ -3,15 +3,18 @@
 'use strict';
 ECAT.Tree = (function (E) {
   var ROW = 22;
-  var box, space, catalog = null, visible = [], depth = new Map(), selected = null, hovered = null;
+  var box, space, catalog = null, visible = [], depth = new Map(), place = new Map(), selected = null, hovered = null;
+  var drawn = ''; // the range of rows that exist as elements
   var handlers = { select: function () {}, hover: function () {} };
 
   function flatten() {
     visible = [];
     depth = new Map();
+    place = new Map();
     if (!catalog) return;
     (function walk(parent, level) {
       (catalog.kids.get(parent) || []).forEach(function (child) {
+        place.set(child, visible.length);
         visible.push(child);
         depth.set(child, level);
         if (catalog.expanded.has(child)) walk(child, level + 1);
@@ -19,12 +22,20 @@ ECAT.Tree = (function (E) {
     })(-1, 0);
   }
 
+  function range() {
+    var first = Math.max(0, Math.floor(box.scrollTop / ROW) - 5);
+    return [first, Math.min(visible.length, first + Math.ceil(box.clientHeight / ROW) + 10)];
+  }
+
   function render() {
     space.style.height = (visible.length * ROW) + 'px';
-    var first = Math.max(0, Math.floor(box.scrollTop / ROW) - 5);
-    var last = Math.min(visible.length, first + Math.ceil(box.clientHeight / ROW) + 10);
+    var span = range(), first = span[0], last = span[1];
+    drawn = first + ':' + last;
+    // The rows go in at once: one change of the list, not one per row.
+    var rows = document.createDocumentFragment();
+    for (var i = first; i < last; ++i) rows.appendChild(rowElement(visible[i], i));
     E.clear(space);
-    for (var i = first; i < last; ++i) space.appendChild(rowElement(visible[i], i));
+    space.appendChild(rows);
     if (selected !== null) box.setAttribute('aria-activedescendant', 'r-' + selected);
   }
 
@@ -68,7 +79,7 @@ ECAT.Tree = (function (E) {
   }
 
   function scrollTo(child) {
-    var index = visible.indexOf(child);
+    var index = place.has(child) ? place.get(child) : -1;
     if (index < 0) return;
     // The list's height first, or the browser would clamp the new scroll position to the old one.
     space.style.height = (visible.length * ROW) + 'px';
@@ -84,7 +95,7 @@ ECAT.Tree = (function (E) {
 
   function onKey(event) {
     if (!catalog || !visible.length) return;
-    var index = selected === null ? -1 : visible.indexOf(selected);
+    var index = selected === null || !place.has(selected) ? -1 : place.get(selected);
     var row = selected === null ? null : catalog.rows.get(selected);
     var page = Math.max(1, Math.floor(box.clientHeight / ROW) - 1);
     switch (event.key) {
@@ -122,7 +133,8 @@ ECAT.Tree = (function (E) {
       box = element;
       space = box.querySelector('.tree-space');
       handlers = on;
-      box.addEventListener('scroll', function () { render(); });
+      // A scroll the selection made has its rows drawn already.
+      box.addEventListener('scroll', function () { var span = range(); if (span[0] + ':' + span[1] !== drawn) render(); });
       box.addEventListener('keydown', onKey);
       box.addEventListener('click', function (event) {
         var child = rowOf(event);
@@ -143,6 +155,8 @@ ECAT.Tree = (function (E) {
       window.addEventListener('resize', function () { if (catalog) render(); });
     },
     show: function (c) {
+      // Another row of the shown catalog: select() redraws what changes.
+      if (catalog === c && visible.length) return;
       if (catalog !== c) { catalog = c; selected = null; box.scrollTop = 0; }
       flatten();
       render();
@@ -154,7 +168,7 @@ ECAT.Tree = (function (E) {
       return Promise.all(opening.map(function (row) { return E.children(catalog, row.child); })).then(function () {
         opening.forEach(function (row) { catalog.expanded.add(row.child); });
         selected = child;
-        flatten();
+        if (opening.length) flatten();
         scrollTo(child);
         render();
       });
