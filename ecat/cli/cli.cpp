@@ -3,6 +3,7 @@
 #include "cli/cli_context.h"
 #include "catalog/catalog_lifecycle.h"
 #include "catalog/store_messages.h"
+#include "cli/auto_positions_command.h"
 #include "cli/branch_print_command.h"
 #include "cli/catalog_commands.h"
 #include "cli/composition_commands.h"
@@ -67,6 +68,7 @@ const QList<Command> &commands()
         {"attach", commandAttach},
         {"position", commandPosition},
         {"burn", commandBurn},
+        {"auto-positions", commandAutoPositions},
         {"fnn-import", commandFnnImport},
         {"fnn-export", commandFnnExport},
         {"lkn-import", commandLknImport},
@@ -180,6 +182,12 @@ QString usageText()
         "                              pixels; the label is ITEM's designation or the next number;\n"
         "                              --yes adds it when ITEM has a position already\n"
         "  burn CATALOG CHILD          write the illustration's copy with its positions (\"_1.jpg\")\n"
+        "  auto-positions CATALOG CHILD [--apply] [--replace] [--min-score S]\n"
+        "                              propose positions for the children of row CHILD from the\n"
+        "                              callouts found on its illustration (its texts, or OCR on a\n"
+        "                              raster): child, label, X1 Y1 X2 Y2, score, vector or ocr, one a\n"
+        "                              line; children placed already are left out unless --replace;\n"
+        "                              --apply writes them, whole or not at all\n"
         "  import-text CATALOG FILE [--under CHILD] [--pictures DIR] [--report]\n"
         "                              append a text listing's groups and parts (groups under CHILD,\n"
         "                              needed unless the tree is empty); picture n is the first file\n"

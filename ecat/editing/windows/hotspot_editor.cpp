@@ -1,6 +1,8 @@
 #include "editing/windows/hotspot_editor.h"
 
+#include "autoplace/auto_positions.h"
 #include "browser/windows/hotspot_layer.h"
+#include "editing/windows/auto_position_layer.h"
 #include "editing/windows/hotspot_position_dialog.h"
 #include "picture/picture_view.h"
 #include "store/store_error.h"
@@ -121,6 +123,7 @@ void TfrmPoint::buildControls()
     bar->addSeparator();
     addAction("BtnRed", QStringLiteral("Редактировать"), "document-properties", &TfrmPoint::BtnRedClick);
     addAction("BtnSave", QStringLiteral("Сохранить"), "document-save", &TfrmPoint::BtnSaveClick);
+    addAction("BtnAuto", QStringLiteral("Расставить автоматически"), "tools-wizard", &TfrmPoint::BtnAutoClick);
     bar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     bar->addSeparator();
 
@@ -168,8 +171,28 @@ void TfrmPoint::buildControls()
     tools->addWidget(saveStrokesButton);
     tools->addStretch(1);
     m_tools->hide();
+
+    // The proposals' row: what was found, and accepting or dropping all of them at once.
+    m_autoPanel = new QWidget(this);
+    m_autoPanel->setObjectName(QStringLiteral("PnlAuto"));
+    auto *autoRow = new QHBoxLayout(m_autoPanel);
+    autoRow->setContentsMargins(6, 2, 6, 2);
+    m_autoInfo = new QLabel(m_autoPanel);
+    m_autoInfo->setObjectName(QStringLiteral("LblAuto"));
+    m_autoInfo->setWordWrap(true);
+    auto *acceptAll = new QPushButton(QStringLiteral("Принять все"), m_autoPanel);
+    acceptAll->setObjectName(QStringLiteral("BtnAutoAcceptAll"));
+    connect(acceptAll, &QPushButton::clicked, this, &TfrmPoint::acceptAllProposals);
+    auto *dropAll = new QPushButton(QStringLiteral("Отбросить все"), m_autoPanel);
+    dropAll->setObjectName(QStringLiteral("BtnAutoDropAll"));
+    connect(dropAll, &QPushButton::clicked, this, &TfrmPoint::dropAllProposals);
+    autoRow->addWidget(m_autoInfo, 1);
+    autoRow->addWidget(acceptAll);
+    autoRow->addWidget(dropAll);
+    m_autoPanel->hide();
     layout->addWidget(bar);
     layout->addWidget(m_tools);
+    layout->addWidget(m_autoPanel);
 
     m_view = new picture::PictureView(this);
     m_view->setObjectName(QStringLiteral("ImgRis"));
@@ -177,6 +200,7 @@ void TfrmPoint::buildControls()
     m_view->viewport()->setCursor(Qt::CrossCursor);
     layout->addWidget(m_view, 1);
     m_labels = new browser::HotspotLayer(m_view, this);
+    m_proposals = new AutoPositionLayer(m_view, this);
     // A new picture takes the overlay with it.
     connect(m_view, &picture::PictureView::aboutToClear, this, [this] {
         m_strokeItems.clear();
@@ -304,6 +328,8 @@ void TfrmPoint::saveStrokes()
         m_view->centerOn(centre);
     }
     rebuildLabels();
+    if (m_review)
+        showProposals(); // the reloaded picture took them with it
 }
 
 bool TfrmPoint::eventFilter(QObject *watched, QEvent *event)
@@ -336,6 +362,13 @@ bool TfrmPoint::pressed(QPoint at, Qt::MouseButton button, QPoint global)
 {
     if (!m_view->hasPicture())
         return false;
+    if (const int proposal = m_proposals->proposalAt(at); proposal >= 0 && !m_graphic->isChecked()) {
+        if (button == Qt::LeftButton)
+            acceptProposal(proposal);
+        else if (button == Qt::RightButton)
+            dropProposal(proposal);
+        return true;
+    }
     if (button == Qt::RightButton) {
         for (int i = 0; i < m_labels->labelCount(); ++i) {
             if (m_view->itemAt(at) == m_labels->label(i)) {
@@ -481,6 +514,107 @@ void TfrmPoint::showLabelMenu(int label, QPoint global)
     m_labelMenu->setAttribute(Qt::WA_DeleteOnClose);
     if (QApplication::platformName() != QLatin1String("offscreen"))
         m_labelMenu->popup(global);
+}
+
+void TfrmPoint::BtnAutoClick()
+{
+    if (!m_view->hasPicture() || !m_view->picture())
+        return;
+    saveStrokes();
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    QString error;
+    autoplace::Matching matching;
+    try {
+        matching = autoplace::proposePositions(m_store, m_tables, m_target.assembly, m_target.illustration,
+                                               *m_view->picture(), false, &error);
+    } catch (const store::StoreError &failure) {
+        error = failure.message();
+    }
+    QApplication::restoreOverrideCursor();
+    if (!error.isEmpty()) {
+        m_prompts.tell(error);
+        return;
+    }
+    if (matching.proposals.isEmpty()) {
+        m_prompts.tell(QStringLiteral("Нет выносок для расстановки: номера и обозначения изделий на рисунке не найдены "
+                                      "или все изделия уже расставлены."));
+        return;
+    }
+    m_review = std::make_unique<autoplace::ProposalReview>(m_store, m_tables, m_target.illustration);
+    m_review->setMatching(std::move(matching));
+    showProposals();
+}
+
+const QList<autoplace::Proposal> &TfrmPoint::pendingProposals() const
+{
+    static const QList<autoplace::Proposal> none;
+    return m_review ? m_review->pending() : none;
+}
+
+void TfrmPoint::acceptProposal(int index)
+{
+    if (!m_review)
+        return;
+    try {
+        m_review->accept(index);
+    } catch (const store::StoreError &error) {
+        m_prompts.tell(error.message());
+    } catch (const PositionRefused &refusal) {
+        m_prompts.tell(refusal.message());
+    }
+    showProposals();
+    rebuildLabels();
+}
+
+void TfrmPoint::dropProposal(int index)
+{
+    if (!m_review)
+        return;
+    m_review->drop(index);
+    showProposals();
+}
+
+void TfrmPoint::acceptAllProposals()
+{
+    if (!m_review)
+        return;
+    try {
+        m_review->acceptAll();
+    } catch (const store::StoreError &error) {
+        m_prompts.tell(error.message());
+    } catch (const PositionRefused &refusal) {
+        m_prompts.tell(refusal.message());
+    }
+    showProposals();
+    rebuildLabels();
+}
+
+void TfrmPoint::dropAllProposals()
+{
+    if (!m_review)
+        return;
+    m_review->dropAll();
+    showProposals();
+}
+
+void TfrmPoint::showProposals()
+{
+    const QList<autoplace::Proposal> &pending = pendingProposals();
+    m_proposals->show(pending);
+    m_autoPanel->setVisible(!pending.isEmpty());
+    if (pending.isEmpty())
+        return;
+    QStringList missed;
+    for (const WorkTreeRow &row : m_review->missed())
+        missed << (row.designation.trimmed().isEmpty() || row.designation.trimmed() == QLatin1String("_")
+                       ? row.name
+                       : row.designation);
+    QString text = QStringLiteral("Предложено позиций: %1. Щелчок по предложению принимает его, правая кнопка — "
+                                  "отбрасывает.")
+                       .arg(pending.size());
+    if (!missed.isEmpty())
+        text += QStringLiteral(" Не найдены: ") + missed.join(QStringLiteral(", ")) + QLatin1Char('.');
+    m_autoInfo->setText(text);
 }
 
 void TfrmPoint::closeEvent(QCloseEvent *event)

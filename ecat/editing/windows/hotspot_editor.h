@@ -1,5 +1,6 @@
 #pragma once
 
+#include "autoplace/proposal_review.h"
 #include "editing/hotspot_positions.h"
 #include "editing/hotspot_strokes.h"
 
@@ -15,6 +16,7 @@ class QComboBox;
 class QGraphicsItem;
 class QGraphicsLineItem;
 class QGraphicsRectItem;
+class QLabel;
 class QRadioButton;
 
 namespace ecat::store {
@@ -29,6 +31,7 @@ class HotspotLayer;
 
 namespace ecat::editing {
 
+class AutoPositionLayer;
 class TfrmNazPnt;
 
 // The illustration whose positions are edited.
@@ -92,6 +95,17 @@ public:
     void saveStrokes();
     void rebuildLabels();
 
+    // "Расставить автоматически": positions proposed from the callouts found on the picture,
+    // shown in their own colour until accepted (a click) or dropped (a right click); nothing
+    // is written before. Accepted ones become ordinary positions.
+    void BtnAutoClick();
+    AutoPositionLayer *proposals() const { return m_proposals; }
+    const QList<autoplace::Proposal> &pendingProposals() const;
+    void acceptProposal(int index);
+    void dropProposal(int index);
+    void acceptAllProposals();
+    void dropAllProposals();
+
 Q_SIGNALS:
     // The positions or the picture may have changed: the main window shows them again.
     void closed();
@@ -112,6 +126,7 @@ private:
     void drawStroke(const DrawnStroke &stroke);
     void openNewPoint(QPoint start, QPoint end);
     void showLabelMenu(int label, QPoint global);
+    void showProposals();
 
     store::Store &m_store;
     schema::CatalogTables m_tables;
@@ -130,6 +145,10 @@ private:
     QPointer<QMenu> m_labelMenu;
     QList<DrawnStroke> m_strokes;
     QList<QGraphicsItem *> m_strokeItems;
+    AutoPositionLayer *m_proposals = nullptr;
+    std::unique_ptr<autoplace::ProposalReview> m_review;
+    QWidget *m_autoPanel = nullptr;
+    QLabel *m_autoInfo = nullptr;
 
     // The leader or stroke being drawn.
     bool m_drawing = false;

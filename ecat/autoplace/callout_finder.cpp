@@ -1,0 +1,19 @@
+#include "autoplace/callout_finder.h"
+
+#include "autoplace/raster_callouts.h"
+#include "autoplace/vector_callouts.h"
+#include "autoplace/vector_capture.h"
+#include "picture/picture.h"
+
+namespace ecat::autoplace {
+
+QString sourceName(CalloutSource source) { return source == CalloutSource::Vector ? QStringLiteral("vector") : QStringLiteral("ocr"); }
+
+QList<FoundText> findCallouts(const picture::Picture &picture, QString *error)
+{
+    if (picture.isVector())
+        return vectorCallouts(captureVector(picture));
+    return rasterCallouts(picture.toImage(), error);
+}
+
+} // namespace ecat::autoplace

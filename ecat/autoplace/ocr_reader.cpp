@@ -1,0 +1,110 @@
+#include "autoplace/ocr_reader.h"
+
+#include <tesseract/baseapi.h>
+
+#include <memory>
+#include <thread>
+#include <vector>
+
+namespace ecat::autoplace {
+
+namespace {
+
+// Below this confidence a Russian reading is tried again in English: Latin letters that have no
+// Cyrillic twin (D, F, G, R, S …) are read as something else in Russian.
+constexpr int kSecondReading = 60;
+
+std::unique_ptr<tesseract::TessBaseAPI> recogniser(const char *language, const QImage &grey)
+{
+    auto api = std::make_unique<tesseract::TessBaseAPI>();
+    // No dictionary: callouts are codes, not words of a language.
+    std::vector<std::string> names{"load_system_dawg", "load_freq_dawg", "debug_file"};
+    std::vector<std::string> values{"0", "0", "/dev/null"};
+    if (api->Init(nullptr, language, tesseract::OEM_LSTM_ONLY, nullptr, 0, &names, &values, false) != 0)
+        return nullptr;
+    api->SetPageSegMode(tesseract::PSM_SINGLE_WORD);
+    api->SetVariable("tessedit_char_whitelist", calloutCharacters().toUtf8().constData());
+    api->SetImage(grey.constBits(), grey.width(), grey.height(), 1, int(grey.bytesPerLine()));
+    api->SetSourceResolution(300);
+    return api;
+}
+
+OcrWord readOne(tesseract::TessBaseAPI &api, const QRect &box)
+{
+    OcrWord word;
+    api.SetRectangle(box.x(), box.y(), box.width(), box.height());
+    std::unique_ptr<char[]> text(api.GetUTF8Text());
+    if (text) {
+        word.text = QString::fromUtf8(text.get()).simplified().remove(QLatin1Char(' '));
+        word.confidence = api.MeanTextConf();
+    }
+    return word;
+}
+
+bool readBoxes(const QImage &grey, const QList<QRect> &boxes, qsizetype from, qsizetype to, std::vector<OcrWord> *words,
+               QString *error)
+{
+    if (from >= to)
+        return true;
+    const std::unique_ptr<tesseract::TessBaseAPI> russian = recogniser("rus", grey);
+    std::unique_ptr<tesseract::TessBaseAPI> english;
+    if (!russian) {
+        *error = QStringLiteral("Tesseract with Russian and English data is not installed");
+        return false;
+    }
+    for (qsizetype i = from; i < to; ++i) {
+        const QRect box = boxes[i].intersected(grey.rect());
+        if (box.isEmpty())
+            continue;
+        OcrWord word = readOne(*russian, box);
+        if (word.confidence < kSecondReading) {
+            if (!english && !(english = recogniser("eng", grey))) {
+                *error = QStringLiteral("Tesseract with Russian and English data is not installed");
+                return false;
+            }
+            const OcrWord latin = readOne(*english, box);
+            if (latin.confidence > word.confidence)
+                word = latin;
+        }
+        word.box = boxes[i];
+        (*words)[size_t(i)] = word;
+    }
+    return true;
+}
+
+} // namespace
+
+QString calloutCharacters()
+{
+    QString set = QStringLiteral("0123456789-.");
+    for (char16_t c = u'A'; c <= u'Z'; ++c)
+        set += QChar(c);
+    for (char16_t c = u'a'; c <= u'z'; ++c)
+        set += QChar(c);
+    for (char16_t c = u'А'; c <= u'я'; ++c)
+        set += QChar(c);
+    set += QStringLiteral("Ёё");
+    return set;
+}
+
+QList<OcrWord> readWords(const QImage &grey, const QList<QRect> &boxes, QString *error)
+{
+    std::vector<OcrWord> words(size_t(boxes.size()));
+    // Two halves on two threads: the recogniser is the slow part.
+    const qsizetype half = boxes.size() / 2;
+    QString errors[2];
+    bool ok[2] = {true, true};
+    std::thread other([&] { ok[1] = readBoxes(grey, boxes, half, boxes.size(), &words, &errors[1]); });
+    ok[0] = readBoxes(grey, boxes, 0, half, &words, &errors[0]);
+    other.join();
+    for (int i = 0; i < 2; ++i) {
+        if (!ok[i]) {
+            if (error)
+                *error = errors[i];
+            return {};
+        }
+    }
+    return QList<OcrWord>(words.begin(), words.end());
+}
+
+} // namespace ecat::autoplace
