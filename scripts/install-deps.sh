@@ -28,6 +28,8 @@ PACKAGES=(
   pxlib-dev
   # the search's own SQL function is registered on the connection of Qt's SQLite driver
   libsqlite3-dev
+  # automatic positions: callouts on scanned drawings are read with Tesseract
+  libtesseract-dev
   # run time: Qt plugins (platforms, SQLite, image formats, SVG) and Qt's Russian texts
   libqt6sql6-sqlite qt6-qpa-plugins qt6-image-formats-plugins libqt6svg6 qt6-translations-l10n
   # run time: fonts of the program's drawings
@@ -36,6 +38,8 @@ PACKAGES=(
   fonts-liberation2
   # run time: the desktop icons of the commands (drawn icons stand in without a theme)
   adwaita-icon-theme
+  # run time: Tesseract's Russian and English data for reading callouts
+  tesseract-ocr-rus tesseract-ocr-eng
 )
 PACKAGES+=("${EXTRA[@]}")
 
