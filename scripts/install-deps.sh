@@ -19,7 +19,7 @@ PACKAGES=(
   # build
   build-essential cmake ninja-build ccache pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev libgl-dev
-  libuemf-dev libdxflib-dev
+  libuemf-dev
   # workbooks: libgsf opens the zip and OLE2 containers, libxlsxwriter writes xlsx
   libgsf-1-dev libxlsxwriter-dev
   # PDF bookmarks: qpdf rewrites the PDF that Qt writes

@@ -13,7 +13,7 @@
 
 class QPainter;
 
-// DXF drawings, read with dxflib into a model of our own and drawn with QPainter.
+// DXF drawings, read into a model of our own and drawn with QPainter.
 namespace ecat::picture {
 
 // The drawing as read: entities of the model space and of the blocks it inserts, in drawing

@@ -8,8 +8,7 @@
 #include <optional>
 #include <string_view>
 
-// The group pairs of a DXF file and the reading of their values, shared by the pre-pass of the
-// reader and the entities it works out itself.
+// The group pairs of a DXF file and the reading of their values.
 namespace ecat::picture::dxf {
 
 struct Group {

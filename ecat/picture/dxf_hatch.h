@@ -7,8 +7,8 @@
 #include <optional>
 #include <vector>
 
-// HATCH entities, which dxflib does not draw: their boundary loops flattened into polygons and
-// their pattern lines cut to the area those loops enclose (even-odd, so islands stay open).
+// HATCH entities: their boundary loops flattened into polygons and their pattern lines cut to
+// the area those loops enclose (even-odd, so islands stay open).
 namespace ecat::picture::dxf {
 
 struct HatchPatternLine {

@@ -10,7 +10,7 @@
 #include <QString>
 #include <vector>
 
-// The DXF model shared by the reader (dxf_reader.cpp) and the painter (dxf_drawing.cpp).
+// The DXF model shared by the reader (dxf_reader.h) and the painter (dxf_drawing.cpp).
 // Coordinates are drawing units, y up, already in world coordinates of their block.
 namespace ecat::picture {
 
