@@ -1,5 +1,6 @@
 #include "cli/legacy_command.h"
 
+#include "cli/cli_support.h"
 #include "legacy/legacy_error.h"
 #include "legacy/legacy_workspace_import.h"
 #include "store/store_error.h"
@@ -28,10 +29,10 @@ int commandImportLegacy(CliContext &context)
         throw UsageError(QStringLiteral("usage: import-legacy DIR [--workspace NEW]"));
     try {
         const legacy::LegacyImportReport report = legacy::importLegacyWorkspace(source, workspace);
-        for (const QString &line : legacy::legacyReportLines(report))
+        for (const QString &line : legacy::legacyReportLines(report, context.language))
             context.out << line << '\n';
     } catch (const legacy::LegacyError &error) {
-        context.err << "ecat-cli: " << error.message() << '\n';
+        context.err << "ecat-cli: " << inLanguage(context, error.message(), error.english()) << '\n';
         return 1;
     }
     return 0;

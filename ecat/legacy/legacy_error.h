@@ -1,15 +1,15 @@
 #pragma once
 
-#include <QString>
-#include <stdexcept>
+#include "legacy/legacy_text.h"
+#include "store/store_error.h"
 
 namespace ecat::legacy {
 
-// An old table or folder that cannot be read; the text names the file (and the record) for the user.
-class LegacyError : public std::runtime_error {
+// An old table or folder that cannot be read; the text names the file (and the record) for the
+// user, in both interface languages (message() is the Russian form, english() the English one).
+class LegacyError : public store::LocalizedError {
 public:
-    explicit LegacyError(const QString &message) : std::runtime_error(message.toStdString()) {}
-    QString message() const { return QString::fromUtf8(what()); }
+    explicit LegacyError(const LegacyText &text) : store::LocalizedError(text.russian, text.english) {}
 };
 
 } // namespace ecat::legacy

@@ -114,7 +114,7 @@ LegacyFolders locateLegacyFolders(const QString &dir)
 {
     const QString given = QFileInfo(dir).absoluteFilePath();
     if (!QFileInfo(given).isDir())
-        throw LegacyError(QStringLiteral("%1 is not a folder").arg(dir));
+        throw LegacyError(bilingual("%1 — не папка.", "%1 is not a folder.").arg(dir));
 
     LegacyFolders folders;
     if (holdsRegister(given)) {
@@ -133,12 +133,12 @@ LegacyFolders locateLegacyFolders(const QString &dir)
         else if (const QString inner = findNoCase(given, QStringLiteral("Baza")); !inner.isEmpty())
             baza = inner;
         if (baza.isEmpty())
-            throw LegacyError(QStringLiteral("%1 holds no catalogs of the old program (no Modif.DB, no Baza folder)").arg(dir));
+            throw LegacyError(bilingual("В %1 нет каталогов старой программы (нет ни Modif.DB, ни папки Baza).", "%1 holds no catalogs of the old program (no Modif.DB, no Baza folder).").arg(dir));
         folders.bazaFolder = baza;
         folders.programFolder = QFileInfo(baza).absolutePath();
         folders.dataFolder = dataFolderFromCatPath(folders.programFolder, baza);
         if (folders.dataFolder.isEmpty())
-            throw LegacyError(QStringLiteral("%1: the catalog data folder named in Cat_Path.txt holds no Modif.DB").arg(dir));
+            throw LegacyError(bilingual("%1: в папке данных, названной в Cat_Path.txt, нет Modif.DB.", "%1: the catalog data folder named in Cat_Path.txt holds no Modif.DB.").arg(dir));
     }
     const QString parent = QFileInfo(folders.dataFolder).absolutePath();
     const QString ris = findNoCase(parent, QStringLiteral("Ris"));

@@ -68,7 +68,7 @@ QList<Field> oldSharedFields(const QString &table)
         return {alpha("NmPrc"), alpha("IDPrc")};
     if (table == QLatin1String("ShapkaZak"))
         return {alpha("HarShapki"), alpha("TextShapki"), logical("Sost")};
-    throw LegacyError(QStringLiteral("No old table %1").arg(table));
+    throw LegacyError(bilingual("Нет старой таблицы %1", "No old table %1").arg(table));
 }
 
 QList<Field> oldWorkspaceFields()

@@ -67,11 +67,11 @@ QVariant converted(const QVariant &value, const FieldDef &field)
 }
 
 // Decides about a row before it is written: an empty text keeps it, a reason leaves it out.
-using RowCheck = std::function<QString(QVariantList &row)>;
+using RowCheck = std::function<LegacyText(QVariantList &row)>;
 
-QString fileLabel(const ParadoxTable &table, qint64 index)
+LegacyText fileLabel(const ParadoxTable &table, qint64 index)
 {
-    return QStringLiteral("%1, record %2").arg(table.fileName()).arg(index + 1);
+    return bilingual("%1, запись %2", "%1, record %2").arg(table.fileName()).arg(index + 1);
 }
 
 // Copies every record of `source` into the new table `def` by field names (in any letter case).
@@ -109,32 +109,32 @@ qint64 copyRows(ParadoxTable &source, store::Store &store, const TableDef &def, 
         source.read(index, raw);
         for (int j = 0; j < def.fields.size(); ++j)
             row[j] = from[j] < 0 ? QVariant() : converted(raw[from[j]], def.fields[j]);
-        QString reason;
+        LegacyText reason;
         for (int j = 0; j < def.fields.size() && reason.isEmpty(); ++j)
             if (def.fields[j].required && !row[j].isValid())
-                reason = QStringLiteral("required field %1 is empty").arg(def.fields[j].name);
+                reason = bilingual("обязательное поле %1 пусто", "required field %1 is empty").arg(def.fields[j].name);
         if (reason.isEmpty() && !keyColumns.isEmpty()) {
             QString key;
             for (int column : keyColumns) {
                 if (!row[column].isValid())
-                    reason = QStringLiteral("key field %1 is empty").arg(def.fields[column].name);
+                    reason = bilingual("ключевое поле %1 пусто", "key field %1 is empty").arg(def.fields[column].name);
                 key += row[column].toString() + QLatin1Char('\x1f');
             }
             if (reason.isEmpty() && keys.contains(key))
-                reason = QStringLiteral("key %1 repeats an earlier row").arg(key.chopped(1).replace(QLatin1Char('\x1f'), QLatin1Char(' ')));
+                reason = bilingual("ключ %1 повторяет более раннюю строку", "key %1 repeats an earlier row").arg(key.chopped(1).replace(QLatin1Char('\x1f'), QLatin1Char(' ')));
             if (reason.isEmpty())
                 keys.insert(key);
         }
         if (reason.isEmpty() && check)
             reason = check(row);
         if (!reason.isEmpty()) {
-            report.leftOut << QStringLiteral("%1: %2").arg(fileLabel(source, index), reason);
+            report.leftOut << bilingual("%1: %2", "%1: %2").arg(fileLabel(source, index)).arg(reason);
             continue;
         }
         for (int j = 0; j < row.size(); ++j)
             insert.bindValue(j, row[j]);
         if (!insert.exec())
-            throw StoreError(QStringLiteral("%1 [%2]").arg(insert.lastError().text(), fileLabel(source, index)));
+            throw StoreError(QStringLiteral("%1 [%2]").arg(insert.lastError().text(), fileLabel(source, index).english));
         ++written;
     }
     return written;
@@ -167,13 +167,13 @@ QList<OldCatalog> readRegister(const QString &dataFolder)
 {
     auto modif = openTable(dataFolder, schema::kRegisterTable);
     if (!modif)
-        throw LegacyError(QStringLiteral("%1: no Modif.DB").arg(dataFolder));
+        throw LegacyError(bilingual("%1: нет Modif.DB.", "%1: no Modif.DB.").arg(dataFolder));
     const auto field = [&](const char *name) { return modif->fieldIndex(QString::fromLatin1(name)); };
     const int name = field("ModifM"), nameEn = field("ModifMEn"), tree = field("TreeLink"), pictures = field("RisDocLink"),
               positions = field("ListPozLink"), prices = field("PriceLink"), page = field("HTMLLink"), about = field("About"),
               exported = field("Exprt");
     if (tree < 0)
-        throw LegacyError(QStringLiteral("%1: has no field TreeLink").arg(modif->fileName()));
+        throw LegacyError(bilingual("%1: нет поля TreeLink.", "%1: has no field TreeLink.").arg(modif->fileName()));
     const auto text = [](const QVariantList &row, int i) { return i < 0 ? QString() : row[i].toString(); };
     QList<OldCatalog> list;
     QVariantList row;
@@ -207,7 +207,7 @@ TableDef priceTableLike(const QString &name, const ParadoxTable *old, LegacyImpo
             continue;
         const QRegularExpressionMatch match = typeColumn.match(field.name);
         if (!match.hasMatch()) {
-            report.notes << QStringLiteral("%1: column %2 left out").arg(old->fileName(), field.name);
+            report.notes << bilingual("%1: столбец %2 не перенесён", "%1: column %2 left out").arg(old->fileName(), field.name);
             continue;
         }
         const bool price = match.captured(1).compare(QLatin1String("Price"), Qt::CaseInsensitive) == 0;
@@ -240,7 +240,7 @@ private:
                                     QStringLiteral("DocType")}) {
             auto old = openTable(m_old.dataFolder, name);
             if (!old) {
-                m_report.notes << QStringLiteral("%1.DB is missing: the new workspace's table is kept").arg(name);
+                m_report.notes << bilingual("%1.DB нет: оставлена таблица новой рабочей области", "%1.DB is missing: the new workspace's table is kept").arg(name);
                 continue;
             }
             const TableDef def = schema::sharedTableDef(name);
@@ -251,7 +251,7 @@ private:
                 const int number = fieldOf(def, QStringLiteral("NmRis"));
                 check = [this, path, number](QVariantList &row) {
                     row[path] = takePicture(row[number].toInt(), row[path].toString());
-                    return QString();
+                    return LegacyText();
                 };
             }
             m_report.sharedTables << LegacyImportReport::TableRows{name, copyRows(*old, store, def, m_report, check)};
@@ -285,14 +285,14 @@ private:
         const QString key = name.toLower();
         if (const auto taken = m_pictures.constFind(key); taken != m_pictures.cend()) {
             if (QFileInfo(taken.value()).canonicalFilePath() != QFileInfo(source).canonicalFilePath())
-                m_report.notes << QStringLiteral("NmRis %1: %2 has the name of another picture already copied; the first is kept")
+                m_report.notes << bilingual("NmRis %1: у %2 имя другого, уже скопированного рисунка; оставлен первый", "NmRis %1: %2 has the name of another picture already copied; the first is kept")
                                       .arg(number)
                                       .arg(stored);
             return newPath;
         }
         const QString target = QDir(catalog::pictureFolderOf(m_built.defaultDataFolder())).filePath(name);
         if (!QFile::copy(source, target))
-            throw StoreError(QStringLiteral("Cannot copy %1 to %2").arg(source, target));
+            throw store::LocalizedError(QStringLiteral("Не удалось скопировать %1 в %2.").arg(source, target), QStringLiteral("Cannot copy %1 to %2.").arg(source, target));
         m_pictures.insert(key, source);
         m_report.picturesCopied << name;
         return newPath;
@@ -329,7 +329,7 @@ private:
                 continue;
             }
             schema::CatalogTables tables = schema::catalogTableNames(next++);
-            m_report.notes << QStringLiteral("%1: tables %2 renamed to %3").arg(catalogs[i].name, catalogs[i].oldTables.tree, tables.tree);
+            m_report.notes << bilingual("%1: таблицы %2 названы %3", "%1: tables %2 renamed to %3").arg(catalogs[i].name, catalogs[i].oldTables.tree, tables.tree);
             result << tables;
         }
         return result;
@@ -357,7 +357,7 @@ private:
             if (source)
                 rows = copyRows(*source, store, def, m_report);
             else
-                m_report.notes << QStringLiteral("%1: %2.DB is missing: the table is empty").arg(c.name, oldNames[i]);
+                m_report.notes << bilingual("%1: %2.DB нет, таблица пуста", "%1: %2.DB is missing: the table is empty").arg(c.name, oldNames[i]);
             done.tables << LegacyImportReport::TableRows{def.name, rows};
             ++i;
         }
@@ -413,7 +413,7 @@ void importTemplate(const LegacyFolders &old, const catalog::WorkspacePaths &bui
             row << (from < 0 ? QVariant() : converted(raw[from], field));
         }
         if (!row[0].isValid() || children.contains(row[0].toInt())) {
-            report.leftOut << QStringLiteral("%1: key field Child is empty or repeats an earlier row").arg(fileLabel(*source, index));
+            report.leftOut << bilingual("%1: ключевое поле Child пусто или повторяет более раннюю строку", "%1: key field Child is empty or repeats an earlier row").arg(fileLabel(*source, index));
             continue;
         }
         children.insert(row[0].toInt());
@@ -456,7 +456,7 @@ LegacyImportReport importLegacyWorkspace(const QString &oldDir, const QString &n
     return report;
 }
 
-QStringList legacyReportLines(const LegacyImportReport &report)
+QStringList legacyReportLines(const LegacyImportReport &report, resources::UiLanguage language)
 {
     QStringList lines;
     lines << QStringLiteral("workspace\t%1").arg(report.workspace);
@@ -475,10 +475,10 @@ QStringList legacyReportLines(const LegacyImportReport &report)
     for (const QString &page : report.pagesCopied)
         lines << QStringLiteral("page\t%1").arg(page);
     lines << QStringLiteral("rows left out\t%1").arg(report.leftOut.size());
-    for (const QString &row : report.leftOut)
-        lines << QStringLiteral("left out\t%1").arg(row);
-    for (const QString &note : report.notes)
-        lines << QStringLiteral("note\t%1").arg(note);
+    for (const LegacyText &row : report.leftOut)
+        lines << QStringLiteral("left out\t%1").arg(row.in(language));
+    for (const LegacyText &note : report.notes)
+        lines << QStringLiteral("note\t%1").arg(note.in(language));
     return lines;
 }
 

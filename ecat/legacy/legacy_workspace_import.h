@@ -1,5 +1,8 @@
 #pragma once
 
+#include "legacy/legacy_text.h"
+#include "resources/ui_text.h"
+
 #include <QList>
 #include <QPair>
 #include <QString>
@@ -25,8 +28,9 @@ struct LegacyImportReport {
     QStringList picturesCopied;    // file names in the new picture folder
     QStringList picturesMissing;   // "NmRis 12: ..\Ris\R12.dxf"
     QStringList pagesCopied;       // information pages and their files
-    QStringList leftOut;           // "Tree001.DB, record 5: reason"
-    QStringList notes;             // tables that were missing, names that were changed
+    QList<LegacyText> leftOut;     // "Tree001.DB, record 5: reason"
+    QList<LegacyText> notes;       // tables that were missing, names or numbers that were changed
+    bool added = false;            // the catalogs were added to a workspace that was there
 };
 
 // Reads the catalogs of the old program found from `oldDir` (its program folder, its "Baza" or
@@ -38,7 +42,8 @@ struct LegacyImportReport {
 // the file and the record. A folder that has a workspace already is refused (StoreError).
 LegacyImportReport importLegacyWorkspace(const QString &oldDir, const QString &newProgramFolder);
 
-// The report as lines of text (tab-separated fields), as ecat-cli prints it and the window shows it.
-QStringList legacyReportLines(const LegacyImportReport &report);
+// The report as lines of text (tab-separated fields), as ecat-cli prints it and the window shows
+// it; the reasons and notes in the language given.
+QStringList legacyReportLines(const LegacyImportReport &report, resources::UiLanguage language = resources::UiLanguage::Russian);
 
 } // namespace ecat::legacy

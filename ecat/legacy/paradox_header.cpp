@@ -31,18 +31,18 @@ bool knownSize(int type, int size)
     }
 }
 
-QString recordText(qint64 record) { return QStringLiteral("record %1").arg(record); }
+LegacyText recordText(qint64 record) { return bilingual("запись %1", "record %1").arg(record); }
 
 } // namespace
 
-QString checkParadoxFile(QIODevice &file, ParadoxLayout *layout)
+LegacyText checkParadoxFile(QIODevice &file, ParadoxLayout *layout)
 {
     const qint64 fileSize = file.size();
     if (!file.seek(0))
-        return QStringLiteral("cannot be read");
+        return bilingual("не читается", "cannot be read");
     const QByteArray head = file.read(kHeaderSize + kDataHeaderSize);
     if (head.size() < kHeaderSize)
-        return QStringLiteral("too short for a table header");
+        return bilingual("короче заголовка таблицы", "too short for a table header");
 
     ParadoxLayout l;
     l.recordSize = word(head, 0x00);
@@ -63,35 +63,35 @@ QString checkParadoxFile(QIODevice &file, ParadoxLayout *layout)
         : encryption1;
 
     if (fileType != 0 && fileType != 2)
-        return QStringLiteral("is not a data table (file type %1)").arg(fileType);
+        return bilingual("не таблица данных (тип файла %1)", "is not a data table (file type %1)").arg(fileType);
     if (encryption != 0)
-        return QStringLiteral("is protected by a password");
+        return bilingual("защищена паролем", "is protected by a password");
     if (maxTableSize < 1 || maxTableSize > 32)
-        return QStringLiteral("has an invalid block size");
+        return bilingual("недопустимый размер блока", "has an invalid block size");
     l.blockSize = maxTableSize * 1024;
     const int fieldInfoAt = kHeaderSize + (version >= 5 ? kDataHeaderSize : 0);
     if (numFields < 1 || numFields > 255)
-        return QStringLiteral("has an invalid number of fields (%1)").arg(numFields);
+        return bilingual("недопустимое число полей (%1)", "has an invalid number of fields (%1)").arg(numFields);
     if (l.headerSize < fieldInfoAt + 2 * numFields || l.headerSize > fileSize)
-        return QStringLiteral("has a header size (%1) that does not fit the file").arg(l.headerSize);
+        return bilingual("размер заголовка (%1) не согласуется с файлом", "has a header size (%1) that does not fit the file").arg(l.headerSize);
     if (l.recordSize < 1 || l.recordSize > l.blockSize - kBlockHeaderSize)
-        return QStringLiteral("has an invalid record size (%1)").arg(l.recordSize);
+        return bilingual("недопустимый размер записи (%1)", "has an invalid record size (%1)").arg(l.recordSize);
 
     if (!file.seek(fieldInfoAt))
-        return QStringLiteral("cannot be read");
+        return bilingual("не читается", "cannot be read");
     const QByteArray info = file.read(2 * numFields);
     if (info.size() != 2 * numFields)
-        return QStringLiteral("has a header cut short");
+        return bilingual("заголовок обрезан", "has a header cut short");
     int sum = 0;
     for (int i = 0; i < numFields; ++i) {
         const ParadoxLayout::Field field{quint8(info[2 * i]), quint8(info[2 * i + 1])};
         if (!knownSize(field.type, field.size))
-            return QStringLiteral("has field %1 of an unknown type or size").arg(i + 1);
+            return bilingual("поле %1 неизвестного типа или размера", "has field %1 of an unknown type or size").arg(i + 1);
         sum += field.size;
         l.fields << field;
     }
     if (sum != l.recordSize)
-        return QStringLiteral("has fields that do not add up to its record size");
+        return bilingual("поля не складываются в размер записи", "has fields that do not add up to its record size");
 
     // The records lie in a chain of blocks from the first block on; every block of it must be in
     // the file, come once and hold no more records than it has room for.
@@ -102,53 +102,53 @@ QString checkParadoxFile(QIODevice &file, ParadoxLayout *layout)
     // loops or leaves the file would keep it reading forever or outside the file.
     for (int block = firstBlock; block != 0;) {
         if (block > l.fileBlocks || seen.contains(block))
-            return QStringLiteral("has a broken chain of blocks at %1").arg(recordText(counted + 1));
+            return bilingual("цепочка блоков разорвана: %1", "has a broken chain of blocks at %1").arg(recordText(counted + 1));
         seen.insert(block);
         const qint64 at = l.headerSize + qint64(block - 1) * l.blockSize;
         if (at + l.blockSize > fileSize)
-            return QStringLiteral("is cut short: %1 is not in the file").arg(recordText(counted + 1));
+            return bilingual("файл обрезан: %1 в нём нет", "is cut short: %1 is not in the file").arg(recordText(counted + 1));
         if (!file.seek(at))
-            return QStringLiteral("cannot be read");
+            return bilingual("не читается", "cannot be read");
         const QByteArray blockHead = file.read(kBlockHeaderSize);
         if (blockHead.size() != kBlockHeaderSize)
-            return QStringLiteral("is cut short: %1 is not in the file").arg(recordText(counted + 1));
+            return bilingual("файл обрезан: %1 в нём нет", "is cut short: %1 is not in the file").arg(recordText(counted + 1));
         const int addDataSize = shortint(blockHead, 4);
         if (addDataSize < -l.recordSize || addDataSize % l.recordSize != 0
             || addDataSize / l.recordSize + 1 > perBlock)
-            return QStringLiteral("has a damaged block at %1").arg(recordText(counted + 1));
+            return bilingual("повреждён блок: %1", "has a damaged block at %1").arg(recordText(counted + 1));
         counted += addDataSize / l.recordSize + 1;
         block = word(blockHead, 0);
     }
     if (counted < l.records)
-        return QStringLiteral("claims %1 records but holds %2: %3 is not in the file")
+        return bilingual("заявлено записей: %1, а есть %2: %3 в файле нет", "claims %1 records but holds %2: %3 is not in the file")
             .arg(l.records)
             .arg(counted)
             .arg(recordText(counted + 1));
     if (counted > l.records)
-        return QStringLiteral("holds more records than its header claims");
+        return bilingual("записей больше, чем заявлено в заголовке", "holds more records than its header claims");
     if (layout)
         *layout = l;
     return {};
 }
 
-QString checkMemoFile(QIODevice &file)
+LegacyText checkMemoFile(QIODevice &file)
 {
     const qint64 size = file.size();
     // The last block may be cut to its data (pxlib writes it so); each memo is checked on reading.
     if (size < kMemoBlock)
-        return QStringLiteral("is shorter than a memo file header");
+        return bilingual("короче заголовка memo-файла", "is shorter than a memo file header");
     if (!file.seek(0))
-        return QStringLiteral("cannot be read");
+        return bilingual("не читается", "cannot be read");
     const QByteArray head = file.read(3);
     if (head.size() != 3 || head[0] != 0)
-        return QStringLiteral("has no memo file header");
+        return bilingual("нет заголовка memo-файла", "has no memo file header");
     return {};
 }
 
-QString checkMemoReference(const char *field, int size, qint64 memoFileSize)
+LegacyText checkMemoReference(const char *field, int size, qint64 memoFileSize)
 {
     if (size < 10)
-        return QStringLiteral("memo field too small");
+        return bilingual("memo-поле слишком мало", "memo field too small");
     const auto *tail = reinterpret_cast<const quint8 *>(field + size - 10);
     const quint32 offset = quint32(tail[0]) | (quint32(tail[1]) << 8) | (quint32(tail[2]) << 16) | (quint32(tail[3]) << 24);
     const quint32 length = quint32(tail[4]) | (quint32(tail[5]) << 8) | (quint32(tail[6]) << 16) | (quint32(tail[7]) << 24);
@@ -156,10 +156,10 @@ QString checkMemoReference(const char *field, int size, qint64 memoFileSize)
         return {}; // empty, or held in the record
     const qint64 block = offset & 0xFFFFFF00u;
     if (block == 0 || block + 12 > memoFileSize || qint64(length) > memoFileSize)
-        return QStringLiteral("points outside the memo file");
+        return bilingual("указывает за пределы memo-файла", "points outside the memo file");
     // 0xFF: one memo in blocks of its own, its data after a 9-byte block header.
     if ((offset & 0xFF) == 0xFF && block + 9 + qint64(length) > memoFileSize)
-        return QStringLiteral("points outside the memo file");
+        return bilingual("указывает за пределы memo-файла", "points outside the memo file");
     return {};
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "legacy/legacy_text.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QString>
@@ -27,13 +29,13 @@ struct ParadoxLayout {
 // through. Returns an empty text and fills `layout` when the file is sound, otherwise what is
 // wrong, naming the first record that is not there whole ("record 12") when the header claims
 // more records than the file holds.
-QString checkParadoxFile(QIODevice &file, ParadoxLayout *layout);
+LegacyText checkParadoxFile(QIODevice &file, ParadoxLayout *layout);
 
 // Checks a memo (.MB) file's size and first block before the library opens it.
-QString checkMemoFile(QIODevice &file);
+LegacyText checkMemoFile(QIODevice &file);
 
 // Where a memo field of a record points in the memo file; an empty text when the value is held in
 // the record itself or lies within `memoFileSize` bytes.
-QString checkMemoReference(const char *field, int size, qint64 memoFileSize);
+LegacyText checkMemoReference(const char *field, int size, qint64 memoFileSize);
 
 } // namespace ecat::legacy

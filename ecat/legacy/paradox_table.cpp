@@ -38,10 +38,10 @@ ParadoxTable::ParadoxTable(const QString &dbFile, const QString &memoFile)
     {
         QFile file(dbFile);
         if (!file.open(QIODevice::ReadOnly))
-            throw LegacyError(QStringLiteral("%1: cannot be opened").arg(m_file));
-        const QString problem = checkParadoxFile(file, &m_layout);
+            throw LegacyError(bilingual("%1: не открывается", "%1: cannot be opened").arg(m_file));
+        const LegacyText problem = checkParadoxFile(file, &m_layout);
         if (!problem.isEmpty())
-            throw LegacyError(QStringLiteral("%1: %2").arg(m_file, problem));
+            throw LegacyError(bilingual("%1: %2", "%1: %2").arg(m_file).arg(problem));
     }
     bool hasMemo = false;
     for (const ParadoxLayout::Field &field : m_layout.fields)
@@ -49,32 +49,32 @@ ParadoxTable::ParadoxTable(const QString &dbFile, const QString &memoFile)
     if (hasMemo && !memoFile.isEmpty()) {
         QFile file(memoFile);
         if (!file.open(QIODevice::ReadOnly))
-            throw LegacyError(QStringLiteral("%1: cannot be opened").arg(QFileInfo(memoFile).fileName()));
-        const QString problem = checkMemoFile(file);
+            throw LegacyError(bilingual("%1: не открывается", "%1: cannot be opened").arg(QFileInfo(memoFile).fileName()));
+        const LegacyText problem = checkMemoFile(file);
         if (!problem.isEmpty())
-            throw LegacyError(QStringLiteral("%1: %2").arg(QFileInfo(memoFile).fileName(), problem));
+            throw LegacyError(bilingual("%1: %2", "%1: %2").arg(QFileInfo(memoFile).fileName()).arg(problem));
         m_memoSize = file.size();
         m_memo = std::make_unique<QFile>(memoFile);
         if (!m_memo->open(QIODevice::ReadOnly))
-            throw LegacyError(QStringLiteral("%1: cannot be opened").arg(QFileInfo(memoFile).fileName()));
+            throw LegacyError(bilingual("%1: не открывается", "%1: cannot be opened").arg(QFileInfo(memoFile).fileName()));
     }
 
     m_doc.reset(PX_new3(collectError, allocate, reallocate, release, m_libraryError.get()));
     if (!m_doc)
-        throw LegacyError(QStringLiteral("%1: out of memory").arg(m_file));
+        throw LegacyError(bilingual("%1: не хватает памяти", "%1: out of memory").arg(m_file));
     const QByteArray path = QFile::encodeName(dbFile);
     if (PX_open_file(m_doc.get(), path.constData()) < 0)
-        throw LegacyError(QStringLiteral("%1: %2").arg(m_file, *m_libraryError));
+        throw LegacyError(bilingual("%1: %2", "%1: %2").arg(m_file, *m_libraryError));
 
     // The library's reading of the header must agree with ours.
     const pxhead_t *head = m_doc->px_head;
     if (!head || head->px_numfields != m_layout.fields.size() || head->px_recordsize != m_layout.recordSize
         || head->px_numrecords != m_layout.records)
-        throw LegacyError(QStringLiteral("%1: has a header the library reads otherwise").arg(m_file));
+        throw LegacyError(bilingual("%1: библиотека читает заголовок иначе", "%1: has a header the library reads otherwise").arg(m_file));
     for (int i = 0; i < head->px_numfields; ++i) {
         const pxfield_t *field = PX_get_field(m_doc.get(), i);
         if (!field || field->px_ftype != m_layout.fields[i].type || field->px_flen != m_layout.fields[i].size)
-            throw LegacyError(QStringLiteral("%1: has a header the library reads otherwise").arg(m_file));
+            throw LegacyError(bilingual("%1: библиотека читает заголовок иначе", "%1: has a header the library reads otherwise").arg(m_file));
         m_fields << Field{fromCp1251(QByteArray(field->px_fname ? field->px_fname : "")), field->px_ftype,
                           field->px_flen};
     }
@@ -97,7 +97,7 @@ int ParadoxTable::fieldIndex(const QString &name) const
     return -1;
 }
 
-QString ParadoxTable::readMemo(const char *field, int size, QByteArray *bytes)
+LegacyText ParadoxTable::readMemo(const char *field, int size, QByteArray *bytes)
 {
     const int leader = size - 10;
     const auto *tail = reinterpret_cast<const quint8 *>(field + leader);
@@ -111,54 +111,54 @@ QString ParadoxTable::readMemo(const char *field, int size, QByteArray *bytes)
         return {};
     }
     if (!m_memo)
-        return QStringLiteral("needs the memo file, which is missing");
-    const QString problem = checkMemoReference(field, size, m_memoSize);
+        return bilingual("нужен memo-файл, а его нет", "needs the memo file, which is missing");
+    const LegacyText problem = checkMemoReference(field, size, m_memoSize);
     if (!problem.isEmpty())
         return problem;
     const qint64 block = offset & 0xFFFFFF00u;
     const int entry = int(offset & 0xFF);
     quint8 head[12];
     if (!m_memo->seek(block) || m_memo->read(reinterpret_cast<char *>(head), 12) != 12)
-        return QStringLiteral("points outside the memo file");
+        return bilingual("указывает за пределы memo-файла", "points outside the memo file");
     if (head[0] == 2) {
         // One memo in blocks of its own: a 9-byte header with its length, then the text.
         if (entry != 0xFF || le32(head + 3) != length || block + 9 + qint64(length) > m_memoSize)
-            return QStringLiteral("points to a damaged memo block");
+            return bilingual("указывает на повреждённый блок memo-файла", "points to a damaged memo block");
         if (!m_memo->seek(block + 9))
-            return QStringLiteral("points outside the memo file");
+            return bilingual("указывает за пределы memo-файла", "points outside the memo file");
         *bytes = m_memo->read(length);
     } else if (head[0] == 3) {
         // Small memos share a block: entry n of its table gives place and length in 16-byte units.
         quint8 slot[5];
         if (entry >= 64 || !m_memo->seek(block + 12 + entry * 5) || m_memo->read(reinterpret_cast<char *>(slot), 5) != 5)
-            return QStringLiteral("points to a damaged memo block");
+            return bilingual("указывает на повреждённый блок memo-файла", "points to a damaged memo block");
         const qint64 start = block + qint64(slot[0]) * 16;
         if (slot[1] == 0 || quint32((int(slot[1]) - 1) * 16 + slot[4]) != length || start + qint64(length) > std::min(block + 4096, m_memoSize))
-            return QStringLiteral("points to a damaged memo block");
+            return bilingual("указывает на повреждённый блок memo-файла", "points to a damaged memo block");
         if (!m_memo->seek(start))
-            return QStringLiteral("points outside the memo file");
+            return bilingual("указывает за пределы memo-файла", "points outside the memo file");
         *bytes = m_memo->read(length);
     } else {
-        return QStringLiteral("points to a memo block of unknown kind");
+        return bilingual("указывает на блок memo-файла неизвестного вида", "points to a memo block of unknown kind");
     }
     if (bytes->size() != qint64(length))
-        return QStringLiteral("points outside the memo file");
+        return bilingual("указывает за пределы memo-файла", "points outside the memo file");
     return {};
 }
 
-QString ParadoxTable::failure(qint64 index, const QString &what) const
+LegacyText ParadoxTable::failure(qint64 index, const LegacyText &what) const
 {
-    return QStringLiteral("%1, record %2: %3").arg(m_file).arg(index + 1).arg(what);
+    return bilingual("%1, запись %2: %3", "%1, record %2: %3").arg(m_file).arg(index + 1).arg(what);
 }
 
 void ParadoxTable::read(qint64 index, QVariantList &values)
 {
     if (index < 0 || index >= m_layout.records)
-        throw LegacyError(failure(index, QStringLiteral("is not in the table")));
+        throw LegacyError(failure(index, bilingual("нет в таблице", "is not in the table")));
     m_libraryError->clear();
     char *record = m_record.data();
     if (!PX_get_record(m_doc.get(), int(index), record))
-        throw LegacyError(failure(index, m_libraryError->isEmpty() ? QStringLiteral("cannot be read") : *m_libraryError));
+        throw LegacyError(failure(index, m_libraryError->isEmpty() ? bilingual("не читается", "cannot be read") : LegacyText{*m_libraryError, *m_libraryError}));
 
     values.resize(m_fields.size());
     int offset = 0;
@@ -242,9 +242,9 @@ void ParadoxTable::read(qint64 index, QVariantList &values)
             if (field.type == pxfGraphic)
                 break; // no table of the catalog holds pictures in the memo file
             QByteArray bytes;
-            const QString problem = readMemo(data, field.size, &bytes);
+            const LegacyText problem = readMemo(data, field.size, &bytes);
             if (!problem.isEmpty())
-                throw LegacyError(failure(index, QStringLiteral("field %1 %2").arg(field.name, problem)));
+                throw LegacyError(failure(index, bilingual("поле %1 %2", "field %1 %2").arg(field.name).arg(problem)));
             if (bytes.isEmpty())
                 break;
             if (isMemo(field.type)) {

@@ -45,10 +45,10 @@ public:
     void read(qint64 index, QVariantList &values);
 
 private:
-    QString failure(qint64 index, const QString &what) const;
+    LegacyText failure(qint64 index, const LegacyText &what) const;
     // The memo a field points to, checked against the memo file at every step; an empty text when
     // it is sound, else what is wrong.
-    QString readMemo(const char *field, int size, QByteArray *bytes);
+    LegacyText readMemo(const char *field, int size, QByteArray *bytes);
 
     QString m_file;
     ParadoxLayout m_layout;

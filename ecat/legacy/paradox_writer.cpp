@@ -38,11 +38,11 @@ ParadoxWriter::ParadoxWriter(const QString &dbFile, const QList<Field> &fields, 
     }
     QFile::remove(dbFile);
     if (PX_create_file(m_doc, list, int(fields.size()), QFile::encodeName(dbFile).constData(), pxfFileTypNonIndexDB) < 0)
-        throw LegacyError(QStringLiteral("Cannot create %1").arg(dbFile));
+        throw LegacyError(bilingual("Не удалось создать %1", "Cannot create %1").arg(dbFile));
     if (!memoFile.isEmpty()) {
         QFile::remove(memoFile);
         if (PX_set_blob_file(m_doc, QFile::encodeName(memoFile).constData()) < 0)
-            throw LegacyError(QStringLiteral("Cannot create %1").arg(memoFile));
+            throw LegacyError(bilingual("Не удалось создать %1", "Cannot create %1").arg(memoFile));
     }
     m_record.resize(recordSize);
 }
@@ -64,7 +64,7 @@ void ParadoxWriter::close()
 void ParadoxWriter::append(const QVariantList &values)
 {
     if (!m_doc)
-        throw LegacyError(QStringLiteral("%1 is closed").arg(m_file));
+        throw LegacyError(bilingual("%1 закрыт", "%1 is closed").arg(m_file));
     char *record = m_record.data();
     std::memset(record, 0, size_t(m_record.size()));
     int offset = 0;
@@ -103,15 +103,15 @@ void ParadoxWriter::append(const QVariantList &values)
         case pxfFmtMemoBLOb: {
             QByteArray bytes = toCp1251(value.toString());
             if (PX_put_data_blob(m_doc, data, field.size, bytes.data(), int(bytes.size())) < 0)
-                throw LegacyError(QStringLiteral("Cannot write a memo of %1").arg(m_file));
+                throw LegacyError(bilingual("Не удалось записать memo в %1", "Cannot write a memo of %1").arg(m_file));
             break;
         }
         default:
-            throw LegacyError(QStringLiteral("Field type %1 is not written").arg(field.type));
+            throw LegacyError(bilingual("Поля типа %1 не записываются", "Field type %1 is not written").arg(field.type));
         }
     }
     if (PX_put_record(m_doc, record) < 0)
-        throw LegacyError(QStringLiteral("Cannot write a record of %1").arg(m_file));
+        throw LegacyError(bilingual("Не удалось записать запись в %1", "Cannot write a record of %1").arg(m_file));
 }
 
 } // namespace ecat::legacy

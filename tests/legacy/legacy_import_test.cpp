@@ -110,9 +110,15 @@ TEST_F(LegacyImportTest, OldInstallationBecomesAWorkspaceWhoseCatalogsBrowseWith
     EXPECT_TRUE(report.picturesMissing[0].contains(QStringLiteral("R2.jpg")));
 
     // Rows left out name the file, the record and the reason.
-    const QString leftOut = report.leftOut.join(QLatin1Char('\n'));
+    QStringList russian, english;
+    for (const legacy::LegacyText &row : report.leftOut) {
+        russian << row.russian;
+        english << row.english;
+    }
+    const QString leftOut = english.join(QLatin1Char('\n'));
     EXPECT_TRUE(leftOut.contains(QStringLiteral("Tree001.DB, record 4: key 2 repeats"))) << leftOut.toStdString();
     EXPECT_TRUE(leftOut.contains(QStringLiteral("ListPoz001.DB, record 3: required field RisL is empty"))) << leftOut.toStdString();
+    EXPECT_TRUE(russian.contains(QStringLiteral("ListPoz001.DB, запись 3: обязательное поле RisL пусто"))) << russian.join('\n').toStdString();
 
     // The workspace record points at the new data folder; the template and the pages came along.
     store::Store workspace;
@@ -188,7 +194,9 @@ TEST_F(LegacyImportTest, DamagedTableIsRefusedWholeNamingFileAndRecord)
             legacy::importLegacyWorkspace(oldFolder(), newFolder());
             ADD_FAILURE() << c.what << ": imported";
         } catch (const legacy::LegacyError &error) {
-            EXPECT_TRUE(error.message().contains(QString::fromUtf8(c.expected))) << c.what << ": " << error.message().toStdString();
+            EXPECT_TRUE(error.english().contains(QString::fromUtf8(c.expected))) << c.what << ": " << error.english().toStdString();
+            EXPECT_TRUE(error.message().startsWith(QStringLiteral("Tree001.DB: "))) << c.what << ": " << error.message().toStdString();
+            EXPECT_NE(error.message(), error.english()) << c.what;
         }
         expectNothingLeft();
     }
@@ -205,7 +213,8 @@ TEST_F(LegacyImportTest, MemoReferenceOutsideTheMemoFileIsRefused)
         legacy::importLegacyWorkspace(oldFolder(), newFolder());
         FAIL() << "imported";
     } catch (const legacy::LegacyError &error) {
-        EXPECT_TRUE(error.message().contains(QStringLiteral("Tree001.DB, record 1"))) << error.message().toStdString();
+        EXPECT_TRUE(error.english().contains(QStringLiteral("Tree001.DB, record 1"))) << error.english().toStdString();
+        EXPECT_TRUE(error.message().contains(QStringLiteral("Tree001.DB, запись 1: поле "))) << error.message().toStdString();
     }
     expectNothingLeft();
 }
@@ -239,7 +248,11 @@ TEST_F(LegacyImportTest, CliPrintsTheReportAndTheCatalogsBrowse)
     cutFile(QDir(data).filePath(QStringLiteral("tree002.db")), 200);
     const test::CliRun damaged = test::runCli({QStringLiteral("import-legacy"), oldFolder(), QStringLiteral("--workspace"), other.path()});
     EXPECT_EQ(damaged.code, 1);
-    EXPECT_TRUE(damaged.err.startsWith(QStringLiteral("ecat-cli: tree002.db: is cut short: record"))) << damaged.err.toStdString();
+    EXPECT_TRUE(damaged.err.startsWith(QStringLiteral("ecat-cli: tree002.db: файл обрезан: запись"))) << damaged.err.toStdString();
+    const test::CliRun english =
+        test::runCli({QStringLiteral("--lang"), QStringLiteral("en"), QStringLiteral("import-legacy"), oldFolder(), QStringLiteral("--workspace"), other.path()});
+    EXPECT_EQ(english.code, 1);
+    EXPECT_TRUE(english.err.startsWith(QStringLiteral("ecat-cli: tree002.db: is cut short: record"))) << english.err.toStdString();
     EXPECT_FALSE(catalog::hasWorkspace(catalog::WorkspacePaths(other.path())));
 }
 

@@ -125,7 +125,7 @@ TEST_F(LegacyWindowTest, DamagedTableIsToldAndNothingIsMade)
     command->action()->trigger();
     EXPECT_FALSE(shown);
     ASSERT_EQ(messages.size(), 1);
-    EXPECT_TRUE(messages[0].startsWith(QStringLiteral("Импорт прерван, ничего не создано.\nTree001.DB: is cut short: record")))
+    EXPECT_TRUE(messages[0].startsWith(QStringLiteral("Импорт прерван, ничего не создано.\nTree001.DB: файл обрезан: запись")))
         << messages[0].toStdString();
     EXPECT_FALSE(catalog::hasWorkspace(catalog::WorkspacePaths(target.path())));
 }

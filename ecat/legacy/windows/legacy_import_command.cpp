@@ -4,7 +4,6 @@
 #include "catalog/workspace.h"
 #include "catalog/workspace_staging.h"
 #include "browser/windows/main.h"
-#include "legacy/legacy_error.h"
 #include "legacy/legacy_workspace_import.h"
 #include "legacy/windows/legacy_report_window.h"
 #include "store/store_error.h"
@@ -73,10 +72,7 @@ void LegacyImportCommand::mnuImportLegacyClick()
     try {
         WaitCursor wait;
         report = importLegacyWorkspace(source, target);
-    } catch (const LegacyError &error) {
-        m_window.showMessage(stopped + error.message());
-        return;
-    } catch (const store::StoreError &error) {
+    } catch (const store::StoreError &error) { // a LegacyError too, in both languages
         m_window.showMessage(stopped + catalog::storeErrorText(error, m_window.state().language));
         return;
     }

@@ -26,12 +26,14 @@ QTreeWidgetItem *addItem(QTreeWidgetItem *parent, const QString &what, const QSt
 TfrmLegacyReport::TfrmLegacyReport(const LegacyImportReport &report, bool english, QWidget *parent) : QDialog(parent)
 {
     const auto t = [english](const char *ru, const char *en) { return english ? QString::fromUtf8(en) : QString::fromUtf8(ru); };
+    const resources::UiLanguage language = english ? resources::UiLanguage::English : resources::UiLanguage::Russian;
     setObjectName(QStringLiteral("TfrmLegacyReport"));
     setWindowTitle(t("Импорт каталогов старой версии", "Import of catalogues of the old version"));
     resize(720, 520);
 
     auto *layout = new QVBoxLayout(this);
-    auto *label = new QLabel(t("Импорт завершён. Новая рабочая область: %1", "The import has finished. New workspace: %1")
+    auto *label = new QLabel((report.added ? t("Каталоги добавлены в рабочую область: %1", "The catalogues were added to the workspace: %1")
+                                           : t("Импорт завершён. Новая рабочая область: %1", "The import has finished. New workspace: %1"))
                                  .arg(report.workspace),
                              this);
     label->setWordWrap(true);
@@ -64,12 +66,12 @@ TfrmLegacyReport::TfrmLegacyReport(const LegacyImportReport &report, bool englis
     for (const QString &name : report.pagesCopied)
         addItem(pages, name);
     auto *left = new QTreeWidgetItem(m_tree, {t("Строк пропущено", "Rows left out"), QString::number(report.leftOut.size())});
-    for (const QString &row : report.leftOut)
-        addItem(left, row);
+    for (const LegacyText &row : report.leftOut)
+        addItem(left, row.in(language));
     if (!report.notes.isEmpty()) {
         auto *notes = new QTreeWidgetItem(m_tree, {t("Замечания", "Notes"), QString::number(report.notes.size())});
-        for (const QString &note : report.notes)
-            addItem(notes, note);
+        for (const LegacyText &note : report.notes)
+            addItem(notes, note.in(language));
     }
     catalogs->setExpanded(true);
     for (int i = 0; i < catalogs->childCount(); ++i)
@@ -77,7 +79,7 @@ TfrmLegacyReport::TfrmLegacyReport(const LegacyImportReport &report, bool englis
     missing->setExpanded(true);
     left->setExpanded(true);
 
-    m_lines = legacyReportLines(report);
+    m_lines = legacyReportLines(report, language);
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok, this);
     QPushButton *copy = buttons->addButton(t("Копировать отчёт", "Copy the report"), QDialogButtonBox::ActionRole);
     connect(copy, &QPushButton::clicked, this, [this] { QApplication::clipboard()->setText(text()); });
