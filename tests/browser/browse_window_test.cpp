@@ -4,10 +4,8 @@
 #include "browser/windows/main.h"
 #include "browser/windows/side_picture_window.h"
 #include "picture/picture_view.h"
-#include "samples/demo_workspace.h"
 #include "store/store.h"
-#include "pick_catalog.h"
-#include "temp_workspace.h"
+#include "main_window_fixture.h"
 
 #include <QApplication>
 #include <QDir>
@@ -27,43 +25,14 @@ using browser::TfmMain;
 
 namespace {
 
-using test::PickCatalog;
-
 // The demo workspace, made once for all cases of this suite (read-only use).
-class BrowseTest : public ::testing::Test {
+class BrowseTest : public test::DemoWindowTest {
 protected:
-    static void SetUpTestSuite()
-    {
-        folder = new test::TempFolder;
-        samples::createDemoWorkspace(folder->file(QStringLiteral("demo")));
-    }
-    static void TearDownTestSuite()
-    {
-        delete folder;
-        folder = nullptr;
-    }
-
     void SetUp() override
     {
-        previous = QDir::currentPath();
-        const QString ws = folder->file(QStringLiteral("demo"));
-        QDir::setCurrent(ws);
-        TfmMain::Options options;
-        options.programFolder = ws;
-        options.formStorageFolder = config.path();
-        window = std::make_unique<TfmMain>(store, options);
-        window->setMessageSink([this](const QString &text) { messages << text; });
-        window->setCatalogDialogs(std::make_unique<PickCatalog>(QStringLiteral("Tree001")));
-        window->resize(1200, 800);
-        window->show();
-        QCoreApplication::processEvents();
-        window->runCommand(MainCommand::OpenCatalog);
-        QCoreApplication::processEvents();
-    }
-    void TearDown() override
-    {
-        window.reset();
-        QDir::setCurrent(previous);
+        DemoWindowTest::SetUp();
+        makeDemoWindow();
+        showAndOpenCatalog();
     }
 
     // A row by its path of names from the root, e.g. {"Двигатель", "Блок цилиндров"}.
@@ -89,13 +58,6 @@ protected:
             lines << window->detailsList()->item(i)->text();
         return lines;
     }
-
-    static inline test::TempFolder *folder = nullptr;
-    test::TempFolder config;
-    store::Store store;
-    std::unique_ptr<TfmMain> window;
-    QStringList messages;
-    QString previous;
 };
 
 TEST_F(BrowseTest, PartShowsItsAssemblyDrawingWithItsOwnNumbersInRed)
@@ -260,7 +222,7 @@ TEST_F(BrowseTest, ExternalViewWindowShowsThePictureAndReportsAMissingOne)
     const int shown = q.value(0).toInt();
     ASSERT_TRUE(q.next());
     const int missing = q.value(0).toInt();
-    const QString file = QDir(folder->file(QStringLiteral("demo/Baza/Item/Ris"))).filePath(q.value(1).toString().section(u'\\', -1));
+    const QString file = QDir(demoFile(QStringLiteral("Baza/Item/Ris"))).filePath(q.value(1).toString().section(u'\\', -1));
 
     window->toolButton(QStringLiteral("BtnVnVid"))->click();
     EXPECT_TRUE(window->commandAction(MainCommand::ExternalView)->isChecked());
@@ -290,7 +252,7 @@ TEST_F(BrowseTest, MissingPictureFileIsReported)
                                                         "RisDocLink001.NmRis WHERE ChildD = :c"),
                                          {{QStringLiteral("c"), block}})
                                .toString();
-    const QString file = QDir(folder->file(QStringLiteral("demo/Baza/Item/Ris"))).filePath(stored.section(u'\\', -1));
+    const QString file = QDir(demoFile(QStringLiteral("Baza/Item/Ris"))).filePath(stored.section(u'\\', -1));
     const QString aside = file + QStringLiteral(".aside");
     ASSERT_TRUE(QFile::rename(file, aside));
     window->selectChild(tree.rows()[tree.childrenOf(block).first()].child);
@@ -307,7 +269,7 @@ TEST_F(BrowseTest, DamagedPictureFileIsReported)
                                              "RisDocLink001.NmRis WHERE PathRis LIKE '%.bmp' ORDER BY RisDocLink001.rowid"));
     ASSERT_TRUE(q.next());
     const int assembly = q.value(0).toInt();
-    const QString file = QDir(folder->file(QStringLiteral("demo/Baza/Item/Ris"))).filePath(q.value(1).toString().section(u'\\', -1));
+    const QString file = QDir(demoFile(QStringLiteral("Baza/Item/Ris"))).filePath(q.value(1).toString().section(u'\\', -1));
     QFile picture(file);
     ASSERT_TRUE(picture.open(QIODevice::ReadWrite));
     const QByteArray whole = picture.readAll();

@@ -9,10 +9,8 @@
 #include "browser/windows/side_picture_window.h"
 #include "picture/picture_view.h"
 #include "resources/command_icons.h"
-#include "samples/demo_workspace.h"
 #include "store/store.h"
-#include "pick_catalog.h"
-#include "temp_workspace.h"
+#include "main_window_fixture.h"
 
 #include <QApplication>
 #include <QDir>
@@ -35,48 +33,19 @@ using browser::TfmMain;
 
 namespace {
 
-using test::PickCatalog;
-
 // The demo catalog open in a shown main window, driven by real key and mouse events.
-class WindowBehaviourTest : public ::testing::Test {
+class WindowBehaviourTest : public test::DemoWindowTest {
 protected:
-    static void SetUpTestSuite()
-    {
-        folder = new test::TempFolder;
-        samples::createDemoWorkspace(folder->file(QStringLiteral("demo")));
-    }
-    static void TearDownTestSuite()
-    {
-        delete folder;
-        folder = nullptr;
-    }
-
     void SetUp() override
     {
-        previous = QDir::currentPath();
-        QDir::setCurrent(folder->file(QStringLiteral("demo")));
+        DemoWindowTest::SetUp();
         openWindow();
-    }
-    void TearDown() override
-    {
-        window.reset();
-        QDir::setCurrent(previous);
     }
 
     void openWindow()
     {
-        TfmMain::Options options;
-        options.programFolder = folder->file(QStringLiteral("demo"));
-        options.formStorageFolder = config.path();
-        window = std::make_unique<TfmMain>(store, options);
-        window->setMessageSink([this](const QString &text) { messages << text; });
-        window->setCatalogDialogs(std::make_unique<PickCatalog>(QStringLiteral("Tree001")));
-        window->resize(1200, 800);
-        window->show();
-        window->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
-        window->runCommand(MainCommand::OpenCatalog);
-        QCoreApplication::processEvents();
+        makeDemoWindow();
+        showAndOpenCatalog(true);
     }
 
     QTreeView *tree() const { return window->tree(); }
@@ -99,13 +68,6 @@ protected:
             lines << window->detailsList()->item(i)->text();
         EXPECT_EQ(lines, expected) << step;
     }
-
-    static inline test::TempFolder *folder = nullptr;
-    test::TempFolder config;
-    store::Store store;
-    std::unique_ptr<TfmMain> window;
-    QStringList messages;
-    QString previous;
 };
 
 TEST_F(WindowBehaviourTest, OpeningMakesTheFirstRowCurrentAndFocusesTheTree)

@@ -1,8 +1,8 @@
 #include "catalog/catalog_register.h"
 #include "publishing/info_pages.h"
-#include "samples/demo_workspace.h"
 #include "store/store.h"
 #include "store/store_error.h"
+#include "demo_workspace_suite.h"
 #include "temp_workspace.h"
 
 #include <QDir>
@@ -67,23 +67,11 @@ TEST(InfoPages, OnlyFilesInsideTheFolderMayLoad)
     EXPECT_FALSE(isOutsideLink(QUrl(QStringLiteral("Third.htm"))));
 }
 
-class InfoPagesStoreTest : public ::testing::Test {
+class InfoPagesStoreTest : public test::DemoWorkspaceTest {
 protected:
-    static void SetUpTestSuite()
-    {
-        folder = new test::TempFolder;
-        samples::createDemoWorkspace(folder->file(QStringLiteral("demo")));
-    }
-    static void TearDownTestSuite()
-    {
-        delete folder;
-        folder = nullptr;
-    }
-    void SetUp() override { store.connect(folder->file(QStringLiteral("demo/Baza/Item/Baza"))); }
-    static test::TempFolder *folder;
+    void SetUp() override { store.connect(demoFile(QStringLiteral("Baza/Item/Baza"))); }
     store::Store store;
 };
-test::TempFolder *InfoPagesStoreTest::folder = nullptr;
 
 TEST_F(InfoPagesStoreTest, AttachAndRemoveTheCatalogsPage)
 {

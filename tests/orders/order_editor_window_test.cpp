@@ -5,10 +5,8 @@
 #include "orders/windows/order_editor.h"
 #include "orders/windows/order_forming_command.h"
 #include "orders/windows/order_lines_model.h"
-#include "samples/demo_workspace.h"
 #include "store/store.h"
-#include "pick_catalog.h"
-#include "temp_workspace.h"
+#include "main_window_fixture.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -37,43 +35,22 @@ QString pdfText(const QString &file)
 
 // The demo catalog open in the main window with "Сформировать заказ"; every question and
 // dialog is answered by the test.
-class OrderEditorWindowTest : public ::testing::Test {
+class OrderEditorWindowTest : public test::DemoWindowTest {
 protected:
-    static void SetUpTestSuite()
-    {
-        folder = new test::TempFolder;
-        samples::createDemoWorkspace(folder->file(QStringLiteral("demo")));
-    }
-    static void TearDownTestSuite()
-    {
-        delete folder;
-        folder = nullptr;
-    }
-
-    void SetUp() override
-    {
-        previous = QDir::currentPath();
-        QDir::setCurrent(folder->file(QStringLiteral("demo")));
-    }
     void TearDown() override
     {
         if (window)
             orders::clearOrder(store, window->state().tables.tree);
-        window.reset();
-        QDir::setCurrent(previous);
+        DemoWindowTest::TearDown();
     }
 
     void openWindow(resources::UiLanguage language = resources::UiLanguage::Russian, bool viewerMode = true)
     {
         TfmMain::Options options;
         options.viewerMode = viewerMode;
-        options.programFolder = QDir::currentPath();
-        options.formStorageFolder = config.path();
         options.language = language;
-        window = std::make_unique<TfmMain>(store, options);
+        makeDemoWindow(options);
         forming = new OrderForming(*window);
-        window->setMessageSink([this](const QString &text) { messages << text; });
-        window->setCatalogDialogs(std::make_unique<test::PickCatalog>(QStringLiteral("Tree001")));
         forming->setQuestion([this](const QString &, const QString &text) {
             questions << text;
             return answers.isEmpty() ? QMessageBox::Cancel : answers.takeFirst();
@@ -89,29 +66,19 @@ protected:
             dialogs.preview = [this](const report::Document &document) { previewed.append(document); };
             editor.setDialogs(dialogs);
         });
-        window->show();
-        QCoreApplication::processEvents();
-        window->runCommand(MainCommand::OpenCatalog);
+        showAndOpenCatalog();
     }
 
     QString tree() { return window->state().tables.tree; }
 
-    static test::TempFolder *folder;
-    test::TempFolder config;
     test::TempFolder output;
-    QString previous;
-    store::Store store;
-    std::unique_ptr<TfmMain> window;
     OrderForming *forming = nullptr;
-    QStringList messages;
     QStringList questions;
     QList<QMessageBox::StandardButton> answers;
     QList<report::Document> previewed;
     QString exportFilter = QStringLiteral("Adobe Acrobat Document (*.pdf)");
     QString exportTarget;
 };
-
-test::TempFolder *OrderEditorWindowTest::folder = nullptr;
 
 TEST_F(OrderEditorWindowTest, NothingMarkedOpensNothing)
 {

@@ -2,10 +2,8 @@
 #include "browser/windows/main.h"
 #include "orders/order_marks.h"
 #include "orders/windows/order_marking.h"
-#include "samples/demo_workspace.h"
 #include "store/store.h"
-#include "pick_catalog.h"
-#include "temp_workspace.h"
+#include "main_window_fixture.h"
 
 #include <QAction>
 #include <QApplication>
@@ -28,48 +26,26 @@ using browser::TfmMain;
 namespace {
 
 // The demo catalog open in a shown main window with its order marking, driven by real events.
-class OrderMarkingWindowTest : public ::testing::Test {
+class OrderMarkingWindowTest : public test::DemoWindowTest {
 protected:
-    static void SetUpTestSuite()
-    {
-        folder = new test::TempFolder;
-        samples::createDemoWorkspace(folder->file(QStringLiteral("demo")));
-    }
-    static void TearDownTestSuite()
-    {
-        delete folder;
-        folder = nullptr;
-    }
-
     void SetUp() override
     {
-        previous = QDir::currentPath();
-        QDir::setCurrent(folder->file(QStringLiteral("demo")));
+        DemoWindowTest::SetUp();
         openWindow(resources::UiLanguage::Russian);
     }
     void TearDown() override
     {
         if (window)
             orders::clearOrder(store, window->state().tables.tree);
-        window.reset();
-        QDir::setCurrent(previous);
+        DemoWindowTest::TearDown();
     }
 
     void openWindow(resources::UiLanguage language)
     {
-        window.reset();
         TfmMain::Options options;
-        options.programFolder = QDir::currentPath();
-        options.formStorageFolder = config.path();
         options.language = language;
-        window = std::make_unique<TfmMain>(store, options);
-        new orders::OrderMarking(*window);
-        window->setMessageSink([this](const QString &text) { messages << text; });
-        window->setCatalogDialogs(std::make_unique<test::PickCatalog>(QStringLiteral("Tree001")));
-        window->resize(1200, 800);
-        window->show();
-        QCoreApplication::processEvents();
-        window->runCommand(MainCommand::OpenCatalog);
+        new orders::OrderMarking(makeDemoWindow(options));
+        showAndOpenCatalog();
         tree()->expandAll();
         QCoreApplication::processEvents();
     }
@@ -112,13 +88,6 @@ protected:
         QTest::keyClick(editor, Qt::Key_Return);
         QCoreApplication::processEvents();
     }
-
-    static inline test::TempFolder *folder = nullptr;
-    test::TempFolder config;
-    store::Store store;
-    std::unique_ptr<TfmMain> window;
-    QStringList messages;
-    QString previous;
 };
 
 TEST_F(OrderMarkingWindowTest, AClickOnTheCheckCellTogglesTheRowAndLeavesTheCurrentRowAndItsDetails)

@@ -2,12 +2,10 @@
 #include "browser/windows/main.h"
 #include "orders/order_marks.h"
 #include "orders/windows/order_marking.h"
-#include "samples/demo_workspace.h"
 #include "search/windows/fnd.h"
 #include "search/windows/search_command.h"
 #include "store/store.h"
-#include "pick_catalog.h"
-#include "temp_workspace.h"
+#include "main_window_fixture.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -36,42 +34,19 @@ namespace {
 
 // The demo catalog open in a shown main window with its search command; the search window is
 // driven by its controls while it is up, then closed.
-class SearchWindowTest : public ::testing::Test {
+class SearchWindowTest : public test::DemoWindowTest {
 protected:
-    static void SetUpTestSuite()
-    {
-        folder = new test::TempFolder;
-        samples::createDemoWorkspace(folder->file(QStringLiteral("demo")));
-    }
-    static void TearDownTestSuite()
-    {
-        delete folder;
-        folder = nullptr;
-    }
-
     void SetUp() override
     {
-        previous = QDir::currentPath();
-        QDir::setCurrent(folder->file(QStringLiteral("demo")));
-        TfmMain::Options options;
-        options.programFolder = QDir::currentPath();
-        options.formStorageFolder = config.path();
-        window = std::make_unique<TfmMain>(store, options);
-        new orders::OrderMarking(*window);
+        DemoWindowTest::SetUp();
+        new orders::OrderMarking(makeDemoWindow());
         command = new search::SearchCommand(*window);
-        window->setMessageSink([this](const QString &text) { messages << text; });
-        window->setCatalogDialogs(std::make_unique<test::PickCatalog>(QStringLiteral("Tree001")));
-        window->resize(1200, 800);
-        window->show();
-        QCoreApplication::processEvents();
-        window->runCommand(MainCommand::OpenCatalog);
-        QCoreApplication::processEvents();
+        showAndOpenCatalog();
     }
     void TearDown() override
     {
         orders::clearOrder(store, table());
-        window.reset();
-        QDir::setCurrent(previous);
+        DemoWindowTest::TearDown();
     }
 
     // Opens the search window by the main window's command and runs `work` in it.
@@ -135,13 +110,7 @@ protected:
         return texts;
     }
 
-    static inline test::TempFolder *folder = nullptr;
-    test::TempFolder config;
-    store::Store store;
-    std::unique_ptr<TfmMain> window;
     search::SearchCommand *command = nullptr;
-    QStringList messages;
-    QString previous;
 };
 
 TEST_F(SearchWindowTest, ANameAndTwoCharacteristicsMarkTheItemsTheGridMovesTheTreeAndDeselectKeepsQuantities)
