@@ -63,27 +63,33 @@ QSize renderingSize(const Picture &picture)
     return QSize(qMax(1, int(natural.width() * scale)), qMax(1, int(natural.height() * scale)));
 }
 
-QImage renderWithPositions(const Picture &picture, const QList<BurntPosition> &positions)
+namespace {
+
+// The picture at its rendering size, without positions.
+QImage renderingBase(const Picture &picture)
 {
     const QSize size = renderingSize(picture);
-    QImage image;
-    if (size == picture.naturalSize()) {
-        image = picture.toImage().convertToFormat(QImage::Format_RGB32);
-    } else {
-        image = QImage(size, QImage::Format_RGB32);
-        if (image.isNull())
-            return image;
-        image.fill(Qt::white);
-        QPainter drawing(&image);
-        drawing.setRenderHint(QPainter::Antialiasing);
-        picture.render(drawing, QRectF(QPointF(0, 0), QSizeF(size)));
-    }
+    if (size == picture.naturalSize())
+        return picture.toImage().convertToFormat(QImage::Format_RGB32);
+    QImage image(size, QImage::Format_RGB32);
     if (image.isNull())
         return image;
+    image.fill(Qt::white);
+    QPainter drawing(&image);
+    drawing.setRenderHint(QPainter::Antialiasing);
+    picture.render(drawing, QRectF(QPointF(0, 0), QSizeF(size)));
+    return image;
+}
+
+// Draws the positions (in natural pixels) into a rendering of a picture of that natural size.
+void drawPositions(QImage &image, QSize natural, const QList<BurntPosition> &positions)
+{
+    if (image.isNull() || positions.isEmpty())
+        return;
+    const QSize size = image.size();
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
     // The positions are in natural pixels; a drawing rendered smaller takes them along.
-    const QSize natural = picture.naturalSize();
     painter.scale(double(size.width()) / natural.width(), double(size.height()) / natural.height());
     QFont font(QStringLiteral("DejaVu Sans"));
     font.setBold(true);
@@ -101,6 +107,14 @@ QImage renderWithPositions(const Picture &picture, const QList<BurntPosition> &p
         painter.drawText(QRect(x, y, width, height), Qt::AlignLeft | Qt::AlignTop, p.number);
         painter.drawLine(p.x1, p.y1, p.x2, p.y2);
     }
+}
+
+} // namespace
+
+QImage renderWithPositions(const Picture &picture, const QList<BurntPosition> &positions)
+{
+    QImage image = renderingBase(picture);
+    drawPositions(image, picture.naturalSize(), positions);
     return image;
 }
 
@@ -112,13 +126,19 @@ QString renderingFileName(const QString &picturePath)
 
 bool writeRendering(const QString &picturePath, const QList<BurntPosition> &positions, QString *error)
 {
-    const LoadedPicture loaded = loadPicture(picturePath);
+    LoadedPicture loaded = loadPicture(picturePath);
     if (!loaded) {
         if (error)
             *error = loaded.error;
         return false;
     }
-    return saveImage(renderWithPositions(*loaded.picture, positions), renderingFileName(picturePath), "jpg", error);
+    const QSize natural = loaded.picture->naturalSize();
+    QImage image = renderingBase(*loaded.picture);
+    // A raster picture's rendering shares its pixels: without the picture, drawing into it
+    // copies nothing (a 4000 × 3000 drawing is 48 MB).
+    loaded.picture.reset();
+    drawPositions(image, natural, positions);
+    return saveImage(image, renderingFileName(picturePath), "jpg", error);
 }
 
 bool acceptsStrokes(const QString &picturePath)
