@@ -1,4 +1,5 @@
 #include "report/pdf_outline.h"
+#include "report/pdf_qpdf.h"
 
 #include "report/report_error.h"
 #include "report/report_file.h"
@@ -73,35 +74,45 @@ std::vector<QPDFObjectHandle> outlineLevel(QPDF &pdf, const QList<PdfOutlineEntr
 
 } // namespace
 
+void setPdfOutline(QPDF &pdf, const QList<PdfOutlineEntry> &entries)
+{
+    QPDFObjectHandle catalog = pdf.getRoot();
+    if (entries.isEmpty()) {
+        catalog.removeKey("/Outlines");
+        return;
+    }
+    QPDFObjectHandle root = pdf.makeIndirectObject(QPDFObjectHandle::newDictionary());
+    root.replaceKey("/Type", QPDFObjectHandle::newName("/Outlines"));
+    const std::vector<QPDFObjectHandle> top = outlineLevel(pdf, entries, root, pdf.getAllPages());
+    root.replaceKey("/First", top.front());
+    root.replaceKey("/Last", top.back());
+    root.replaceKey("/Count", QPDFObjectHandle::newInteger(qlonglong(top.size())));
+    catalog.replaceKey("/Outlines", root);
+    // Readers open with the bookmarks shown.
+    catalog.replaceKey("/PageMode", QPDFObjectHandle::newName("/UseOutlines"));
+}
+
+void writeQpdf(QPDF &pdf, const QString &fileName)
+{
+    saveThrough(fileName, [&](QSaveFile &file) {
+        SaveFilePipeline out(file);
+        QPDFWriter writer(pdf);
+        writer.setOutputPipeline(&out);
+        // The page streams are copied as they are: no decoding and compressing again.
+        writer.setStreamDataMode(qpdf_s_preserve);
+        writer.write();
+        return out.ok();
+    });
+}
+
 void addPdfOutline(const QString &fileName, const QList<PdfOutlineEntry> &entries)
 {
     try {
         QPDF pdf;
         pdf.setSuppressWarnings(true);
         pdf.processFile(QFile::encodeName(fileName).constData());
-        QPDFObjectHandle catalog = pdf.getRoot();
-        if (entries.isEmpty()) {
-            catalog.removeKey("/Outlines");
-        } else {
-            QPDFObjectHandle root = pdf.makeIndirectObject(QPDFObjectHandle::newDictionary());
-            root.replaceKey("/Type", QPDFObjectHandle::newName("/Outlines"));
-            const std::vector<QPDFObjectHandle> top = outlineLevel(pdf, entries, root, pdf.getAllPages());
-            root.replaceKey("/First", top.front());
-            root.replaceKey("/Last", top.back());
-            root.replaceKey("/Count", QPDFObjectHandle::newInteger(qlonglong(top.size())));
-            catalog.replaceKey("/Outlines", root);
-            // Readers open with the bookmarks shown.
-            catalog.replaceKey("/PageMode", QPDFObjectHandle::newName("/UseOutlines"));
-        }
-        saveThrough(fileName, [&](QSaveFile &file) {
-            SaveFilePipeline out(file);
-            QPDFWriter writer(pdf);
-            writer.setOutputPipeline(&out);
-            // The page streams are copied as they are: no decoding and compressing again.
-            writer.setStreamDataMode(qpdf_s_preserve);
-            writer.write();
-            return out.ok();
-        });
+        setPdfOutline(pdf, entries);
+        writeQpdf(pdf, fileName);
     } catch (const ReportError &) {
         throw;
     } catch (const std::exception &error) {

@@ -4,6 +4,7 @@
 
 #include <QPainter>
 #include <algorithm>
+#include <limits>
 
 namespace ecat::report {
 
@@ -21,6 +22,13 @@ QRectF fitted(const QRectF &box, QSizeF size)
 // would otherwise embed every drawing at page size × 1200.
 constexpr double kPictureDotsPerInch = 200;
 
+QSize pixelsFor(QSizeF target, QSizeF onDevice)
+{
+    const double most = kPictureDotsPerInch / kUnitsPerInch;
+    return QSize(qMax(1, qRound(qMin(onDevice.width(), target.width() * most))),
+                 qMax(1, qRound(qMin(onDevice.height(), target.height() * most))));
+}
+
 void paintPicture(QPainter &painter, const PictureItem &picture)
 {
     const bool deferred = picture.image.isNull() && picture.source;
@@ -31,11 +39,7 @@ void paintPicture(QPainter &painter, const PictureItem &picture)
         painter.drawImage(target, picture.image);
         return;
     }
-    const QSizeF onDevice = painter.transform().mapRect(target).size();
-    const double most = kPictureDotsPerInch / kUnitsPerInch;
-    const QSize pixels(qMax(1, qRound(qMin(onDevice.width(), target.width() * most))),
-                       qMax(1, qRound(qMin(onDevice.height(), target.height() * most))));
-    const QImage image = picture.source->image(pixels);
+    const QImage image = picture.source->image(pixelsFor(target.size(), painter.transform().mapRect(target).size()));
     if (!image.isNull())
         painter.drawImage(target, image);
 }
@@ -77,6 +81,15 @@ void paintText(QPainter &painter, const PlacedText &text)
 }
 
 } // namespace
+
+QSize printedPixels(const QRectF &box, QSize shape)
+{
+    const QRectF target = fitted(box, QSizeF(shape));
+    if (target.isEmpty())
+        return {};
+    const double huge = std::numeric_limits<double>::max();
+    return pixelsFor(target.size(), QSizeF(huge, huge));
+}
 
 void paintPage(QPainter &painter, const Page &page)
 {
