@@ -1139,6 +1139,35 @@ TEST(DxfDrawing, TextsLoseTheirFormattingAndKeepTheirLetters)
     }
 }
 
+// The code page of the header and the line types of the table hold for every text and line,
+// also when the file gives them after the entities.
+TEST(DxfDrawing, HeaderAndLinetypesAfterTheEntitiesStillHold)
+{
+    const QByteArray entities = section("ENTITIES", groups({{0, "TEXT"}, {8, "Wand\xe9"}, {10, "0"}, {20, "0"}, {40, "2"},
+                                                            {1, "caf\xe9"}, {0, "LINE"}, {6, "DASHED"}, {10, "0"},
+                                                            {20, "10"}, {11, "200"}, {21, "10"}}));
+    const QByteArray header = section("HEADER", groups({{9, "$DWGCODEPAGE"}, {3, "ANSI_1252"}}));
+    const QByteArray tables = section("TABLES", groups({{0, "TABLE"}, {2, "LTYPE"}, {0, "LTYPE"}, {2, "DASHED"},
+                                                        {73, "2"}, {49, "10"}, {49, "-10"}, {0, "ENDTAB"}}));
+    const QByteArray end = groups({{0, "EOF"}});
+    const std::pair<const char *, QByteArray> orders[] = {{"before", header + tables + entities + end},
+                                                          {"after", entities + header + tables + end},
+                                                          {"between", header + entities + tables + end}};
+    for (const auto &[name, data] : orders) {
+        SCOPED_TRACE(name);
+        const DxfDrawing drawing = read(data);
+        const ecat::picture::DxfModel &model = drawing.model();
+        ASSERT_EQ(model.texts.size(), 1u);
+        EXPECT_EQ(model.texts[0].text, QStringLiteral("caf\u00e9")) << "1252, not the 1251 of a file without a header";
+        EXPECT_TRUE(model.layerIndex.contains(QStringLiteral("WAND\u00c9")));
+        ASSERT_EQ(model.linetypes.size(), 1u);
+        int dashed = 0;
+        for (const ecat::picture::DxfEntity &e : model.modelSpace.entities)
+            dashed += e.kind == ecat::picture::DxfKind::Line && e.linetype == 0;
+        EXPECT_EQ(dashed, 1);
+    }
+}
+
 // Stacked fractions and tolerances of an MTEXT are drawn small, one part over the other: a bar
 // between them for "/", none for "^", side by side across a stroke for "#". Read inline,
 // "75\S0^-0.05;" would say 750/-0.05.
