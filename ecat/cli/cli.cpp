@@ -220,6 +220,9 @@ QString usageText()
         "                              with the position numbers, then its parts by position\n"
         "  import-legacy DIR [--workspace NEW]  the old program's catalogs (its folder, its Baza\n"
         "                              or its data folder) into a new workspace; prints the report\n"
+        "  import-legacy DIR --into WORKSPACE [--rename | --skip]  adds them to a workspace; a\n"
+        "                              catalog whose name it has is renamed or left out (without\n"
+        "                              either option such a clash refuses the add)\n"
         "\n"
         "CATALOG is a catalog's Russian name or its tree table name (Tree001).\n"
         );

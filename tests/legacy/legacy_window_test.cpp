@@ -1,3 +1,4 @@
+#include "catalog/catalog_lifecycle.h"
 #include "catalog/catalog_register.h"
 #include "catalog/workspace.h"
 #include "catalog/workspace_staging.h"
@@ -38,6 +39,10 @@ protected:
             captions << caption;
             return answers.isEmpty() ? QString() : answers.takeFirst();
         });
+        command->setQuestion([this](const QString &text) {
+            questions << text;
+            return replies.isEmpty() ? QMessageBox::Cancel : replies.takeFirst();
+        });
         command->setReportShower([this](legacy::TfrmLegacyReport &report) {
             shown = true;
             reportText = report.text();
@@ -67,6 +72,8 @@ protected:
     QStringList answers;
     QStringList captions;
     QStringList messages;
+    QStringList questions;
+    QList<QMessageBox::StandardButton> replies;
     bool shown = false;
     QString reportText;
     QString topLevel;
@@ -139,6 +146,48 @@ TEST_F(LegacyWindowTest, FolderWithAWorkspaceIsRefusedBeforeAnythingIsRead)
     EXPECT_FALSE(shown);
     ASSERT_EQ(messages.size(), 1);
     EXPECT_TRUE(messages[0].contains(QStringLiteral("уже есть рабочая область"))) << messages[0].toStdString();
+}
+
+// With a workspace open, the old catalogs can go into it: a name it has already is asked about,
+// and Cancel there leaves it as it was.
+TEST_F(LegacyWindowTest, OldCatalogsAreAddedToTheOpenWorkspaceAskingAboutItsNames)
+{
+    test::writeOldInstallation(old.path());
+    store.connect(workspace.dataFolder());
+    catalog::createCatalog(store, QStringLiteral("Грузовик"), QStringLiteral("Lorry"));
+    open(false);
+
+    answers = {old.path()};
+    replies = {QMessageBox::Yes, QMessageBox::Cancel};
+    command->action()->trigger();
+    EXPECT_FALSE(shown);
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(catalog::listCatalogs(store).size(), 1);
+    ASSERT_EQ(questions.size(), 2);
+    EXPECT_TRUE(questions[0].startsWith(QStringLiteral("Добавить каталоги в открытую рабочую область?"))) << questions[0].toStdString();
+    EXPECT_TRUE(questions[1].contains(QStringLiteral("уже есть каталог «Грузовик». Добавить этот под именем «Грузовик (2)»?")))
+        << questions[1].toStdString();
+    EXPECT_EQ(captions.size(), 1); // no folder for a new workspace was asked for
+
+    answers = {old.path()};
+    replies = {QMessageBox::Yes, QMessageBox::Yes};
+    command->action()->trigger();
+    ASSERT_TRUE(shown) << messages.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(reportText.contains(QStringLiteral("catalog\tTree002\tГрузовик (2)\n"))) << reportText.toStdString();
+    EXPECT_EQ(topLevel, QStringLiteral("2"));
+    const QList<catalog::CatalogEntry> catalogs = catalog::listCatalogs(store);
+    ASSERT_EQ(catalogs.size(), 3);
+    EXPECT_EQ(catalogs[2].name, QStringLiteral("Двигатель"));
+    EXPECT_TRUE(window->state().registerHasRows);
+
+    // "No" to the first question makes a new workspace instead.
+    shown = false;
+    answers = {old.path(), target.path()};
+    replies = {QMessageBox::No};
+    command->action()->trigger();
+    ASSERT_TRUE(shown) << messages.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(catalog::hasWorkspace(catalog::WorkspacePaths(target.path())));
+    EXPECT_EQ(catalog::listCatalogs(store).size(), 3);
 }
 
 } // namespace
