@@ -73,11 +73,7 @@ TEST(Cli, CatalogLifeCycleOnTheDemoWorkspace)
 {
     test::TempFolder folder;
     const QString ws = folder.file(QStringLiteral("demo"));
-    auto cli = [&](QStringList args) {
-        args.prepend(ws);
-        args.prepend(QStringLiteral("--workspace"));
-        return runCli(args);
-    };
+    auto cli = [&](const QStringList &args) { return test::runCliOn(ws, args); };
     ASSERT_EQ(cli({QStringLiteral("demo")}).code, 0);
     const CliRun catalogs = cli({QStringLiteral("catalogs")});
     EXPECT_EQ(catalogs.code, 0);

@@ -35,9 +35,9 @@ class DataSafety : public ::testing::Test {
 protected:
     test::TempWorkspace workspace;
 
-    CliRun run(QStringList arguments)
+    CliRun run(const QStringList &arguments)
     {
-        return test::runCli(QStringList{QStringLiteral("--workspace"), workspace.path()} + arguments);
+        return test::runCliOn(workspace.path(), arguments);
     }
     QString runOk(const QStringList &arguments)
     {

@@ -30,9 +30,9 @@ protected:
     test::TempWorkspace workspace;
     QString pictures = catalog::pictureFolderOf(workspace.dataFolder());
 
-    CliRun run(QStringList arguments)
+    CliRun run(const QStringList &arguments)
     {
-        return test::runCli(QStringList{QStringLiteral("--workspace"), workspace.path()} + arguments);
+        return test::runCliOn(workspace.path(), arguments);
     }
     QString runOk(const QStringList &arguments)
     {

@@ -14,11 +14,9 @@ namespace {
 class CopyBranchCliTest : public ::testing::Test {
 protected:
     void SetUp() override { samples::createDemoWorkspace(folder.file(QStringLiteral("demo"))); }
-    CliRun run(QStringList arguments)
+    CliRun run(const QStringList &arguments)
     {
-        arguments.prepend(folder.file(QStringLiteral("demo")));
-        arguments.prepend(QStringLiteral("--workspace"));
-        return test::runCli(arguments);
+        return test::runCliOn(folder.file(QStringLiteral("demo")), arguments);
     }
     QVariant value(const QString &sql)
     {

@@ -14,16 +14,14 @@ class ItemCommandsCliTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_EQ(test::runCli({QStringLiteral("--workspace"), folder.path(), QStringLiteral("init")}).code, 0);
+        ASSERT_EQ(test::runCliOn(folder.path(), {QStringLiteral("init")}).code, 0);
         const CliRun created = run({QStringLiteral("new"), QStringLiteral("Проба"), QStringLiteral("Trial")});
         ASSERT_EQ(created.code, 0) << created.err.toStdString();
         catalog = created.out.trimmed();
     }
-    CliRun run(QStringList arguments)
+    CliRun run(const QStringList &arguments)
     {
-        arguments.prepend(folder.path());
-        arguments.prepend(QStringLiteral("--workspace"));
-        return test::runCli(arguments);
+        return test::runCliOn(folder.path(), arguments);
     }
     QString add(const QStringList &arguments)
     {

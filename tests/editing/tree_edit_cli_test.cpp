@@ -14,13 +14,11 @@ class TreeEditCliTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_EQ(test::runCli({QStringLiteral("--workspace"), folder.path(), QStringLiteral("demo")}).code, 0);
+        ASSERT_EQ(test::runCliOn(folder.path(), {QStringLiteral("demo")}).code, 0);
     }
-    CliRun run(QStringList arguments)
+    CliRun run(const QStringList &arguments)
     {
-        arguments.prepend(folder.path());
-        arguments.prepend(QStringLiteral("--workspace"));
-        return test::runCli(arguments);
+        return test::runCliOn(folder.path(), arguments);
     }
     QString tree() { return run({QStringLiteral("tree"), QStringLiteral("Tree001")}).out; }
     // The Child numbers under a parent, in the order shown.

@@ -9,17 +9,7 @@ using test::CliRun;
 
 namespace {
 
-class ExchangeCliTest : public ::testing::Test {
-protected:
-    test::SmallCatalog catalog;
-    CliRun run(QStringList arguments)
-    {
-        arguments.prepend(catalog.workspace.path());
-        arguments.prepend(QStringLiteral("--workspace"));
-        return test::runCli(arguments);
-    }
-    QString file(const QString &name) const { return catalog.workspace.file(name); }
-};
+using ExchangeCliTest = test::SmallCatalogCliTest;
 
 TEST_F(ExchangeCliTest, FnnAndLknGoOutAndComeBack)
 {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "cli_runner.h"
 #include "store/catalog_schema.h"
 #include "store/store.h"
 #include "temp_workspace.h"
@@ -8,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
+#include <gtest/gtest.h>
 #include <memory>
 
 namespace ecat::test {
@@ -28,6 +30,16 @@ struct SmallCatalog {
     QVariant priceCell(const QString &key, const QString &column);
     // Every row of the tables an import may touch, for before/after comparisons.
     QStringList snapshot();
+};
+
+// The small catalog driven through the real ecat-cli program.
+class SmallCatalogCliTest : public ::testing::Test {
+protected:
+    CliRun run(const QStringList &arguments) { return runCliOn(catalog.workspace.path(), arguments); }
+    // A file of the workspace folder.
+    QString file(const QString &name) const { return catalog.workspace.file(name); }
+
+    SmallCatalog catalog;
 };
 
 enum class SheetFormat { Xlsx, Ods, Csv, Xls };

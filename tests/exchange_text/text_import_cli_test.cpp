@@ -28,11 +28,9 @@ protected:
         ASSERT_TRUE(image.save(folder.file(QStringLiteral("pictures/6.png")), "PNG"));
         ASSERT_TRUE(image.save(folder.file(QStringLiteral("pictures/56.png")), "PNG"));
     }
-    CliRun run(QStringList arguments)
+    CliRun run(const QStringList &arguments)
     {
-        arguments.prepend(folder.file(QStringLiteral("demo")));
-        arguments.prepend(QStringLiteral("--workspace"));
-        return test::runCli(arguments);
+        return test::runCliOn(folder.file(QStringLiteral("demo")), arguments);
     }
     QString listing(const QString &name, const char *codec)
     {

@@ -11,11 +11,9 @@ namespace {
 
 class IllustrationCliTest : public test::IllustrationFixture {
 protected:
-    CliRun run(QStringList arguments)
+    CliRun run(const QStringList &arguments)
     {
-        arguments.prepend(workspace.path());
-        arguments.prepend(QStringLiteral("--workspace"));
-        return test::runCli(arguments);
+        return test::runCliOn(workspace.path(), arguments);
     }
 };
 

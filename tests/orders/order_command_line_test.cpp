@@ -25,11 +25,9 @@ protected:
         store.connect(catalog::WorkspacePaths(folder.path()).defaultDataFolder());
         ASSERT_EQ(run({QStringLiteral("clear-order"), QStringLiteral("Tree001")}).code, 0);
     }
-    CliRun run(QStringList arguments) const
+    CliRun run(const QStringList &arguments) const
     {
-        arguments.prepend(folder.path());
-        arguments.prepend(QStringLiteral("--workspace"));
-        return test::runCli(arguments);
+        return test::runCliOn(folder.path(), arguments);
     }
     CliRun order(const QString &file, const QStringList &extra = {}) const
     {

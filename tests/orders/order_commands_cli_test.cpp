@@ -1,4 +1,5 @@
 #include "cli_runner.h"
+#include "demo_workspace_suite.h"
 #include "temp_workspace.h"
 
 #include <QStringList>
@@ -10,23 +11,11 @@ using test::CliRun;
 namespace {
 
 // The end-to-end order-mark commands on a fresh demo workspace.
-class OrderCommandsCliTest : public ::testing::Test {
+class OrderCommandsCliTest : public test::DemoWorkspaceTest {
 protected:
-    static void SetUpTestSuite()
+    CliRun run(const QStringList &arguments)
     {
-        folder = new test::TempFolder;
-        ASSERT_EQ(test::runCli({QStringLiteral("--workspace"), folder->path(), QStringLiteral("demo")}).code, 0);
-    }
-    static void TearDownTestSuite()
-    {
-        delete folder;
-        folder = nullptr;
-    }
-    CliRun run(QStringList arguments)
-    {
-        arguments.prepend(folder->path());
-        arguments.prepend(QStringLiteral("--workspace"));
-        return test::runCli(arguments);
+        return test::runCliOn(demoFolder(), arguments);
     }
     // Child → (GZak, KZak) as `tree` prints them.
     QMap<QString, QPair<QString, QString>> marks()
@@ -43,8 +32,6 @@ protected:
         QStringList list = marks().keys();
         return list;
     }
-
-    static inline test::TempFolder *folder = nullptr;
 };
 
 TEST_F(OrderCommandsCliTest, MarkUnmarkClearAndCount)

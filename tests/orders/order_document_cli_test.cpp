@@ -1,4 +1,5 @@
 #include "cli_runner.h"
+#include "demo_workspace_suite.h"
 #include "temp_workspace.h"
 
 #include <QFile>
@@ -13,25 +14,17 @@ using test::CliRun;
 namespace {
 
 // `ecat-cli order` end to end on a demo workspace whose first catalog has many marked items.
-class OrderDocumentCliTest : public ::testing::Test {
+class OrderDocumentCliTest : public test::DemoWorkspaceTest {
 protected:
     static void SetUpTestSuite()
     {
-        folder = new test::TempFolder;
-        ASSERT_EQ(run({QStringLiteral("demo")}).code, 0);
+        test::DemoWorkspaceTest::SetUpTestSuite();
         for (int child = 1; child <= 45; ++child)
             run({QStringLiteral("mark"), QStringLiteral("Tree001"), QString::number(child), QString::number(child % 4 + 1)});
     }
-    static void TearDownTestSuite()
+    static CliRun run(const QStringList &arguments)
     {
-        delete folder;
-        folder = nullptr;
-    }
-    static CliRun run(QStringList arguments)
-    {
-        arguments.prepend(folder->path());
-        arguments.prepend(QStringLiteral("--workspace"));
-        return test::runCli(arguments);
+        return test::runCliOn(demoFolder(), arguments);
     }
     static QString pdfText(const QString &file)
     {
@@ -42,11 +35,8 @@ protected:
     }
     QString out(const QString &name) const { return output.file(name); }
 
-    static test::TempFolder *folder;
     test::TempFolder output;
 };
-
-test::TempFolder *OrderDocumentCliTest::folder = nullptr;
 
 TEST_F(OrderDocumentCliTest, BitmapPagesAreNumberedInFrontOfTheExtension)
 {

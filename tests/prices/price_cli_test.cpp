@@ -9,17 +9,7 @@ using test::CliRun;
 
 namespace {
 
-class PriceCliTest : public ::testing::Test {
-protected:
-    test::SmallCatalog catalog;
-    CliRun run(QStringList arguments)
-    {
-        arguments.prepend(catalog.workspace.path());
-        arguments.prepend(QStringLiteral("--workspace"));
-        return test::runCli(arguments);
-    }
-    QString file(const QString &name) const { return catalog.workspace.file(name); }
-};
+using PriceCliTest = test::SmallCatalogCliTest;
 
 TEST_F(PriceCliTest, TypesExportImportAndPaste)
 {

@@ -28,7 +28,7 @@ protected:
     }
     CliRun run(const QStringList &arguments)
     {
-        return test::runCli(QStringList{QStringLiteral("--workspace"), workspace} + arguments);
+        return test::runCliOn(workspace, arguments);
     }
     int scalar(const QString &sql) { return store.scalar(sql).toInt(); }
 

@@ -48,9 +48,9 @@ QString fileOf(store::Store &store, int number)
 class ElectronicEdition : public ::testing::Test {
 protected:
     void SetUp() override { samples::createDemoWorkspace(workspace); }
-    CliRun run(QStringList arguments)
+    CliRun run(const QStringList &arguments)
     {
-        return test::runCli(QStringList{QStringLiteral("--workspace"), workspace} + arguments);
+        return test::runCliOn(workspace, arguments);
     }
     QString root(bool english = false) const
     {

@@ -1,4 +1,5 @@
 #include "cli_runner.h"
+#include "demo_workspace_suite.h"
 #include "temp_workspace.h"
 
 #include <QStringList>
@@ -10,28 +11,14 @@ using test::CliRun;
 namespace {
 
 // ecat-cli search on a fresh demo workspace.
-class SearchCliTest : public ::testing::Test {
+class SearchCliTest : public test::DemoWorkspaceTest {
 protected:
-    static void SetUpTestSuite()
-    {
-        folder = new test::TempFolder;
-        ASSERT_EQ(test::runCli({QStringLiteral("--workspace"), folder->path(), QStringLiteral("demo")}).code, 0);
-    }
-    static void TearDownTestSuite()
-    {
-        delete folder;
-        folder = nullptr;
-    }
     void TearDown() override { run({QStringLiteral("clear-order"), QStringLiteral("Tree001")}); }
-    CliRun run(QStringList arguments)
+    CliRun run(const QStringList &arguments)
     {
-        arguments.prepend(folder->path());
-        arguments.prepend(QStringLiteral("--workspace"));
-        return test::runCli(arguments);
+        return test::runCliOn(demoFolder(), arguments);
     }
     QString marked() { return run({QStringLiteral("marked"), QStringLiteral("Tree001")}).out.trimmed(); }
-
-    static inline test::TempFolder *folder = nullptr;
 };
 
 TEST_F(SearchCliTest, FoundRowsAreMarkedAndPrintedWithTheirNumber)

@@ -30,4 +30,9 @@ CliRun runCli(const QStringList &arguments)
     return finishCli(process, 60000);
 }
 
+CliRun runCliOn(const QString &workspace, const QStringList &arguments)
+{
+    return runCli(QStringList{QStringLiteral("--workspace"), workspace} + arguments);
+}
+
 } // namespace ecat::test

@@ -15,6 +15,8 @@ struct CliRun {
 };
 
 CliRun runCli(const QStringList &arguments);
+// The same on a workspace: "--workspace WORKSPACE" before the arguments.
+CliRun runCliOn(const QString &workspace, const QStringList &arguments);
 
 // The path of the real ecat-cli program, for tests that start several at once.
 QString cliProgram();
