@@ -297,6 +297,28 @@ void CellReader::formula(const Record &record)
     }
 }
 
+// Calls `take` with each record of the worksheet whose BOF is at `offset`, up to its EOF, passing
+// over embedded substreams (each with its own BOF … EOF); returns the worksheet's BIFF version.
+template <typename Take>
+int forEachSheetRecord(const QByteArray &stream, qint64 offset, int index, Take take)
+{
+    Records records(stream, offset);
+    Record record;
+    if (!records.next(record) || !isBof(record.type))
+        damaged(QStringLiteral("sheet %1 does not start with a BOF record").arg(index + 1));
+    const int version = record.type == BOF2 ? 2 : record.type == BOF3 ? 3 : 4;
+    int depth = 1;
+    while (depth > 0 && records.next(record)) {
+        if (isBof(record.type))
+            ++depth;
+        else if (record.type == EOF_)
+            --depth;
+        else if (depth == 1)
+            take(record);
+    }
+    return version;
+}
+
 } // namespace
 
 bool BiffLegacyReader::recognises(const QByteArray &bytes)
@@ -360,37 +382,12 @@ SheetGrid BiffLegacyReader::readSheet(int index) const
     SheetStyles styles;
     styles.codePage = m_codePage;
     styles.date1904 = m_date1904;
-    Record record;
-    {
-        Records records(m_stream, offset);
-        if (!records.next(record) || !isBof(record.type))
-            damaged(QStringLiteral("sheet %1 does not start with a BOF record").arg(index + 1));
-        styles.version = record.type == BOF2 ? 2 : record.type == BOF3 ? 3 : 4;
-        // Formats and XF records come before the cells in a well-made file; gathering them first
-        // also serves files that write them later.
-        int depth = 1;
-        while (depth > 0 && records.next(record)) {
-            if (isBof(record.type))
-                ++depth;
-            else if (record.type == EOF_)
-                --depth;
-            else if (depth == 1)
-                styles.read(record);
-        }
-    }
+    // Formats and XF records come before the cells in a well-made file; gathering them first
+    // also serves files that write them later.
+    styles.version = forEachSheetRecord(m_stream, offset, index, [&](const Record &record) { styles.read(record); });
     SheetGrid grid;
     CellReader cells(styles, grid);
-    Records records(m_stream, offset);
-    records.next(record);
-    int depth = 1; // embedded substreams have their own BOF … EOF
-    while (depth > 0 && records.next(record)) {
-        if (isBof(record.type))
-            ++depth;
-        else if (record.type == EOF_)
-            --depth;
-        else if (depth == 1)
-            cells.read(record);
-    }
+    forEachSheetRecord(m_stream, offset, index, [&](const Record &record) { cells.read(record); });
     return grid;
 }
 
