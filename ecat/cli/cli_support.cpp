@@ -25,6 +25,40 @@ void connectWorkspace(store::Store &store, const CliContext &context)
     catalog::recoverPictureJournals(store, catalog::pictureFolderOf(dataFolder));
 }
 
+QList<catalog::CatalogEntry> requireCatalogs(store::Store &store, const QStringList &names)
+{
+    QList<catalog::CatalogEntry> catalogs;
+    for (const QString &name : names) {
+        const catalog::CatalogEntry entry = requireCatalog(store, name);
+        bool seen = false;
+        for (const catalog::CatalogEntry &other : std::as_const(catalogs))
+            seen = seen || other.tables.tree.compare(entry.tables.tree, Qt::CaseInsensitive) == 0;
+        if (!seen)
+            catalogs << entry;
+    }
+    return catalogs;
+}
+
+int childArgument(const QString &text)
+{
+    bool ok = false;
+    const int child = text.toInt(&ok);
+    if (!ok)
+        throw UsageError(QStringLiteral("CHILD is a whole number"));
+    return child;
+}
+
+QString oneLine(QString text)
+{
+    return text.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' ')).simplified();
+}
+
+int refused(CliContext &context, const QString &message)
+{
+    context.err << "ecat-cli: " << oneLine(message) << '\n';
+    return 1;
+}
+
 void requireWritable(const store::Store &store)
 {
     if (store.isReadOnly())

@@ -7,19 +7,6 @@
 
 namespace ecat::cli {
 
-namespace {
-
-int childArgument(const QString &text)
-{
-    bool ok = false;
-    const int child = text.toInt(&ok);
-    if (!ok)
-        throw UsageError(QStringLiteral("CHILD is a whole number"));
-    return child;
-}
-
-} // namespace
-
 int commandCopyBranch(CliContext &context)
 {
     QStringList &args = context.arguments;

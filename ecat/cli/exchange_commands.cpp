@@ -14,12 +14,6 @@ namespace {
 
 using exchange::Identifier;
 
-int refused(CliContext &context, const QString &message)
-{
-    context.err << "ecat-cli: " << QString(message).replace(QLatin1Char('\n'), QLatin1Char(' ')) << '\n';
-    return 1;
-}
-
 int importValues(CliContext &context, Identifier kind, const char *usage)
 {
     if (context.arguments.size() != 2)

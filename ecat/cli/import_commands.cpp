@@ -16,15 +16,6 @@ namespace ecat::cli {
 
 namespace {
 
-int childArgument(const QString &text)
-{
-    bool ok = false;
-    const int child = text.toInt(&ok);
-    if (!ok)
-        throw UsageError(QStringLiteral("CHILD is a whole number"));
-    return child;
-}
-
 // The first file of the folder, by name, whose stem is the picture number.
 QString pictureFileOf(const QString &folder, const QString &number)
 {

@@ -15,27 +15,6 @@ namespace ecat::cli {
 
 namespace {
 
-int childArgument(const QString &text)
-{
-    bool ok = false;
-    const int child = text.toInt(&ok);
-    if (!ok)
-        throw UsageError(QStringLiteral("CHILD is a whole number"));
-    return child;
-}
-
-// A message of a box, on one line.
-QString oneLine(QString text)
-{
-    return text.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' ')).simplified();
-}
-
-int refused(CliContext &context, const QString &message)
-{
-    context.err << "ecat-cli: " << oneLine(message) << '\n';
-    return 1;
-}
-
 // The LKN as the masked field takes it: up to six digits; a part of a code is told and kept.
 QString lknArgument(CliContext &context, const QString &text)
 {

@@ -14,15 +14,6 @@ void expectArguments(const CliContext &context, int least, int most, const char 
         throw UsageError(QString::fromUtf8(usage));
 }
 
-int childArgument(const QString &text)
-{
-    bool ok = false;
-    const int child = text.toInt(&ok);
-    if (!ok)
-        throw UsageError(QStringLiteral("CHILD is a whole number"));
-    return child;
-}
-
 // The workspace connected and the catalog looked up inside the transaction that writes, so
 // that the catalog cannot change in between.
 template <typename Change>

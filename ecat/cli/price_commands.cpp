@@ -13,12 +13,6 @@ namespace ecat::cli {
 
 namespace {
 
-int refused(CliContext &context, const QString &message)
-{
-    context.err << "ecat-cli: " << QString(message).replace(QLatin1Char('\n'), QLatin1Char(' ')) << '\n';
-    return 1;
-}
-
 // Runs a price command on the named catalog's price table, turning refusals into exit 1.
 template <typename Work>
 int onPriceTable(CliContext &context, const QString &catalogName, Work work, bool writes = false)

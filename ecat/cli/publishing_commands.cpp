@@ -10,25 +10,6 @@
 
 namespace ecat::cli {
 
-namespace {
-
-// The named catalogs, each once, in the order given.
-QList<catalog::CatalogEntry> namedCatalogs(store::Store &store, const QStringList &names)
-{
-    QList<catalog::CatalogEntry> catalogs;
-    for (const QString &name : names) {
-        const catalog::CatalogEntry entry = requireCatalog(store, name);
-        bool seen = false;
-        for (const catalog::CatalogEntry &other : std::as_const(catalogs))
-            seen = seen || other.tables.tree.compare(entry.tables.tree, Qt::CaseInsensitive) == 0;
-        if (!seen)
-            catalogs << entry;
-    }
-    return catalogs;
-}
-
-} // namespace
-
 int commandPublish(CliContext &context)
 {
     const bool english = takeFlag(context.arguments, QStringLiteral("--english"));
@@ -38,7 +19,7 @@ int commandPublish(CliContext &context)
         throw UsageError(QStringLiteral("usage: publish CATALOG... [--english] [--replace] [--strict]"));
     store::Store store;
     connectWorkspace(store, context);
-    const QList<catalog::CatalogEntry> catalogs = namedCatalogs(store, context.arguments);
+    const QList<catalog::CatalogEntry> catalogs = requireCatalogs(store, context.arguments);
     if (const QString problem = publishing::exportChoiceProblem(int(catalogs.size())); !problem.isEmpty())
         throw store::StoreError(problem);
 
@@ -107,7 +88,7 @@ int commandCheck(CliContext &context)
     store::Store store;
     connectWorkspace(store, context);
     const bool english = context.language == resources::UiLanguage::English;
-    const publishing::CheckReport report = publishing::checkCatalogs(store, namedCatalogs(store, context.arguments), english);
+    const publishing::CheckReport report = publishing::checkCatalogs(store, requireCatalogs(store, context.arguments), english);
     int errors = 0;
     for (const publishing::CheckFinding &finding : report.findings) {
         printRecord(context.out, {publishing::severityText(finding.severity, english), finding.place, finding.text});

@@ -8,19 +8,6 @@
 
 namespace ecat::cli {
 
-namespace {
-
-int childArgument(const QString &text)
-{
-    bool ok = false;
-    const int child = text.toInt(&ok);
-    if (!ok)
-        throw UsageError(QStringLiteral("CHILD is a whole number"));
-    return child;
-}
-
-} // namespace
-
 int commandRemove(CliContext &context)
 {
     const char *usage = "usage: remove CATALOG CHILD --yes";

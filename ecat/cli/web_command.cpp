@@ -14,15 +14,7 @@ int commandPublishWeb(CliContext &context)
         throw UsageError(QStringLiteral("usage: publish-web CATALOG... --out DIR [--english]"));
     store::Store store;
     connectWorkspace(store, context);
-    QList<catalog::CatalogEntry> catalogs;
-    for (const QString &name : std::as_const(context.arguments)) {
-        const catalog::CatalogEntry entry = requireCatalog(store, name);
-        bool seen = false;
-        for (const catalog::CatalogEntry &other : std::as_const(catalogs))
-            seen = seen || other.tables.tree.compare(entry.tables.tree, Qt::CaseInsensitive) == 0;
-        if (!seen)
-            catalogs << entry;
-    }
+    const QList<catalog::CatalogEntry> catalogs = requireCatalogs(store, context.arguments);
     const web::WebOutcome outcome = web::publishWebEdition(store, context.workspace, catalogs, *out, english);
     for (const QString &missing : outcome.missingPictures)
         context.err << QStringLiteral("нет файла рисунка: ") << missing << '\n';
