@@ -1,6 +1,7 @@
 // The catalog commands of the main window: create, create a variant, create from the
 // industry norm, open and delete.
 
+#include "catalog/english_texts.h"
 #include "catalog/catalog_lifecycle.h"
 #include "catalog/store_messages.h"
 #include "resources/ui_text.h"
@@ -32,7 +33,7 @@ void TfmMain::bindCatalogCommands()
 
 bool TfmMain::englishCatalogTexts() const
 {
-    return m_state.language == resources::UiLanguage::English && m_state.viewerMode;
+    return catalog::showsEnglishTexts(m_state.language, m_state.viewerMode);
 }
 
 // After a catalog is created no catalog is usable until one is opened: the tree stays as it

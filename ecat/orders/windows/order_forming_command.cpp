@@ -1,5 +1,6 @@
 #include "orders/windows/order_forming_command.h"
 
+#include "catalog/english_texts.h"
 #include "resources/ui_text.h"
 #include "browser/windows/main.h"
 #include "orders/order_items.h"
@@ -24,7 +25,7 @@ OrderForming::OrderForming(browser::TfmMain &window) : QObject(&window), m_windo
 // with viewer mode on; an author works in Russian.
 bool OrderForming::english() const
 {
-    return m_window.state().language == resources::UiLanguage::English && m_window.state().viewerMode;
+    return catalog::showsEnglishTexts(m_window.state().language, m_window.state().viewerMode);
 }
 
 TfrmZakMain *OrderForming::createEditor()

@@ -1,5 +1,6 @@
 #include "publishing/windows/branch_print_command.h"
 
+#include "catalog/english_texts.h"
 #include "browser/windows/main.h"
 #include "publishing/branch_print.h"
 #include "publishing/branch_print_document.h"
@@ -26,7 +27,7 @@ BranchPrintCommand::BranchPrintCommand(browser::TfmMain &window) : QObject(&wind
 // mode on, as the tree shows them.
 bool BranchPrintCommand::english() const
 {
-    return m_window.state().language == resources::UiLanguage::English && m_window.state().viewerMode;
+    return catalog::showsEnglishTexts(m_window.state().language, m_window.state().viewerMode);
 }
 
 void BranchPrintCommand::PpPrintClick()

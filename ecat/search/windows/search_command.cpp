@@ -1,5 +1,6 @@
 #include "search/windows/search_command.h"
 
+#include "catalog/english_texts.h"
 #include "browser/windows/main.h"
 #include "search/windows/fnd.h"
 #include "store/store_error.h"
@@ -13,7 +14,7 @@ SearchCommand::SearchCommand(browser::TfmMain &window) : QObject(&window), m_win
 
 bool SearchCommand::english() const
 {
-    return m_window.state().language == resources::UiLanguage::English && m_window.state().viewerMode;
+    return catalog::showsEnglishTexts(m_window.state().language, m_window.state().viewerMode);
 }
 
 void SearchCommand::Find1Click()
