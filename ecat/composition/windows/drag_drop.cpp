@@ -4,6 +4,7 @@
 #include "composition/branch_copy.h"
 #include "composition/composition_texts.h"
 #include "composition/target_rows.h"
+#include "platform/windows/wait_indication.h"
 #include "store/store.h"
 #include "store/store_error.h"
 
@@ -24,12 +25,6 @@
 namespace ecat::composition {
 
 namespace {
-
-// The hourglass for the length of a command, whatever way it ends.
-struct WaitCursor {
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-};
 
 // The source rows, sorted by name, each one a drag may start from.
 class DraggableRows : public QSortFilterProxyModel {
@@ -278,7 +273,7 @@ bool TfrmDragDrop::dropOnto(int sourceChild, std::optional<int> targetChild)
         return false;
     BranchCopyResult copied;
     try {
-        WaitCursor wait;
+        platform::WaitCursor wait;
         copied = copyBranch(m_store, m_source->tables, sourceChild, m_target->tables, targetChild);
     } catch (const store::StoreError &error) {
         tell(error.message());
@@ -312,7 +307,7 @@ void TfrmDragDrop::BtnDeleteClick()
     const std::optional<int> before = targetChildAt(m_targetTree->indexAbove(m_targetTree->currentIndex()));
     QVector<int> deleted;
     try {
-        WaitCursor wait;
+        platform::WaitCursor wait;
         deleted = deleteTreeRows(m_store, m_target->tables, chosen);
     } catch (const store::StoreError &error) {
         tell(error.message());

@@ -7,6 +7,7 @@
 #include "editing/sibling_order.h"
 #include "editing/tree_rows.h"
 #include "editing/windows/progress_window.h"
+#include "platform/windows/wait_indication.h"
 #include "store/store_error.h"
 
 #include <QApplication>
@@ -183,10 +184,7 @@ void TreeEditing::renumberWithProgress()
         progress.show();
         QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     }
-    struct WaitCursor {
-        WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-        ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-    } waiting;
+    const platform::WaitCursor waiting;
     const QHash<int, int> places = renumberSortPoz(m_window.store(), m_window.state().tables.tree);
     m_window.treeModel()->setSortPositions(places);
     progress.step(int(places.size()));

@@ -3,11 +3,9 @@
 #include "browser/catalog_tree_model.h"
 #include "browser/windows/main.h"
 #include "exchange/exchange_error.h"
+#include "platform/windows/wait_indication.h"
 #include "prices/price_exchange.h"
 #include "store/store_error.h"
-
-#include <QApplication>
-#include <QProgressDialog>
 
 namespace ecat::exchange {
 
@@ -46,48 +44,28 @@ bool IdentifierMenu::catalogOpen() const
     return m_window.state().catalogOpen && !m_window.state().tables.tree.isEmpty();
 }
 
-namespace {
-
-// The hourglass and a progress box for one run, both gone in every outcome.
-class RunIndication {
-public:
-    RunIndication(QWidget *parent, const QString &label) : m_box(label, QString(), 0, 0, parent)
-    {
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-        m_box.setWindowModality(Qt::WindowModal);
-        m_box.setMinimumDuration(500);
+bool IdentifierMenu::readyFor(Identifier kind)
+{
+    if (!catalogOpen())
+        return false;
+    if (kind == Identifier::Fnn && !fnnCharacteristic(m_window.store())) {
+        m_dialogs.error(&m_window, noFnnCharacteristicText());
+        return false;
     }
-    ~RunIndication() { QApplication::restoreOverrideCursor(); }
-    Progress progress()
-    {
-        return [this](int done, int total) {
-            m_box.setMaximum(total);
-            m_box.setValue(done);
-        };
-    }
-
-private:
-    QProgressDialog m_box;
-};
-
-} // namespace
+    return true;
+}
 
 void IdentifierMenu::importValues(Identifier kind)
 {
-    if (!catalogOpen())
-        return;
     QWidget *parent = &m_window;
     try {
-        // Without the characteristic nothing could be matched: say so before asking for a file.
-        if (kind == Identifier::Fnn && !fnnCharacteristic(m_window.store())) {
-            m_dialogs.error(parent, noFnnCharacteristicText());
+        if (!readyFor(kind))
             return;
-        }
         const QString file = m_dialogs.openWorkbook(parent);
         if (file.isEmpty())
             return;
         {
-            RunIndication indication(parent, kind == Identifier::Fnn ? QStringLiteral("Импорт ФНН") : QStringLiteral("Импорт ЛКН"));
+            platform::RunIndication indication(parent, kind == Identifier::Fnn ? QStringLiteral("Импорт ФНН") : QStringLiteral("Импорт ЛКН"));
             IdentifierImport request;
             request.kind = kind;
             request.treeTable = m_window.state().tables.tree;
@@ -108,20 +86,16 @@ void IdentifierMenu::importValues(Identifier kind)
 
 void IdentifierMenu::exportValues(Identifier kind)
 {
-    if (!catalogOpen())
-        return;
     QWidget *parent = &m_window;
     try {
-        if (kind == Identifier::Fnn && !fnnCharacteristic(m_window.store())) {
-            m_dialogs.error(parent, noFnnCharacteristicText());
+        if (!readyFor(kind))
             return;
-        }
         const QString file = m_dialogs.saveWorkbook(parent, kind == Identifier::Fnn ? QStringLiteral("FNN.xlsx") : QStringLiteral("LKN.xlsx"));
         if (file.isEmpty())
             return;
         const bool newLog = m_dialogs.askNewJournal(parent, prices::newJournalQuestion());
         {
-            RunIndication indication(parent, kind == Identifier::Fnn ? QStringLiteral("Экспорт ФНН") : QStringLiteral("Экспорт ЛКН"));
+            platform::RunIndication indication(parent, kind == Identifier::Fnn ? QStringLiteral("Экспорт ФНН") : QStringLiteral("Экспорт ЛКН"));
             IdentifierExport request;
             request.kind = kind;
             request.treeTable = m_window.state().tables.tree;

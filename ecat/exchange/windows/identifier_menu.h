@@ -25,6 +25,9 @@ public:
 
 private:
     bool catalogOpen() const;
+    // Whether a run of `kind` can begin: a catalog is open and, for FNN, the characteristic
+    // exists (without it nothing could be matched, which is said before a file is asked for).
+    bool readyFor(Identifier kind);
     void showNewLkn();
 
     browser::TfmMain &m_window;

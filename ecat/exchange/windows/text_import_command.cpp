@@ -7,28 +7,18 @@
 #include "exchange/text_import_report.h"
 #include "exchange/windows/text_import_dialog.h"
 #include "catalog/store_messages.h"
+#include "platform/windows/wait_indication.h"
 #include "store/store_error.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QMessageBox>
-#include <QProgressDialog>
 #include <QTreeView>
 
 namespace ecat::exchange {
-
-namespace {
-
-struct WaitCursor {
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-};
-
-} // namespace
 
 TextImportCommand::TextImportCommand(browser::TfmMain &window) : QObject(&window), m_window(window)
 {
@@ -107,7 +97,7 @@ void TextImportCommand::PpImpClick()
     };
     TextImportResult result;
     try {
-        WaitCursor wait;
+        platform::WaitCursor wait;
         result = importListing(m_window.store(), target, listing, options, m_currentGroup);
     } catch (const store::StoreError &error) {
         m_window.showMessage(catalog::storeErrorText(error, state.language));
@@ -115,18 +105,16 @@ void TextImportCommand::PpImpClick()
     }
     m_currentGroup = result.currentGroup;
     {
-        WaitCursor wait;
         // Long listings show how far the tree has come.
-        QProgressDialog progress(QStringLiteral("Импорт структуры..."), QString(), 0, int(result.rows.size()), &m_window);
-        progress.setWindowModality(Qt::WindowModal);
-        progress.setMinimumDuration(500);
+        platform::RunIndication indication(&m_window, QStringLiteral("Импорт структуры..."));
+        const auto progress = indication.progress();
         for (qsizetype i = 0; i < result.rows.size(); ++i) {
             const browser::TreeRow &row = result.rows[i];
             // A row under a parent the tree does not hold stays out of it, as on loading.
             if (row.parent == -1 || model->tree().indexOf(row.parent) >= 0)
                 model->insertTreeRow(row);
             if (i % 500 == 0)
-                progress.setValue(int(i));
+                progress(int(i), int(result.rows.size()));
         }
     }
 

@@ -1,12 +1,13 @@
 #include "prices/windows/edt_prc.h"
 
+#include "catalog/english_texts.h"
+#include "platform/windows/wait_indication.h"
 #include "prices/current_prices.h"
 #include "prices/windows/current_prices_model.h"
 #include "prices/windows/prc.h"
 #include "store/store.h"
 #include "store/store_error.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -17,16 +18,6 @@
 #include <QVBoxLayout>
 
 namespace ecat::prices {
-
-namespace {
-
-// The hourglass for the length of a scope, restored in every outcome.
-struct WaitCursor {
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-};
-
-} // namespace
 
 TfrmEdtPrc::TfrmEdtPrc(store::Store &store, PriceWindowContext context, PriceDialogs dialogs, QWidget *parent)
     : QDialog(parent), m_store(store), m_context(std::move(context)), m_dialogs(std::move(dialogs))
@@ -96,7 +87,7 @@ TfrmEdtPrc::TfrmEdtPrc(store::Store &store, PriceWindowContext context, PriceDia
 
 bool TfrmEdtPrc::english() const
 {
-    return m_context.language == resources::UiLanguage::English && m_context.viewerMode;
+    return catalog::showsEnglishTexts(m_context.language, m_context.viewerMode);
 }
 
 void TfrmEdtPrc::FormCreate()
@@ -111,7 +102,7 @@ void TfrmEdtPrc::FormCreate()
     m_model->setEnglishNames(english());
     m_model->setEnglishValues(english());
     try {
-        WaitCursor wait;
+        platform::WaitCursor wait;
         m_model->setRows(currentPrices(m_store, m_context.treeTable));
     } catch (const store::StoreError &error) {
         fail(error.message());
@@ -127,7 +118,7 @@ void TfrmEdtPrc::FormCreate()
                 // The window is not shown yet: the question stands over the window that opens it.
                 && m_dialogs.confirm(parentWidget() ? parentWidget() : this, QStringLiteral("Внимание!"),
                                      QStringLiteral("Не все изделия имеют параметр Цена. Добавить всем изделиям этот параметр?"))) {
-                WaitCursor wait;
+                platform::WaitCursor wait;
                 addMissingPriceRows(m_store, m_context.treeTable);
                 m_model->setRows(currentPrices(m_store, m_context.treeTable));
             }

@@ -1,16 +1,15 @@
 #include "prices/windows/prc.h"
 
 #include "exchange/exchange_error.h"
+#include "platform/windows/wait_indication.h"
 #include "prices/price_error.h"
 #include "prices/price_exchange.h"
 #include "prices/price_types.h"
 #include "prices/windows/price_table_model.h"
 #include "store/store_error.h"
 
-#include <QApplication>
 #include <QGridLayout>
 #include <QHeaderView>
-#include <QProgressDialog>
 #include <QPushButton>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -97,24 +96,6 @@ QStringList TfrmPrc::typeNames() const
     return names;
 }
 
-void TfrmPrc::withProgress(const QString &label, const std::function<void(const std::function<void(int, int)> &)> &work)
-{
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    QProgressDialog progress(label, QString(), 0, 0, this);
-    progress.setWindowModality(Qt::WindowModal);
-    progress.setMinimumDuration(500);
-    try {
-        work([&progress](int done, int total) {
-            progress.setMaximum(total);
-            progress.setValue(done);
-        });
-    } catch (...) {
-        QApplication::restoreOverrideCursor();
-        throw;
-    }
-    QApplication::restoreOverrideCursor();
-}
-
 void TfrmPrc::btnNewPriceClick()
 {
     const std::optional<QString> name = m_dialogs.askTypeName(this);
@@ -179,14 +160,13 @@ void TfrmPrc::btnImportClick()
     if (file.isEmpty())
         return;
     try {
-        withProgress(QStringLiteral("Импорт цен из Excel"), [&](const auto &progress) {
-            PriceImport request;
-            request.priceTable = m_priceTable;
-            request.typeName = choice->names.first();
-            request.workbookPath = file;
-            request.progress = progress;
-            importPrices(m_store, request);
-        });
+        platform::RunIndication indication(this, QStringLiteral("Импорт цен из Excel"));
+        PriceImport request;
+        request.priceTable = m_priceTable;
+        request.typeName = choice->names.first();
+        request.workbookPath = file;
+        request.progress = indication.progress();
+        importPrices(m_store, request);
     } catch (const exchange::ExchangeError &failure) {
         error(failure.message());
     } catch (const PriceError &failure) {
@@ -205,16 +185,15 @@ void TfrmPrc::BtnExportClick()
         return;
     const bool newLog = m_dialogs.askNewJournal(this, newJournalQuestion());
     try {
-        withProgress(QStringLiteral("Экспорт цен в Excel"), [&](const auto &progress) {
-            PriceExport request;
-            request.priceTable = m_priceTable;
-            request.typeName = choice->names.first();
-            request.workbookPath = choice->exportFile;
-            request.newLog = newLog;
-            request.tell = [this](const QString &text) { error(text); };
-            request.progress = progress;
-            exportPrices(m_store, request);
-        });
+        platform::RunIndication indication(this, QStringLiteral("Экспорт цен в Excel"));
+        PriceExport request;
+        request.priceTable = m_priceTable;
+        request.typeName = choice->names.first();
+        request.workbookPath = choice->exportFile;
+        request.newLog = newLog;
+        request.tell = [this](const QString &text) { error(text); };
+        request.progress = indication.progress();
+        exportPrices(m_store, request);
     } catch (const exchange::ExchangeError &failure) {
         error(failure.message());
         return;

@@ -44,8 +44,6 @@ private:
     QStringList typeNames() const;
     void presentColumns();
     void error(const QString &text);
-    // Runs a long step with the hourglass and a progress box.
-    void withProgress(const QString &label, const std::function<void(const std::function<void(int, int)> &)> &work);
 
     store::Store &m_store;
     QString m_priceTable;

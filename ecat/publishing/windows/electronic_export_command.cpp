@@ -5,6 +5,7 @@
 #include "platform/windows/interface_language.h"
 #include "catalog/workspace.h"
 #include "browser/windows/main.h"
+#include "platform/windows/wait_indication.h"
 #include "publishing/catalog_check.h"
 #include "publishing/electronic_export.h"
 #include "publishing/picture_cleanup.h"
@@ -19,16 +20,6 @@
 #include <QMessageBox>
 
 namespace ecat::publishing {
-
-namespace {
-
-// The hourglass while the work runs, restored in every outcome.
-struct WaitCursor {
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-};
-
-} // namespace
 
 ElectronicExportCommands::ElectronicExportCommands(browser::TfmMain &window) : QObject(&window), m_window(window)
 {
@@ -93,7 +84,7 @@ void ElectronicExportCommands::Katalog1Click()
         const QList<catalog::CatalogEntry> marked = markedForExport(store);
         CheckReport report;
         {
-            WaitCursor wait;
+            platform::WaitCursor wait;
             report = checkCatalogs(store, marked, english());
         }
         QStringList withErrors;
@@ -105,7 +96,7 @@ void ElectronicExportCommands::Katalog1Click()
 
         ExportOutcome outcome;
         {
-            WaitCursor wait;
+            platform::WaitCursor wait;
             outcome = exportElectronicCatalog(store, m_window.state().programFolder, edition, [&] {
                 // The question is asked with the usual cursor.
                 QApplication::restoreOverrideCursor();
@@ -131,7 +122,7 @@ void ElectronicExportCommands::mnuVerRisClick()
     try {
         PictureCleanupOutcome outcome;
         {
-            WaitCursor wait;
+            platform::WaitCursor wait;
             outcome = cleanUpPictures(store, catalog::pictureFolderOf(store.dataFolder()));
         }
         for (const QString &failure : std::as_const(outcome.failures))
@@ -152,7 +143,7 @@ void ElectronicExportCommands::catalogCheckClick()
             return;
         CheckReport report;
         {
-            WaitCursor wait;
+            platform::WaitCursor wait;
             report = checkCatalogs(m_window.store(), {*entry}, english());
         }
         if (!m_checkWindow) {
