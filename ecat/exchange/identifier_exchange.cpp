@@ -8,8 +8,6 @@
 #include "workbook/workbook_error.h"
 #include "workbook/xlsx_writer.h"
 
-#include <QDir>
-#include <QFileInfo>
 #include <QHash>
 #include <QRegularExpression>
 
@@ -18,11 +16,6 @@ namespace ecat::exchange {
 namespace {
 
 const QString kFnnName = QStringLiteral("ФНН");
-
-QString journalBeside(const QString &workbookPath, const QString &name)
-{
-    return QFileInfo(workbookPath).absoluteDir().filePath(name);
-}
 
 int requireFnnCharacteristic(store::Store &store)
 {

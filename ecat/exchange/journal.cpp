@@ -3,10 +3,16 @@
 #include "exchange/exchange_error.h"
 
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
 namespace ecat::exchange {
+
+QString journalBeside(const QString &workbookPath, const QString &name)
+{
+    return QFileInfo(workbookPath).absoluteDir().filePath(name);
+}
 
 void Journal::write(bool replace) const
 {

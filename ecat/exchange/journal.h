@@ -28,6 +28,9 @@ private:
     QStringList m_lines;
 };
 
+// A run's journal lies beside its workbook: the named file in the workbook's folder.
+QString journalBeside(const QString &workbookPath, const QString &name);
+
 // Export journals ask whether to start anew. Answering No to a journal that is not there is
 // told with "Файл не существует. Будет создан новый."; returns whether to replace the file.
 bool exportJournalReplaces(const QString &path, bool newLog, const TellUser &tell);

@@ -11,18 +11,11 @@
 #include "workbook/workbook_error.h"
 #include "workbook/xlsx_writer.h"
 
-#include <QDir>
-#include <QFileInfo>
 #include <cmath>
 
 namespace ecat::prices {
 
 namespace {
-
-QString journalBeside(const QString &workbookPath, const QString &name)
-{
-    return QFileInfo(workbookPath).absoluteDir().filePath(name);
-}
 
 QString writeFailedText()
 {
@@ -53,7 +46,7 @@ PriceImportResult importPrices(store::Store &store, const PriceImport &request)
     const exchange::ExchangeSheet sheet = exchange::ExchangeSheet::open(request.workbookPath);
 
     PriceImportResult result;
-    exchange::Journal journal(journalBeside(request.workbookPath, QStringLiteral("ImportPrc.txt")));
+    exchange::Journal journal(exchange::journalBeside(request.workbookPath, QStringLiteral("ImportPrc.txt")));
     result.journalPath = journal.path();
     journal.line(QString());
     journal.line(QStringLiteral("Отчёт об импорте данных по '") + type.name + QStringLiteral("'") + QStringLiteral("  за ")
@@ -135,7 +128,7 @@ PriceExportResult exportPrices(store::Store &store, const PriceExport &request)
     const PriceType type = findPriceType(store, table, request.typeName);
 
     PriceExportResult result;
-    exchange::Journal journal(journalBeside(request.workbookPath, QStringLiteral("ExportPrc.txt")));
+    exchange::Journal journal(exchange::journalBeside(request.workbookPath, QStringLiteral("ExportPrc.txt")));
     result.journalPath = journal.path();
     const bool replace = exchange::exportJournalReplaces(journal.path(), request.newLog, request.tell);
     journal.line(QStringLiteral("Дата экспорта: ") + exchange::journalDate(request.today));
