@@ -40,20 +40,28 @@ void AutoPositionLayer::show(const QList<autoplace::Proposal> &proposals)
     QFont font;
     font.setPixelSize(int(unit * 0.8));
     font.setBold(true);
+    QFont small = font;
+    small.setPixelSize(std::max(6, int(unit * 0.45)));
+    small.setBold(false);
     for (int i = 0; i < proposals.size(); ++i) {
         const autoplace::Proposal &p = proposals[i];
         QList<QGraphicsItem *> items;
         auto *leader = m_view->overlay()->addLine(QLineF(p.x1, p.y1, p.x2, p.y2), pen);
         const double r = unit / 6;
         auto *end = m_view->overlay()->addEllipse(QRectF(p.x1 - r, p.y1 - r, 2 * r, 2 * r), pen, QBrush(kColour));
-        const QString text = QStringLiteral("%1 (%2)").arg(p.label, QString::number(p.score, 'f', 2));
-        auto *label = m_view->overlay()->addSimpleText(text, font);
+        // The label as it will be drawn once accepted, covering the found text; the score small
+        // above it, so that neighbouring proposals stay readable.
+        auto *label = m_view->overlay()->addSimpleText(p.label, font);
         label->setBrush(kColour);
         const QRectF box = label->boundingRect();
-        // Beyond the label's end, away from the pointed place, as positions are drawn.
-        label->setPos(p.x1 <= p.x2 ? p.x2 : p.x2 - box.width(), p.y1 < p.y2 ? p.y2 : p.y2 - box.height());
+        const QPointF topLeft(p.x1 <= p.x2 ? p.x2 : p.x2 - box.width(), p.y1 < p.y2 ? p.y2 : p.y2 - box.height());
+        label->setPos(topLeft);
+        auto *score = m_view->overlay()->addSimpleText(QString::number(p.score, 'f', 2), small);
+        score->setBrush(kColour);
+        score->setPos(topLeft + QPointF(box.width() * 0.6, -score->boundingRect().height() * 0.8));
+        const QString text = QStringLiteral("%1 (%2)").arg(p.label, QString::number(p.score, 'f', 2));
         for (QGraphicsItem *item : {static_cast<QGraphicsItem *>(leader), static_cast<QGraphicsItem *>(end),
-                                    static_cast<QGraphicsItem *>(label)}) {
+                                    static_cast<QGraphicsItem *>(label), static_cast<QGraphicsItem *>(score)}) {
             item->setZValue(4);
             item->setData(kProposalKey, i);
             items << item;

@@ -15,7 +15,7 @@ class PictureView;
 namespace ecat::editing {
 
 // Proposed positions drawn over the picture in a colour of their own, each with its position
-// text and score, until the author accepts or drops them.
+// text and, small above it, its score, until the author accepts or drops them.
 class AutoPositionLayer : public QObject {
     Q_OBJECT
 public:
@@ -28,7 +28,7 @@ public:
     // The proposal whose label or leader is under a viewport point, -1 when none.
     int proposalAt(QPoint viewportPoint) const;
     int count() const { return int(m_items.size()); }
-    // The label drawn for proposal i: "text (score)".
+    // What proposal i shows: "text (score)".
     QString labelText(int i) const;
 
 private:
