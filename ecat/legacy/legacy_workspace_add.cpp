@@ -125,6 +125,13 @@ void renumber(const QSet<int> &numbers, const QSet<int> &used, QHash<int, int> &
     }
 }
 
+// A name that stays inside the folder it is joined to.
+bool isPlainFileName(const QString &name)
+{
+    return !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..") && !name.contains(QLatin1Char('/'))
+        && !name.contains(QLatin1Char('\\')) && !name.contains(QChar(0));
+}
+
 QVariant mapped(const QVariant &value, const QHash<int, int> &numbers)
 {
     if (value.isNull())
@@ -354,8 +361,8 @@ private:
                 continue;
             QVariant path = old.value(1);
             const QString stored = path.toString();
-            if (stored.startsWith(kRisPrefix, Qt::CaseInsensitive)) {
-                const QString name = stored.mid(kRisPrefix.size());
+            const QString name = stored.mid(kRisPrefix.size());
+            if (stored.startsWith(kRisPrefix, Qt::CaseInsensitive) && isPlainFileName(name)) {
                 QString &newName = fileNames[name.toLower()];
                 if (newName.isEmpty())
                     newName = placePicture(oldFolder, newFolder, name, numbers.value(number), taken, made);
@@ -376,7 +383,9 @@ private:
     QString placePicture(const QString &oldFolder, const QString &newFolder, const QString &name, int number, QSet<QString> &taken,
                          MadeFiles &made)
     {
-        const QString source = findNoCase(oldFolder, name);
+        QString source = findNoCase(oldFolder, name);
+        if (!QFileInfo(source).isFile())
+            source.clear();
         const QString present = findNoCase(newFolder, name);
         QString result = name;
         if (!present.isEmpty() || taken.contains(name.toLower())) {
@@ -599,7 +608,7 @@ private:
     // name, which is returned; linked files of taken names are the workspace's.
     QString addPage(const QString &page, bool catalogPage, MadeFiles &made)
     {
-        const QString source = findNoCase(m_oldProgramFolder, page);
+        const QString source = isPlainFileName(page) ? findNoCase(m_oldProgramFolder, page) : QString();
         if (m_programFolder.isEmpty() || source.isEmpty() || !QFileInfo(source).isFile())
             return page;
         const QString present = findNoCase(m_programFolder, page);

@@ -5,6 +5,7 @@
 #include "catalog/workspace.h"
 #include "cli_runner.h"
 #include "legacy/legacy_error.h"
+#include "legacy/legacy_sample.h"
 #include "legacy/legacy_workspace_add.h"
 #include "legacy_fixture.h"
 #include "store/store.h"
@@ -257,6 +258,19 @@ TEST_F(LegacyAddTest, CliAddsIntoAWorkspaceOnlyWithAnAnswerToTheClash)
     test::TempFolder empty;
     const test::CliRun noWorkspace = test::runCli({QStringLiteral("import-legacy"), old.path(), QStringLiteral("--into"), empty.path()});
     EXPECT_EQ(noWorkspace.code, 1);
+}
+
+// Stored picture paths from elsewhere that are no plain file name in the picture folder are kept
+// as they were; nothing is copied from or to outside the picture folders.
+TEST_F(LegacyAddTest, PicturePathsThatLeaveThePictureFolderAreKeptAsStored)
+{
+    legacy::writeOldTable(test::oldDataFolder(old.path()), QStringLiteral("RisLink"), legacy::oldSharedFields(QStringLiteral("RisLink")),
+                          {{1, QStringLiteral("..\\Ris\\R1.jpg")}, {2, QStringLiteral("..\\Ris\\..")}, {3, QStringLiteral("..\\Ris\\.")}});
+    add(legacy::ClashAnswer::Rename);
+    EXPECT_EQ(store.scalar(QStringLiteral("SELECT PathRis FROM RisLink WHERE NmRis = 5")).toString(), QStringLiteral("..\\Ris\\.."));
+    EXPECT_EQ(store.scalar(QStringLiteral("SELECT PathRis FROM RisLink WHERE NmRis = 3")).toString(), QStringLiteral("..\\Ris\\."));
+    EXPECT_EQ(QDir(pictures()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+              (QStringList{QStringLiteral("R1.jpg"), QStringLiteral("R1_2.jpg"), QStringLiteral("R2.jpg")}));
 }
 
 } // namespace
