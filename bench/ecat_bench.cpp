@@ -1,6 +1,6 @@
 // ecat-bench [--rows N] [--runs K] [--keep DIR] [--window-only] [--workbooks-only] [--reports-only] [--drawings-only]
 //            [--search-only] [--editing-only] [--exchange-only] [--import-only] [--publishing-only] [--paper-only]
-//            [--legacy-only]
+//            [--legacy-only] [--web-only]
 //
 // Builds a workspace with a generated catalog and times what a user waits for, each case beside
 // a baseline measured in the same run: one line per case with the median time, the baseline's
@@ -39,6 +39,7 @@
 #include "samples/catalog_writer.h"
 #include "samples/synthetic_catalog.h"
 #include "store/store.h"
+#include "web_bench.h"
 #include "workbook_bench.h"
 
 #include <QApplication>
@@ -328,6 +329,7 @@ int main(int argc, char *argv[])
     bool publishingOnly = false;
     bool paperOnly = false;
     bool legacyOnly = false;
+    bool webOnly = false;
     for (int i = 1; i < args.size(); ++i) {
         if (args[i] == QLatin1String("--window-only"))
             windowOnly = true;
@@ -351,6 +353,8 @@ int main(int argc, char *argv[])
             paperOnly = true;
         else if (args[i] == QLatin1String("--legacy-only"))
             legacyOnly = true;
+        else if (args[i] == QLatin1String("--web-only"))
+            webOnly = true;
         else if (i + 1 >= args.size())
             break;
         else if (args[i] == QLatin1String("--rows"))
@@ -365,6 +369,11 @@ int main(int argc, char *argv[])
     // The row-by-row baselines take minutes: at most three runs.
     // The paper catalog runs ecat-cli, the program built beside this one.
     const QString cliProgram = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("../ecat/cli/ecat-cli"));
+    // The web edition: publishing at most three runs; the browser script reads the tests folder.
+    if (webOnly) {
+        benchWebEdition(temporary.path(), QStringLiteral(ECAT_SOURCE_DIR), rows, qMin(runs, 3), report);
+        return 0;
+    }
     if (legacyOnly) {
         benchLegacyImport(temporary.path(), qMin(runs, 3), report);
         return 0;
@@ -405,6 +414,7 @@ int main(int argc, char *argv[])
         benchPublishing(temporary.path(), qMin(runs, 3), report);
         benchPaperCatalog(temporary.path(), cliProgram, report);
         benchLegacyImport(temporary.path(), qMin(runs, 3), report);
+        benchWebEdition(temporary.path(), QStringLiteral(ECAT_SOURCE_DIR), rows, qMin(runs, 3), report);
     }
     const QString workspace = keep.isEmpty() ? temporary.path() + QStringLiteral("/ws") : keep;
     const catalog::WorkspacePaths paths(workspace);

@@ -24,17 +24,20 @@ SELECT = """
   var ix = ECAT.rowIndex[tree].rows, rows = ix.length / 7, times = [];
   function one(k) {
     if (k >= runs) { done(times); return; }
-    var target = ix[7 * ((k * 19997 + 12345) % rows)], t0 = performance.now();
+    var target = ix[7 * ((k * 19997 + 12345) % rows)], hash = '#/' + encodeURIComponent(tree) + '/' + target;
+    if (location.hash === hash) { one(k + 1); return; }
+    var t0 = performance.now(), late = setTimeout(function () { observer.disconnect(); done('row ' + target + ' not shown'); }, 20000);
     var observer = new PerformanceObserver(function (list) {
       list.getEntries().forEach(function (e) {
         if (e.name !== 'ecat-row-shown' || e.detail !== target || e.startTime < t0 - 1) return;
         observer.disconnect();
+        clearTimeout(late);
         times.push(e.startTime + e.duration - t0);
         setTimeout(function () { one(k + 1); }, 50);
       });
     });
     observer.observe({ type: 'measure' });
-    location.hash = '#/' + encodeURIComponent(tree) + '/' + target;
+    location.hash = hash;
   }
   one(0);
 """
@@ -97,6 +100,8 @@ def measure(folder, tree, runs, temp):
                 # Rows asked for by URL before the search has read every chunk, as after opening.
                 WebDriverWait(driver, 60).until(lambda d: d.execute_script('return !!ECAT.rowIndex[arguments[0]]', tree))
                 select = driver.execute_async_script(SELECT, tree, max(runs, 8))
+                if not isinstance(select, list):
+                    raise RuntimeError(select)
                 # The search reads every chunk once, when its panel is first opened.
                 load = driver.execute_async_script(
                     'var done = arguments[1], t0 = performance.now();'
