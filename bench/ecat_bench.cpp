@@ -49,6 +49,7 @@
 #include <QFile>
 #include <QImageReader>
 #include <QListWidget>
+#include <QPainter>
 #include <QRandomGenerator>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -230,8 +231,29 @@ void benchMainWindow(const QString &workspace, const QString &configFolder, cons
     window.runCommand(browser::MainCommand::ClearOrder);
 }
 
-// A drawing written to `file`, then read and shown in a picture view, against reading its bytes.
-void showDrawing(const QString &label, const QString &file, const QByteArray &bytes, int runs, const QString &target)
+// The drawing in `file`, read once, painted again as the view paints it (smoothed, fitted to
+// `viewport`): the cost of showing it without reading it.
+double paintFromMemory(const QString &file, QSize viewport, int runs)
+{
+    const picture::LoadedPicture loaded = picture::loadPicture(file);
+    if (!loaded)
+        return 0;
+    const QSizeF natural(loaded.picture->naturalSize());
+    const double zoom = std::min(viewport.width() / natural.width(), viewport.height() / natural.height());
+    const QSize shown = (natural * zoom).toSize().expandedTo(QSize(1, 1));
+    QImage image(shown, QImage::Format_ARGB32_Premultiplied);
+    return median(timeRuns(runs, [&] {
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing);
+        loaded.picture->render(painter, QRectF(QPointF(0, 0), QSizeF(shown)));
+    }));
+}
+
+// A drawing written to `file`, then read and shown in a picture view, against reading its bytes
+// or, with `paintBaseline`, against painting it again once read.
+void showDrawing(const QString &label, const QString &file, const QByteArray &bytes, int runs, const QString &target,
+                 bool paintBaseline = false)
 {
     QFile out(file);
     out.open(QIODevice::WriteOnly);
@@ -256,11 +278,13 @@ void showDrawing(const QString &label, const QString &file, const QByteArray &by
         view.load(file);
         view.viewport()->grab();
     });
-    report(label, median(show), median(read), QStringLiteral("ms"), target);
+    const double baseline = paintBaseline ? paintFromMemory(file, view.viewport()->size(), runs) : median(read);
+    report(label, median(show), baseline, QStringLiteral("ms"), target);
 }
 
 // Drawings from other programs: a DXF of 50,000 entities with dashed line types and pattern
-// hatches, and an EMF of 2 MB, each read and shown, against reading their bytes.
+// hatches, read and shown against painting it from memory, and an EMF of 2 MB, read and shown
+// against reading its bytes.
 void benchVectorDrawings(const QString &folder, int runs)
 {
     QByteArray dxf = "0\nSECTION\n2\nTABLES\n0\nTABLE\n2\nLTYPE\n0\nLTYPE\n2\nDASHED\n73\n2\n49\n6\n49\n-3\n"
@@ -292,13 +316,11 @@ void benchVectorDrawings(const QString &folder, int runs)
             break;
     }
     const QByteArray emfBytes = emf.finish();
-    const struct { const char *label; QString name; QByteArray bytes; } drawings[] = {
-        {"read and show DXF, 50k dashed and hatched", QStringLiteral("hatched.dxf"), dxf},
-        {"read and show EMF of 2 MB", QStringLiteral("big.emf"), emfBytes},
-    };
-    for (const auto &d : drawings)
-        showDrawing(QString::fromLatin1(d.label), QDir(folder).filePath(d.name), d.bytes, runs,
-                    QStringLiteral("<= 300 ms"));
+    showDrawing(QStringLiteral("read and show DXF, 50k dashed and hatched (baseline: painting from memory)"),
+                QDir(folder).filePath(QStringLiteral("hatched.dxf")), dxf, runs,
+                QStringLiteral("<= 300 ms, ratio <= 3"), true);
+    showDrawing(QStringLiteral("read and show EMF of 2 MB"), QDir(folder).filePath(QStringLiteral("big.emf")), emfBytes,
+                runs, QStringLiteral("<= 300 ms"));
 }
 
 } // namespace
