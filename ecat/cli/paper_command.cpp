@@ -63,6 +63,7 @@ int commandPaper(CliContext &context)
     request.title = title;
     request.contents = !noContents;
     request.index = !noIndex;
+    request.renderWhileWriting = true;
 
     // A line per group on a terminal; nothing in a pipe or a log.
     const bool terminal = isatty(fileno(stderr));
@@ -78,7 +79,7 @@ int commandPaper(CliContext &context)
     try {
         const publishing::PreparedBook book =
             publishing::preparePaperCatalog(store, request, tell, progressOf("подготовка"));
-        for (const QString &file : publishing::writePaperCatalog(book, *out, *format, progressOf("запись")))
+        for (const QString &file : publishing::writePaperCatalog(book, *out, *format, progressOf("запись"), tell))
             context.out << file << '\n';
     } catch (const publishing::PaperCatalogRefused &refused) {
         context.err << refused.message() << '\n';

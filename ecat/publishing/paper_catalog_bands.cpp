@@ -148,6 +148,11 @@ TextStyle headingStyle()
 
 } // namespace
 
+QRectF bookPictureBox(const report::PageSetup &page)
+{
+    return QRectF(0, 25, page.contentWidth(), pictureAreaPortrait(page) ? 770 : 507);
+}
+
 Band pictureGroupBand(const BookGroup &group, std::shared_ptr<const report::PictureSource> picture,
                       const report::PageSetup &page)
 {
@@ -159,7 +164,7 @@ Band pictureGroupBand(const BookGroup &group, std::shared_ptr<const report::Pict
     band.texts << text(QRectF(0, 2, width, 18), group.heading, headingStyle(), QStringLiteral("name"));
     if (picture) {
         report::PictureItem item;
-        item.box = QRectF(0, 25, width, portrait ? 770 : 507);
+        item.box = bookPictureBox(page);
         item.source = std::move(picture);
         band.pictures << item;
     }

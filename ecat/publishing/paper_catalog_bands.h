@@ -28,6 +28,8 @@ QVector<BookColumn> bookColumns(const BookData &book, const report::PageSetup &p
 
 report::Band bookTitleBand(const QString &title, const QDate &date, const report::PageSetup &page);
 report::Band bookFooterBand(const report::PageSetup &page);
+// The area a group's picture is fitted in, relative to its band.
+QRectF bookPictureBox(const report::PageSetup &page);
 // A group with an illustration: heading, the picture fitted in its area, the caption under it.
 // Without a readable picture the area stays empty.
 report::Band pictureGroupBand(const BookGroup &group, std::shared_ptr<const report::PictureSource> picture,

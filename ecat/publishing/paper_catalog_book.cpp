@@ -4,9 +4,10 @@
 #include "publishing/paper_catalog_pictures.h"
 #include "publishing/paper_catalog_texts.h"
 #include "report/page_flow.h"
+#include "report/pdf_file_series.h"
 #include "report/pdf_outline.h"
-#include "report/pdf_page_writer.h"
 #include "report/report_export.h"
+#include "store/store.h"
 
 #include <QCollator>
 #include <QFileInfo>
@@ -55,6 +56,9 @@ public:
     }
 
     void countOnly() { m_flow.setCounting(true); }
+    // Where the picture pages take their pictures from, in place of the prepared ones.
+    using PictureOf = std::function<std::shared_ptr<const report::PictureSource>(int group)>;
+    void picturesFrom(PictureOf pictureOf) { m_pictureOf = std::move(pictureOf); }
 
     // Lays the whole book out. With `numbers` from an earlier run the contents and the index
     // print them; without, they keep room for them and `record` learns them.
@@ -139,7 +143,7 @@ private:
         QVector<Band> opening;
         if (group.hasPicture()) {
             m_flow.breakPage();
-            headingPage = m_flow.add(pictureGroupBand(group, m_book.pictures.value(g), page));
+            headingPage = m_flow.add(pictureGroupBand(group, m_pictureOf ? m_pictureOf(g) : m_book.pictures.value(g), page));
             m_flow.breakPage();
         } else {
             if (afterPicture)
@@ -200,6 +204,35 @@ private:
     report::Report m_frame;
     int m_file = 0;
     report::PageFlow m_flow;
+    PictureOf m_pictureOf;
+};
+
+// The pictures of a book as its pages are written: the prepared ones, and the illustrations
+// made ready on a thread of their own, which starts at once.
+class BookPictures {
+public:
+    BookPictures(const PreparedBook &book, bool readAhead, std::function<void(const QString &)> tell)
+        : m_book(book), m_tell(std::move(tell))
+    {
+        if (!book.illustrations.isEmpty())
+            m_ahead = std::make_unique<PicturesAhead>(book.illustrations, bookPictureBox(book.page), readAhead);
+    }
+
+    std::shared_ptr<const report::PictureSource> operator()(int g)
+    {
+        const int i = m_book.illustrationOf.value(g, -1);
+        if (i < 0 || !m_ahead)
+            return m_book.pictures.value(g);
+        std::shared_ptr<const report::PictureSource> picture = m_ahead->take(i);
+        if (!picture && m_tell)
+            m_tell(kMissingPictureText + m_book.data.groups[g].heading);
+        return picture;
+    }
+
+private:
+    const PreparedBook &m_book;
+    std::function<void(const QString &)> m_tell;
+    std::unique_ptr<PicturesAhead> m_ahead;
 };
 
 // The first pass: pages counted and dropped.
@@ -263,11 +296,25 @@ PreparedBook preparePaperCatalog(store::Store &store, const PaperCatalogRequest 
     book.data = loadBook(store, request.tables, chosen);
     const int total = int(book.data.groups.size());
     book.pictures.resize(total);
+    book.illustrationOf.fill(-1, total);
+    // A catalog that takes no files renders its drawings in memory, when they are painted.
+    const bool whileWriting = request.renderWhileWriting && !store.isReadOnly();
     for (int g = 0; g < total; ++g) {
         const BookGroup &group = book.data.groups[g];
         if (group.hasPicture()) {
-            book.pictures[g] = printedPicture(store, request.tables, group.pictureNumber, group.storedPath);
-            if (!book.pictures[g] && tell)
+            bool found = false;
+            if (whileWriting) {
+                if (std::optional<PrintedIllustration> entry =
+                        illustrationToPrint(store, request.tables, group.pictureNumber, group.storedPath)) {
+                    book.illustrationOf[g] = int(book.illustrations.size());
+                    book.illustrations << std::move(*entry);
+                    found = true;
+                }
+            } else {
+                book.pictures[g] = printedPicture(store, request.tables, group.pictureNumber, group.storedPath);
+                found = book.pictures[g] != nullptr;
+            }
+            if (!found && tell)
                 tell(kMissingPictureText + group.heading);
         }
         if (progress)
@@ -276,14 +323,17 @@ PreparedBook preparePaperCatalog(store::Store &store, const PaperCatalogRequest 
     return book;
 }
 
-report::Document paperCatalogDocument(const PreparedBook &book)
+report::Document paperCatalogDocument(const PreparedBook &book, const std::function<void(const QString &)> &tell)
 {
+    // The document holds its pages until the preview closes: its pictures are read when painted.
+    BookPictures pictures(book, false, tell);
     const int all = std::max(1, int(book.data.groups.size()));
     const Numbers numbers = numberBook(book, all);
     report::Document document;
     document.title = book.title.value_or(kBookDocumentTitle);
     document.previewTitle = document.title;
     BookFlow flow(book, all, [&](Page &&page, int) { document.pages << std::move(page); }, [](int) {});
+    flow.picturesFrom(std::ref(pictures));
     Numbers again;
     flow.run(&numbers, again, {});
     return document;
@@ -308,33 +358,33 @@ QString numberedFileName(const QString &chosen, int number, const report::Export
 }
 
 QStringList writePaperCatalog(const PreparedBook &book, const QString &chosen, const report::ExportFileFormat &format,
-                              const BookProgress &progress)
+                              const BookProgress &progress, const std::function<void(const QString &)> &tell)
 {
+    const bool pdf = format.code == int(report::ExportFormat::Pdf);
+    // A PDF page is painted and dropped at once: its picture can be read ahead. The other
+    // formats hold a file's pages until it is written, so they read pictures when they write.
+    BookPictures pictures(book, pdf, tell);
     const int perFile = groupsPerFile(format);
     const Numbers numbers = numberBook(book, perFile);
     const QString title = book.title.value_or(kBookDocumentTitle);
-    const bool pdf = format.code == int(report::ExportFormat::Pdf);
     QStringList written;
-    std::unique_ptr<report::PdfPageWriter> pdfFile;
+    std::optional<report::PdfFileSeries> pdfFiles;
+    if (pdf)
+        pdfFiles.emplace(title, QFileInfo(chosen).absolutePath());
     report::Document document;
     const auto fileName = [&](int file) { return numberedFileName(chosen, file + 1, format); };
 
-    const auto sink = [&](Page &&page, int file) {
-        if (!pdf) {
+    const auto sink = [&](Page &&page, int) {
+        if (pdf)
+            pdfFiles->addPage(page);
+        else
             document.pages << std::move(page);
-            return;
-        }
-        if (!pdfFile)
-            pdfFile = std::make_unique<report::PdfPageWriter>(fileName(file), title);
-        pdfFile->addPage(page);
     };
     const auto fileDone = [&](int file) {
         if (pdf) {
-            if (!pdfFile)
+            if (pdfFiles->pagesInFile() == 0)
                 return;
-            pdfFile->finish();
-            pdfFile.reset();
-            report::addPdfOutline(fileName(file), outlineOf(book, numbers, file));
+            pdfFiles->endFile(fileName(file), outlineOf(book, numbers, file));
             written << fileName(file);
             return;
         }
@@ -344,8 +394,11 @@ QStringList writePaperCatalog(const PreparedBook &book, const QString &chosen, c
         document = report::Document();
     };
     BookFlow flow(book, perFile, sink, fileDone);
+    flow.picturesFrom(std::ref(pictures));
     Numbers again;
     flow.run(&numbers, again, progress);
+    if (pdf)
+        pdfFiles->finish();
     return written;
 }
 

@@ -60,4 +60,26 @@ std::shared_ptr<const report::PictureSource> printedPicture(store::Store &store,
     return std::make_shared<RenderedOnDemand>(store, tables, illustration, storedPath, small.size());
 }
 
+std::optional<PrintedIllustration> illustrationToPrint(store::Store &store, const schema::CatalogTables &tables,
+                                                       int illustration, const QString &storedPath)
+{
+    QString file;
+    try {
+        file = browser::picturePath(store.dataFolder(), storedPath);
+    } catch (const store::StoreError &) {
+        return std::nullopt; // a stored path that leads out of the picture folder is never opened
+    }
+    const QString cached = picture::renderingFileName(file);
+    if (report::pictureFromFile(cached))
+        return PrintedIllustration{cached, QString(), {}};
+    if (store.isReadOnly() || !QFileInfo(file).isFile())
+        return std::nullopt;
+    // The positions as the hotspot editor burns them in.
+    PrintedIllustration entry{cached, file, {}};
+    for (const browser::Position &p : browser::positionsOf(store, tables, illustration))
+        if (p.complete() && !p.number.isEmpty())
+            entry.positions << picture::BurntPosition{p.number, *p.x1, *p.y1, *p.x2, *p.y2};
+    return entry;
+}
+
 } // namespace ecat::publishing

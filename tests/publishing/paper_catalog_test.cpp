@@ -321,6 +321,55 @@ TEST_F(PaperCatalogTest, PdfReadsBackWithTitleContentsTablesIndexAndOutline)
     EXPECT_FALSE(runProgram(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")}).contains(QStringLiteral("Ш_1")));
 }
 
+// Rendering the drawings while the book is written gives the same pages as rendering them
+// first; a drawing that cannot be read is told once, by the writer.
+TEST_F(PaperCatalogTest, DrawingsRenderedWhileWritingLookAsRenderedBeforeAndADamagedOneIsToldOnce)
+{
+    QFile damaged(QDir(pictureFolder()).filePath(QStringLiteral("R3.png")));
+    ASSERT_TRUE(damaged.open(QIODevice::WriteOnly));
+    damaged.write("\x89PNG\r\n\x1a\n not a picture");
+    damaged.close();
+    const QString missing = QStringLiteral("Необходимо подключить иллюстрацию к изделию: Фара");
+    const auto removeRenderings = [&] {
+        for (const QString &name : QDir(pictureFolder()).entryList({QStringLiteral("*_1.jpg")}))
+            QFile::remove(QDir(pictureFolder()).filePath(name));
+    };
+    const auto pages = [&](const QString &pdf, const QString &prefix) {
+        runProgram(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("100"), pdf, output.file(prefix)});
+        QList<QByteArray> images;
+        for (const QString &name : QDir(output.path()).entryList({prefix + QStringLiteral("*.ppm")}, QDir::Files, QDir::Name)) {
+            QFile file(output.file(name));
+            EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+            images << file.readAll();
+        }
+        return images;
+    };
+
+    removeRenderings();
+    const QStringList before = writePaperCatalog(prepare(request()), output.file(QStringLiteral("before.pdf")), formatNamed("pdf"));
+    EXPECT_EQ(told, QStringList({missing}));
+
+    removeRenderings();
+    told.clear();
+    PaperCatalogRequest r = request();
+    r.renderWhileWriting = true;
+    const PreparedBook book = prepare(r);
+    EXPECT_TRUE(told.isEmpty());
+    EXPECT_FALSE(QFile::exists(QDir(pictureFolder()).filePath(QStringLiteral("R1_1.jpg")))) << "rendered while writing";
+    const QStringList after = writePaperCatalog(book, output.file(QStringLiteral("after.pdf")), formatNamed("pdf"), {},
+                                                [this](const QString &m) { told << m; });
+    EXPECT_EQ(told, QStringList({missing}));
+    EXPECT_TRUE(QFile::exists(QDir(pictureFolder()).filePath(QStringLiteral("R1_1.jpg"))));
+    EXPECT_TRUE(QFile::exists(QDir(pictureFolder()).filePath(QStringLiteral("R2_1.jpg"))));
+
+    ASSERT_EQ(before.size(), 1);
+    ASSERT_EQ(after.size(), 1);
+    const QList<QByteArray> beforePages = pages(before[0], QStringLiteral("before"));
+    ASSERT_GE(beforePages.size(), 7);
+    EXPECT_TRUE(beforePages == pages(after[0], QStringLiteral("after")));
+    EXPECT_EQ(outlineOf(after[0]), outlineOf(before[0]));
+}
+
 TEST_F(PaperCatalogTest, ContentsAndIndexCanBeLeftOut)
 {
     PaperCatalogRequest r = request();

@@ -217,7 +217,7 @@ void TfrmExportMain::busy(bool on)
         QApplication::restoreOverrideCursor();
 }
 
-std::optional<PreparedBook> TfrmExportMain::prepare()
+std::optional<PreparedBook> TfrmExportMain::prepare(bool forWriting)
 {
     PaperCatalogRequest request;
     request.tables = m_tables;
@@ -227,6 +227,7 @@ std::optional<PreparedBook> TfrmExportMain::prepare()
         request.title = EdtZag->text();
     request.contents = chbContents->isChecked();
     request.index = chbIndex->isChecked();
+    request.renderWhileWriting = forWriting;
     QStringList missing;
     PreparedBook book = preparePaperCatalog(m_store, request, [&](const QString &text) { missing << text; });
     // The missing pictures are told once each, after the hourglass.
@@ -269,17 +270,22 @@ void TfrmExportMain::BtnExportClick()
         return;
     m_lastFiles.clear();
     QString failure;
+    QStringList missing;
     {
         busy(true);
         const auto restore = qScopeGuard([this] { busy(false); });
         try {
-            m_lastFiles = writePaperCatalog(*prepare(), chosen->first, chosen->second);
+            m_lastFiles = writePaperCatalog(*prepare(true), chosen->first, chosen->second, {},
+                                            [&](const QString &text) { missing << text; });
         } catch (const store::StoreError &error) {
             failure = error.message();
         } catch (const report::ReportError &error) {
             failure = error.message();
         }
     }
+    // The drawings that could not be read while writing, once each, after the hourglass.
+    for (const QString &text : missing)
+        m_message(text);
     m_message(failure.isEmpty() ? paperWindowTexts(m_english).done : failure);
 }
 

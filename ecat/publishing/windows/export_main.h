@@ -67,7 +67,8 @@ private:
     void setAll(bool ticked);
     // Checks the choice, shows its message when refused; true when the book may be made.
     bool choiceAccepted();
-    std::optional<PreparedBook> prepare();
+    // `forWriting`: drawings without a cached rendering are rendered while the files are written.
+    std::optional<PreparedBook> prepare(bool forWriting = false);
     void busy(bool on);
 
     store::Store &m_store;
