@@ -1,12 +1,15 @@
 #include "browser/tree_data.h"
 
 #include "store/catalog_schema.h"
+#include "store/row_reader.h"
 #include "store/store.h"
 
 #include <QSqlQuery>
 #include <algorithm>
 #include <limits>
 #include <optional>
+#include <utility>
+#include <vector>
 
 namespace ecat::browser {
 
@@ -25,6 +28,65 @@ std::optional<int> wholeNumber(const QVariant &value)
         return std::nullopt;
     return int(number);
 }
+
+std::optional<int> wholeNumber(const store::RowReader &reader, int column)
+{
+    if (reader.type(column) != store::RowReader::Type::Integer)
+        return wholeNumber(reader.value(column));
+    const qint64 number = reader.integer(column);
+    if (number < std::numeric_limits<int>::min() || number > std::numeric_limits<int>::max())
+        return std::nullopt;
+    return int(number);
+}
+
+// Child and Parent of a row, or nothing when either is not a whole number (a null Parent is -1).
+std::optional<std::pair<int, int>> placeOf(const store::RowReader &reader)
+{
+    const std::optional<int> child = wholeNumber(reader, 0);
+    const std::optional<int> parent = reader.isNull(1) ? std::optional<int>(-1) : wholeNumber(reader, 1);
+    if (!child || !parent)
+        return std::nullopt;
+    return std::pair{*child, *parent};
+}
+
+// The rows of a table, to reserve them up front: growing a vector of 100,000 rows moved them
+// over and over.
+qsizetype rowCountOf(store::Store &store, const QString &quotedTable)
+{
+    store::RowReader count(store, QStringLiteral("SELECT COUNT(*) FROM %1").arg(quotedTable));
+    return count.next() ? qsizetype(count.integer(0)) : 0;
+}
+
+// Texts that repeat from row to row (names of standard parts, quantities, codes) decoded once:
+// a small table of the last text per slot, found by a hash of the bytes and checked whole, so
+// that a repeated text shares its string instead of taking a new one.
+class RepeatedTexts {
+public:
+    QString text(const store::RowReader &reader, int column)
+    {
+        const QByteArrayView bytes = reader.textBytes(column);
+        if (bytes.isEmpty() || bytes.size() > kLongest)
+            return reader.text(column);
+        quint32 hash = 2166136261u;
+        for (const char c : bytes)
+            hash = (hash ^ quint8(c)) * 16777619u;
+        Entry &entry = m_entries[hash % kEntries];
+        if (entry.bytes != bytes) {
+            entry.bytes = bytes.toByteArray();
+            entry.text = reader.text(column);
+        }
+        return entry.text;
+    }
+
+private:
+    static constexpr int kEntries = 1021;
+    static constexpr int kLongest = 120;
+    struct Entry {
+        QByteArray bytes;
+        QString text;
+    };
+    std::vector<Entry> m_entries = std::vector<Entry>(kEntries);
+};
 
 // Display order of siblings: rows without SortPoz first, then by SortPoz, then by Child.
 bool displaysBefore(const TreeRow &a, const TreeRow &b)
@@ -72,21 +134,59 @@ TreeRow readTreeRow(const QSqlQuery &q)
 TreeData TreeData::load(store::Store &store, const QString &treeTable)
 {
     const QString table = store::quoteIdentifier(schema::checkedCatalogTableName(treeTable));
-    QSqlQuery q = store.exec(QStringLiteral("SELECT %1 FROM %2").arg(treeRowColumns())
-                                 .arg(table));
+    // SQLite's own calls: a variant per value through Qt SQL cost more than reading the table.
+    store::RowReader q(store, QStringLiteral("SELECT %1 FROM %2").arg(treeRowColumns(), table));
     QVector<TreeRow> rows;
+    rows.reserve(rowCountOf(store, table));
     int withoutNumber = 0;
+    RepeatedTexts repeated[6];
     while (q.next()) {
-        const std::optional<int> child = wholeNumber(q.value(0));
-        const std::optional<int> parent = q.value(1).isNull() ? std::optional<int>(-1) : wholeNumber(q.value(1));
-        if (!child || !parent) {
+        const auto place = placeOf(q);
+        if (!place) {
             ++withoutNumber;
             continue;
         }
-        TreeRow r = readTreeRow(q);
-        r.child = *child;
-        r.parent = *parent;
-        rows.append(std::move(r));
+        TreeRow &r = rows.emplace_back();
+        r.child = place->first;
+        r.parent = place->second;
+        // Designations and item keys are mostly each a row's own; the rest repeat.
+        r.nameSys = repeated[0].text(q, 2);
+        r.obozn = q.text(3);
+        r.fnn = q.text(4);
+        r.kol = repeated[1].text(q, 5);
+        r.gzak = q.boolean(6);
+        r.kzak = q.value(7);
+        r.pozT = repeated[2].text(q, 8);
+        r.pozTEn = repeated[3].text(q, 9);
+        r.nameSysEn = repeated[4].text(q, 10);
+        r.oboznEn = q.text(11);
+        r.sortPoz = q.value(12);
+        r.lkn = repeated[5].text(q, 13);
+    }
+    TreeData data = fromRows(std::move(rows));
+    data.m_withoutNumber = withoutNumber;
+    return data;
+}
+
+TreeData TreeData::loadPlaces(store::Store &store, const QString &treeTable, const QString &columns,
+                              const std::function<void(const store::RowReader &, int)> &take)
+{
+    const QString table = store::quoteIdentifier(schema::checkedCatalogTableName(treeTable));
+    store::RowReader q(store, QStringLiteral("SELECT Child, Parent, SortPoz, %1 FROM %2").arg(columns, table));
+    QVector<TreeRow> rows;
+    rows.reserve(rowCountOf(store, table));
+    int withoutNumber = 0;
+    while (q.next()) {
+        const auto place = placeOf(q);
+        if (!place) {
+            ++withoutNumber;
+            continue;
+        }
+        TreeRow &r = rows.emplace_back();
+        r.child = place->first;
+        r.parent = place->second;
+        r.sortPoz = q.value(2);
+        take(q, int(rows.size()) - 1);
     }
     TreeData data = fromRows(std::move(rows));
     data.m_withoutNumber = withoutNumber;
@@ -98,37 +198,73 @@ TreeData TreeData::fromRows(QVector<TreeRow> rows)
     TreeData data;
     data.m_rows = std::move(rows);
     const QVector<TreeRow> &all = data.m_rows;
+    const int count = int(all.size());
 
-    // Rows by their parent's number; the first row of each Child number is the one linked.
-    QHash<int, QVector<int>> byParent;
-    QHash<int, int> firstOfNumber;
-    byParent.reserve(all.size());
-    firstOfNumber.reserve(all.size());
-    for (int i = 0; i < all.size(); ++i) {
-        byParent[all[i].parent].append(i);
-        if (!firstOfNumber.contains(all[i].child))
-            firstOfNumber.insert(all[i].child, i);
-    }
+    // Rows by their parent's number, in row order within one parent: sorted pairs, not a hash of
+    // lists, since a large tree is loaded on every catalog opening.
+    std::vector<std::pair<int, int>> byParent(count);
+    for (int i = 0; i < count; ++i)
+        byParent[i] = {all[i].parent, i};
+    std::sort(byParent.begin(), byParent.end());
 
-    // Linked breadth first from the top level: each row once, never through a repeated number.
-    data.m_indexByChild.reserve(all.size());
-    QVector<int> queue = byParent.value(-1);
-    for (qsizetype at = 0; at < queue.size(); ++at) {
-        const int row = queue[at];
-        const int number = all[row].child;
-        if (number == -1 || firstOfNumber.value(number) != row || data.m_indexByChild.contains(number))
-            continue;
-        data.m_indexByChild.insert(number, row);
-        data.m_children[all[row].parent].append(row);
-        queue += byParent.value(number);
-    }
-    data.m_unreachable = int(all.size() - data.m_indexByChild.size());
+    // The first row of each Child number is the one linked. The map becomes the index by Child
+    // once the numbers of rows left out are taken from it.
+    QHash<int, int> &first = data.m_indexByChild;
+    first.reserve(count);
+    for (int i = count - 1; i >= 0; --i)
+        first.insert(all[i].child, i);
 
+    // Linked breadth first from the top level, a parent's rows at a time: each row once, never
+    // through a repeated number.
+    std::vector<char> linked(count, 0);
+    int linkedCount = 0;
     const auto &r = data.m_rows;
-    for (auto it = data.m_children.begin(); it != data.m_children.end(); ++it) {
-        std::sort(it->begin(), it->end(), [&r](int a, int b) { return displaysBefore(r[a], r[b]); });
+    struct SortKey {
+        bool withoutSortPoz;
+        int sortPoz;
+        int child;
+        int row;
+    };
+    std::vector<SortKey> keyed;
+    QVector<int> parents{-1};
+    for (qsizetype at = 0; at < parents.size(); ++at) {
+        const int parentNumber = parents[at];
+        auto it = std::lower_bound(byParent.cbegin(), byParent.cend(), std::pair{parentNumber, std::numeric_limits<int>::min()});
+        QVector<int> kids;
+        for (; it != byParent.cend() && it->first == parentNumber; ++it) {
+            const int row = it->second;
+            const int number = all[row].child;
+            if (number == -1 || first.value(number) != row || linked[row])
+                continue;
+            linked[row] = 1;
+            ++linkedCount;
+            kids.append(row);
+            parents.append(number);
+        }
+        if (kids.isEmpty())
+            continue;
+        if (kids.size() > 1) {
+            // The order of displaysBefore, its keys read once a row rather than once a comparison.
+            keyed.clear();
+            for (int row : std::as_const(kids))
+                keyed.push_back({r[row].sortPoz.isNull(), r[row].sortPoz.isNull() ? 0 : r[row].sortPoz.toInt(), r[row].child, row});
+            std::sort(keyed.begin(), keyed.end(), [](const SortKey &a, const SortKey &b) {
+                if (a.withoutSortPoz != b.withoutSortPoz)
+                    return a.withoutSortPoz;
+                return a.sortPoz != b.sortPoz ? a.sortPoz < b.sortPoz : a.child < b.child;
+            });
+            for (qsizetype i = 0; i < kids.size(); ++i)
+                kids[i] = keyed[i].row;
+        }
+        data.m_children.insert(parentNumber, std::move(kids));
     }
-    data.m_siblingPosition.resize(all.size());
+    data.m_unreachable = count - linkedCount;
+    if (linkedCount != first.size()) {
+        for (auto it = first.begin(); it != first.end();)
+            it = linked[it.value()] ? std::next(it) : first.erase(it);
+    }
+
+    data.m_siblingPosition.resize(count);
     for (auto it = data.m_children.cbegin(); it != data.m_children.cend(); ++it)
         for (int i = 0; i < it->size(); ++i)
             data.m_siblingPosition[(*it)[i]] = i;

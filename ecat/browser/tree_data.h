@@ -5,10 +5,12 @@
 #include <QStringList>
 #include <QVariant>
 #include <QVector>
+#include <functional>
 
 class QSqlQuery;
 
 namespace ecat::store {
+class RowReader;
 class Store;
 }
 
@@ -45,6 +47,12 @@ TreeRow readTreeRow(const QSqlQuery &query);
 class TreeData {
 public:
     static TreeData load(store::Store &store, const QString &treeTable);
+    // The same tree with only Child, Parent and SortPoz in its rows, for a caller that keeps the
+    // rows' texts its own way: `columns` (a list of the tree table's columns) are read beside
+    // them, from the reader's column 3 on, and `take` is given each row kept, with its index
+    // into rows().
+    static TreeData loadPlaces(store::Store &store, const QString &treeTable, const QString &columns,
+                               const std::function<void(const store::RowReader &, int)> &take);
     static TreeData fromRows(QVector<TreeRow> rows);
 
     const QVector<TreeRow> &rows() const { return m_rows; }

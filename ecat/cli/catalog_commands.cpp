@@ -7,9 +7,9 @@
 #include "browser/tree_data.h"
 #include "store/store_error.h"
 #include "cli/cli_support.h"
+#include "cli/tree_listing.h"
 #include "store/store.h"
 
-#include <QLocale>
 
 namespace ecat::cli {
 
@@ -95,19 +95,8 @@ int commandTree(CliContext &context)
     connectWorkspace(store, context);
     const catalog::CatalogEntry entry = requireCatalog(store, context.arguments[0]);
     const catalog::OpenedCatalog opened = catalog::openCatalog(store, entry);
-    const browser::TreeData tree = browser::TreeData::load(store, opened.entry.tables.tree);
-    const bool english = context.language == resources::UiLanguage::English;
-    for (const QString &problem : browser::treeProblems(tree, english))
-        context.err << problem << '\n';
-    for (const browser::TreeData::Visit &visit : tree.displayOrder()) {
-        const browser::TreeRow &row = tree.rows()[visit.row];
-        printRecord(context.out,
-                    {QString::number(visit.depth), QString::number(row.child), QString::number(row.parent),
-                     english ? row.nameSysEn : row.nameSys, english ? row.oboznEn : row.obozn, row.kol,
-                     row.gzak ? QStringLiteral("1") : QStringLiteral("0"),
-                     row.kzak.isNull() ? QString()
-                                       : QString::number(row.kzak.toDouble(), 'f', QLocale::FloatingPointShortest)});
-    }
+    printTree(store, opened.entry.tables.tree, context.language == resources::UiLanguage::English, context.out,
+              context.err);
     return 0;
 }
 
