@@ -1,57 +1,83 @@
 #include "search/search_statement.h"
 
+#include "store/catalog_schema.h"
+
+#include <algorithm>
+
 namespace ecat::search {
 
 namespace {
 
-// True in SQL when the column reads as readNumber() reads a typed value: only digits,
-// separators, a minus and blanks; after the outer blanks no minus or blank past the first
-// character; one separator at most; a digit. GLOB and TRIM with characters are SQLite's; this
-// is the one place that spells them.
-QString readsAsNumberSql(const QString &column)
-{
-    return QStringLiteral("(TRIM(%1, '0123456789.,- ') = '' AND TRIM(%1) NOT GLOB '?*[- ]*' "
-                          "AND %1 NOT GLOB '*[.,]*[.,]*' AND %1 GLOB '*[0-9]*')")
-        .arg(column);
-}
-
-QString numberSql(const QString &column)
-{
-    return QStringLiteral("CAST(REPLACE(%1, ',', '.') AS REAL)").arg(column);
-}
-
 // One comparison of a column with a criterion's value; its parameters are named after `n`.
+// "больше" and "меньше" with a number compare values that read as numbers as numbers, the others
+// as text.
 QString comparison(const QString &column, const Criterion &criterion, int n, store::Params &params)
 {
     const QString value = QStringLiteral("v%1").arg(n);
+    params.insert(value, criterion.value);
     switch (SearchOperator(criterion.operatorIndex)) {
     case SearchOperator::NotEqual:
-        params.insert(value, criterion.value);
         return QStringLiteral("%1 <> :%2").arg(column, value);
     case SearchOperator::Larger:
     case SearchOperator::Smaller: {
         const QString sign = SearchOperator(criterion.operatorIndex) == SearchOperator::Larger ? QStringLiteral(">")
                                                                                                : QStringLiteral("<");
-        params.insert(value, criterion.value);
         const std::optional<double> number = readNumber(criterion.value);
         if (!number)
             return QStringLiteral("%1 %2 :%3").arg(column, sign, value);
         const QString numeric = QStringLiteral("n%1").arg(n);
         params.insert(numeric, *number);
-        return QStringLiteral("(CASE WHEN %1 THEN %2 %3 :%4 ELSE %5 %3 :%6 END)")
-            .arg(readsAsNumberSql(column), numberSql(column), sign, numeric, column, value);
+        const QString read = schema::numberReadSql(column);
+        return QStringLiteral("(CASE WHEN %1 IS NOT NULL THEN %1 %2 :%3 ELSE %4 %2 :%5 END)")
+            .arg(read, sign, numeric, column, value);
     }
     case SearchOperator::Contains:
     case SearchOperator::NotContains:
         // Case folded in every script (registerFoldedContains); NULL for a NULL column, as LIKE.
-        params.insert(value, criterion.value);
         return QStringLiteral("%1ecat_contains(%2, :%3)")
             .arg(SearchOperator(criterion.operatorIndex) == SearchOperator::Contains ? QString() : QStringLiteral("NOT "),
                  column, value);
     case SearchOperator::Equal:
     default:
-        params.insert(value, criterion.value);
         return QStringLiteral("%1 = :%2").arg(column, value);
+    }
+}
+
+// The item keys that have a value of the criterion's characteristic comparing as asked. Numbers
+// compared as numbers are found by range in the index of Parts by number (its expression spelt
+// as numberReadSql spells it), the values that do not read as numbers beside them.
+QString characteristicKeys(const Criterion &criterion, int n, store::Params &params)
+{
+    const QString har = QStringLiteral("h%1").arg(n);
+    params.insert(har, criterion.characteristic.value_or(-1));
+    const auto op = SearchOperator(criterion.operatorIndex);
+    const std::optional<double> number = readNumber(criterion.value);
+    if ((op != SearchOperator::Larger && op != SearchOperator::Smaller) || !number)
+        return QStringLiteral("SELECT p.FNNP FROM Parts p WHERE p.Har = :%1 AND %2")
+            .arg(har, comparison(QStringLiteral("p.Znach"), criterion, n, params));
+    const QString sign = op == SearchOperator::Larger ? QStringLiteral(">") : QStringLiteral("<");
+    const QString numeric = QStringLiteral("n%1").arg(n);
+    const QString value = QStringLiteral("v%1").arg(n);
+    const QString otherHar = QStringLiteral("k%1").arg(n);
+    params.insert(numeric, *number);
+    params.insert(value, criterion.value);
+    params.insert(otherHar, criterion.characteristic.value_or(-1));
+    const QString read = schema::numberReadSql(QStringLiteral("p.Znach"));
+    return QStringLiteral("SELECT p.FNNP FROM Parts p WHERE p.Har = :%1 AND %2 %3 :%4 "
+                          "UNION ALL SELECT p.FNNP FROM Parts p WHERE p.Har = :%5 AND %2 IS NULL AND p.Znach %3 :%6")
+        .arg(har, read, sign, numeric, otherHar, value);
+}
+
+// How far a characteristic criterion is expected to narrow the rows, smallest first: one value,
+// a range of numbers, a part of the text, the rest.
+int breadthOf(const Criterion &criterion)
+{
+    switch (SearchOperator(criterion.operatorIndex)) {
+    case SearchOperator::Equal: return 0;
+    case SearchOperator::Larger:
+    case SearchOperator::Smaller: return readNumber(criterion.value) ? 1 : 2;
+    case SearchOperator::Contains: return 2;
+    default: return 3;
     }
 }
 
@@ -110,21 +136,22 @@ SearchConditions searchConditions(const QList<Criterion> &criteria)
 {
     SearchConditions result;
     QStringList rowTerms;
-    QStringList valueTerms;
+    QList<std::pair<int, QString>> keyTerms;
     for (int n = 0; n < criteria.size(); ++n) {
         const Criterion &c = criteria[n];
         if (c.field == SearchField::Characteristic) {
             // Each characteristic on its own: the item must have a value of every one.
-            const QString har = QStringLiteral("h%1").arg(n);
-            result.params.insert(har, c.characteristic.value_or(-1));
-            valueTerms << QStringLiteral("EXISTS (SELECT 1 FROM Parts p WHERE p.Har = :%1 AND p.FNNP = t.FNN AND %2)")
-                              .arg(har, comparison(QStringLiteral("p.Znach"), c, n, result.params));
+            keyTerms.append({breadthOf(c), QStringLiteral("t.FNN IN (%1)").arg(characteristicKeys(c, n, result.params))});
         } else {
             rowTerms << comparison(treeColumn(c.field), c, n, result.params);
         }
     }
-    // The row's own fields first: they are cheap and leave fewer rows to look values up for.
-    const QStringList terms = rowTerms + valueTerms;
+    // The keys of the narrowest criterion lead: the tree rows are found by them through the
+    // index by item key, and the other sets are only looked into.
+    std::stable_sort(keyTerms.begin(), keyTerms.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
+    QStringList terms = rowTerms;
+    for (const auto &term : keyTerms)
+        terms << term.second;
     result.sql = terms.join(QStringLiteral(" AND "));
     return result;
 }

@@ -4,6 +4,7 @@
 #include "store/store_error.h"
 
 #include <QRegularExpression>
+#include <QSqlQuery>
 
 #include <limits>
 
@@ -64,6 +65,11 @@ QString checkedCatalogTableName(const QString &name)
     return name;
 }
 
+QString quotedCatalogTable(const QString &name)
+{
+    return store::quoteIdentifier(checkedCatalogTableName(name));
+}
+
 CatalogTables checkedCatalogTables(const CatalogTables &tables)
 {
     checkedCatalogTableName(tables.tree);
@@ -112,7 +118,8 @@ TableDef treeTable(const QString &name)
                   boolean(QStringLiteral("GZak")), text(QStringLiteral("PozT"), 100), real(QStringLiteral("KZak")),
                   text(QStringLiteral("PozTEn"), 100), text(QStringLiteral("NameSysEn")),
                   text(QStringLiteral("OboznEn"))},
-                 {primaryOn(QStringLiteral("Child")), secondaryOn(QStringLiteral("Indx_Parent"), QStringLiteral("Parent")),
+                 // Parent is a number: an index with a text collation could not serve `Parent = n`.
+                 {primaryOn(QStringLiteral("Child")), lookupOn(QStringLiteral("Indx_Parent"), QStringLiteral("Parent")),
                   // The search marks every row of a found item by its key.
                   lookupOn(QStringLiteral("Idx_FNN"), QStringLiteral("FNN"))}};
     def.fields += treeUpgradeFields();
@@ -236,8 +243,47 @@ void createMissingSharedTables(store::Store &store)
     transaction.commit();
 }
 
+QString numberReadSql(const QString &column)
+{
+    // Only digits, separators, a minus and blanks; after the outer blanks no minus or blank past
+    // the first character; one separator at most; a digit. GLOB and TRIM with characters are
+    // SQLite's; this is the one place that spells them.
+    return QStringLiteral("(CASE WHEN TRIM(%1, '0123456789.,- ') = '' AND TRIM(%1) NOT GLOB '?*[- ]*' "
+                          "AND %1 NOT GLOB '*[.,]*[.,]*' AND %1 GLOB '*[0-9]*' "
+                          "THEN CAST(REPLACE(%1, ',', '.') AS REAL) END)")
+        .arg(column);
+}
+
+namespace {
+
+// Catalogs of older editions have Indx_Parent under a text collation, which `Parent = n` cannot
+// use: it is made again under its name, in the main database and in a session copy.
+void upgradeParentIndex(store::Store &store, const QString &tree)
+{
+    const QString index = store::physicalIndexName(tree, QStringLiteral("Indx_Parent"));
+    for (const QString &schema : {QStringLiteral("temp"), QStringLiteral("main")}) {
+        bool textCollation = false;
+        QSqlQuery xinfo = store.exec(QStringLiteral("PRAGMA %1.index_xinfo(%2)").arg(schema, store::quoteIdentifier(index)));
+        while (xinfo.next())
+            if (xinfo.value(5).toInt() == 1 && xinfo.value(4).toString().compare(QLatin1String("BINARY"), Qt::CaseInsensitive) != 0)
+                textCollation = true;
+        xinfo.finish();
+        if (!textCollation)
+            continue;
+        store::Transaction transaction(store);
+        store.exec(QStringLiteral("DROP INDEX %1.%2").arg(schema, store::quoteIdentifier(index)));
+        store.exec(QStringLiteral("CREATE INDEX %1.%2 ON %3 (\"Parent\")")
+                       .arg(schema, store::quoteIdentifier(index), store::quoteIdentifier(tree)));
+        transaction.commit();
+    }
+}
+
+} // namespace
+
 void ensureLookupIndexes(store::Store &store, const CatalogTables &tables)
 {
+    if (store.tableExists(tables.tree))
+        upgradeParentIndex(store, tables.tree);
     const std::pair<QString, TableDef> owners[] = {{tables.tree, treeTable(tables.tree)},
                                                    {QStringLiteral("Parts"), sharedTableDef(QStringLiteral("Parts"))},
                                                    {tables.pictureLinks, pictureLinkTable(tables.pictureLinks)},
@@ -255,6 +301,13 @@ void ensureLookupIndexes(store::Store &store, const CatalogTables &tables)
                            .arg(store::quoteIdentifier(store::physicalIndexName(table, index.name)),
                                 store::quoteIdentifier(table), columns.join(QStringLiteral(", "))));
         }
+    }
+    if (store.tableExists(QStringLiteral("Parts"))) {
+        // The values of one characteristic by number, for the search's "больше" and "меньше"; the
+        // value itself too, so that the values that read as no number are found from the index alone.
+        store.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON Parts (Har, %2, FNNP, Znach)")
+                       .arg(store::quoteIdentifier(store::physicalIndexName(QStringLiteral("Parts"), QStringLiteral("Idx_HarNumber"))),
+                            numberReadSql(QStringLiteral("Znach"))));
     }
 }
 

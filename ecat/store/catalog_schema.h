@@ -41,6 +41,8 @@ int catalogNumberOf(const QString &treeLink);
 bool isCatalogTableName(const QString &name);
 // Returns the name when it follows the rule; throws StoreError before any statement otherwise.
 QString checkedCatalogTableName(const QString &name);
+// The checked name quoted for the text of a statement.
+QString quotedCatalogTable(const QString &name);
 CatalogTables checkedCatalogTables(const CatalogTables &tables);
 
 // Item key: name + "#" + designation, "_" standing for no designation.
@@ -78,9 +80,15 @@ TableDef sharedTableDef(const QString &name);
 void createMissingSharedTables(store::Store &store);
 
 // Adds the lookup indexes that catalogs made by older editions lack (tree rows and Parts by item
-// key, Parts by characteristic and item key, picture links by row, positions by illustration).
-// Nothing else changes.
+// key, Parts by characteristic and item key or by number, picture links by row, positions by
+// illustration) and makes an Indx_Parent of an older edition one that `Parent = n` can use.
+// Nothing else changes; a second call does nothing.
 void ensureLookupIndexes(store::Store &store, const CatalogTables &tables);
+
+// SQL for the text of `column` read as a number when it reads as one (blanks around, an optional
+// minus, digits with at most one decimal point or comma), else NULL. The index of Parts by
+// number holds it for Znach: a statement that spells it the same way finds values by range.
+QString numberReadSql(const QString &column);
 
 // Work tables that belong to single commands; none of them outlives its command.
 QStringList commandWorkTables();
