@@ -2,7 +2,12 @@
 
 #include <tesseract/baseapi.h>
 
+#include <algorithm>
+#include <map>
 #include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -10,24 +15,82 @@ namespace ecat::autoplace {
 
 namespace {
 
-// Below this confidence a Russian reading is tried again in English: Latin letters that have no
-// Cyrillic twin (D, F, G, R, S …) are read as something else in Russian.
+// Below this confidence a Russian reading with letters is tried again in English: Latin letters
+// that have no Cyrillic twin (D, F, G, R, S …) are read as something else in Russian. Digits
+// read the same in both.
 constexpr int kSecondReading = 60;
 
-std::unique_ptr<tesseract::TessBaseAPI> recogniser(const char *language, const QImage &grey)
+std::unique_ptr<tesseract::TessBaseAPI> recogniser(const char *language)
 {
     auto api = std::make_unique<tesseract::TessBaseAPI>();
-    // No dictionary: callouts are codes, not words of a language.
-    std::vector<std::string> names{"load_system_dawg", "load_freq_dawg", "debug_file"};
-    std::vector<std::string> values{"0", "0", "/dev/null"};
+    // No dictionary: callouts are codes, not words of a language. Drawings are dark on light:
+    // no second reading of doubtful words as light on dark.
+    std::vector<std::string> names{"load_system_dawg", "load_freq_dawg", "debug_file", "tessedit_do_invert"};
+    std::vector<std::string> values{"0", "0", "/dev/null", "0"};
     if (api->Init(nullptr, language, tesseract::OEM_LSTM_ONLY, nullptr, 0, &names, &values, false) != 0)
         return nullptr;
     api->SetPageSegMode(tesseract::PSM_SINGLE_WORD);
     api->SetVariable("tessedit_char_whitelist", calloutCharacters().toUtf8().constData());
-    api->SetImage(grey.constBits(), grey.width(), grey.height(), 1, int(grey.bytesPerLine()));
-    api->SetSourceResolution(300);
     return api;
 }
+
+// Loading a recogniser's data takes longer than reading a drawing's words: they are kept for the
+// next drawing, each used by one thread at a time.
+class RecogniserPool {
+public:
+    std::unique_ptr<tesseract::TessBaseAPI> take(const std::string &language)
+    {
+        {
+            const std::lock_guard<std::mutex> lock(m_mutex);
+            auto &free = m_free[language];
+            if (!free.empty()) {
+                auto api = std::move(free.back());
+                free.pop_back();
+                return api;
+            }
+        }
+        return recogniser(language.c_str());
+    }
+    void give(const std::string &language, std::unique_ptr<tesseract::TessBaseAPI> api)
+    {
+        if (!api)
+            return;
+        api->Clear();
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        m_free[language].push_back(std::move(api));
+    }
+
+private:
+    std::mutex m_mutex;
+    std::map<std::string, std::vector<std::unique_ptr<tesseract::TessBaseAPI>>> m_free;
+};
+
+RecogniserPool &pool()
+{
+    static RecogniserPool instance;
+    return instance;
+}
+
+// A recogniser from the pool, set on one image, back to the pool when done.
+class Lent {
+public:
+    Lent(const char *language, const QImage &grey) : m_language(language), m_api(pool().take(m_language))
+    {
+        if (!m_api)
+            return;
+        m_api->SetImage(grey.constBits(), grey.width(), grey.height(), 1, int(grey.bytesPerLine()));
+        m_api->SetSourceResolution(300);
+    }
+    ~Lent() { pool().give(m_language, std::move(m_api)); }
+    Lent(const Lent &) = delete;
+    Lent &operator=(const Lent &) = delete;
+    explicit operator bool() const { return m_api != nullptr; }
+    tesseract::TessBaseAPI &operator*() const { return *m_api; }
+
+private:
+    std::string m_language;
+    std::unique_ptr<tesseract::TessBaseAPI> m_api;
+};
 
 OcrWord readOne(tesseract::TessBaseAPI &api, const QRect &box)
 {
@@ -46,8 +109,8 @@ bool readBoxes(const QImage &grey, const QList<QRect> &boxes, qsizetype from, qs
 {
     if (from >= to)
         return true;
-    const std::unique_ptr<tesseract::TessBaseAPI> russian = recogniser("rus", grey);
-    std::unique_ptr<tesseract::TessBaseAPI> english;
+    const Lent russian("rus", grey);
+    std::optional<Lent> english;
     if (!russian) {
         *error = QStringLiteral("Tesseract with Russian and English data is not installed");
         return false;
@@ -57,12 +120,15 @@ bool readBoxes(const QImage &grey, const QList<QRect> &boxes, qsizetype from, qs
         if (box.isEmpty())
             continue;
         OcrWord word = readOne(*russian, box);
-        if (word.confidence < kSecondReading) {
-            if (!english && !(english = recogniser("eng", grey))) {
+        const bool letters = std::any_of(word.text.cbegin(), word.text.cend(), [](QChar c) { return c.isLetter(); });
+        if (word.confidence < kSecondReading && letters) {
+            if (!english)
+                english.emplace("eng", grey);
+            if (!*english) {
                 *error = QStringLiteral("Tesseract with Russian and English data is not installed");
                 return false;
             }
-            const OcrWord latin = readOne(*english, box);
+            const OcrWord latin = readOne(**english, box);
             if (latin.confidence > word.confidence)
                 word = latin;
         }
