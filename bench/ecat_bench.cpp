@@ -1,5 +1,6 @@
 // ecat-bench [--rows N] [--runs K] [--keep DIR] [--window-only] [--workbooks-only] [--reports-only] [--drawings-only]
 //            [--search-only] [--editing-only] [--exchange-only] [--import-only] [--publishing-only] [--paper-only]
+//            [--autoplace-only]
 //            [--legacy-only] [--web-only]
 //
 // Builds a workspace with a generated catalog and times what a user waits for, each case beside
@@ -17,6 +18,7 @@
 #include "browser/windows/hotspot_layer.h"
 #include "browser/windows/main.h"
 #include "exchange_bench.h"
+#include "autoplace_bench.h"
 #include "import_bench.h"
 #include "legacy_bench.h"
 #include "orders/windows/order_marking.h"
@@ -351,6 +353,7 @@ int main(int argc, char *argv[])
     bool publishingOnly = false;
     bool paperOnly = false;
     bool legacyOnly = false;
+    bool autoplaceOnly = false;
     bool webOnly = false;
     for (int i = 1; i < args.size(); ++i) {
         if (args[i] == QLatin1String("--window-only"))
@@ -375,6 +378,8 @@ int main(int argc, char *argv[])
             paperOnly = true;
         else if (args[i] == QLatin1String("--legacy-only"))
             legacyOnly = true;
+        else if (args[i] == QLatin1String("--autoplace-only"))
+            autoplaceOnly = true;
         else if (args[i] == QLatin1String("--web-only"))
             webOnly = true;
         else if (i + 1 >= args.size())
@@ -394,6 +399,10 @@ int main(int argc, char *argv[])
     // The web edition: publishing at most three runs; the browser script reads the tests folder.
     if (webOnly) {
         benchWebEdition(temporary.path(), QStringLiteral(ECAT_SOURCE_DIR), rows, qMin(runs, 3), report);
+        return 0;
+    }
+    if (autoplaceOnly) {
+        benchAutoplace(runs, report);
         return 0;
     }
     if (legacyOnly) {
@@ -433,6 +442,7 @@ int main(int argc, char *argv[])
         benchImport(temporary.path(), qMin(runs, 3), report);
         benchReports(temporary.path(), qMin(runs, 3), report);
         benchOrders(temporary.path(), qMin(runs, 3), report);
+        benchAutoplace(runs, report);
         benchPublishing(temporary.path(), qMin(runs, 3), report);
         benchPaperCatalog(temporary.path(), cliProgram, report);
         benchLegacyImport(temporary.path(), qMin(runs, 3), report);
