@@ -446,6 +446,9 @@ void ModelBuilder::addTextEntity(DxfText &&t)
 
 void ModelBuilder::finishPolyline()
 {
+    // An image's frame that is left out must not hand its picture to the next polyline.
+    const qint32 image = m_polyImage;
+    m_polyImage = -1;
     const size_t count = m_model.vertices.size() - m_polyStart;
     if (m_polySkip || count < 2) {
         m_model.vertices.resize(m_polyStart);
@@ -458,8 +461,7 @@ void ModelBuilder::finishPolyline()
     e.filled = m_polyFill != Fill::None && m_polyClosed;
     e.continues = e.filled && m_polyFill == Fill::More;
     e.masks = e.filled && m_polyFill == Fill::Mask;
-    e.image = m_polyImage;
-    m_polyImage = -1;
+    e.image = image;
     add(e);
 }
 

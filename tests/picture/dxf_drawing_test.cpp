@@ -1017,6 +1017,27 @@ TEST(DxfDrawing, ImagesAreDrawnFromTheirFileBesideTheDrawingOrAsTheirFrame)
     EXPECT_EQ(shown.pixelColor(shown.width() / 2, shown.height() / 4), QColor(Qt::red));
 }
 
+// An image that is left out (here: on paper space) hands its picture to none of the polylines
+// after it: the spline and the leader are drawn as themselves.
+TEST(DxfDrawing, AnImageLeftOutLeavesThePolylinesAfterItAlone)
+{
+    const QByteArray data =
+        section("ENTITIES", groups({{0, "IMAGE"}, {67, "1"}, {10, "0"}, {20, "0"}, {11, "10"}, {21, "0"}, {12, "0"},
+                                    {22, "10"}, {13, "4"}, {23, "2"}, {340, "2a"},
+                                    {0, "SPLINE"}, {71, "1"}, {10, "0"}, {20, "0"}, {10, "50"}, {20, "30"},
+                                    {0, "LEADER"}, {71, "0"}, {10, "0"}, {20, "30"}, {10, "50"}, {20, "0"}}))
+        + section("OBJECTS", groups({{0, "IMAGEDEF"}, {5, "2A"}, {1, "part.png"}})) + groups({{0, "EOF"}});
+    const DxfDrawing drawing = read(data);
+    int polylines = 0;
+    for (const ecat::picture::DxfEntity &e : drawing.model().modelSpace.entities) {
+        if (e.kind != ecat::picture::DxfKind::Polyline)
+            continue;
+        ++polylines;
+        EXPECT_EQ(e.image, -1);
+    }
+    EXPECT_EQ(polylines, 2);
+}
+
 TEST(DxfDrawing, LineWeightsWidenTheirLines)
 {
     // A thin line, a 0.70 mm line and one that takes its weight from its layer (0.50 mm).
