@@ -18,13 +18,30 @@ import sys
 import tempfile
 import time
 
+# Rows spread over the tree, every other one shown on an illustration (its own or an ancestor's),
+# read once all chunks are there.
+PICK = """
+  var tree = arguments[0], runs = arguments[1], c = ECAT.catalogs[tree], ix = ECAT.rowIndex[tree].rows;
+  var drawn = [], plain = [];
+  for (var i = 0; i < ix.length; i += 7) {
+    var row = c.rows.get(ix[i]), at = row, steps = 0;
+    while (at && !at.ill && ++steps < 10000) at = c.rows.get(at.parent);
+    (at && at.ill ? drawn : plain).push(ix[i]);
+  }
+  var targets = [];
+  for (var k = 0; k < runs; ++k) {
+    var from = k % 2 && drawn.length || !plain.length ? drawn : plain;
+    targets.push(from[(k * 19997 + 12345) % from.length]);
+  }
+  return targets;
+"""
+
 # A row asked for by its URL, timed from asking to the page's measure of it being shown.
 SELECT = """
-  var tree = arguments[0], runs = arguments[1], done = arguments[arguments.length - 1];
-  var ix = ECAT.rowIndex[tree].rows, rows = ix.length / 7, times = [];
+  var tree = arguments[0], targets = arguments[1], done = arguments[arguments.length - 1], times = [];
   function one(k) {
-    if (k >= runs) { done(times); return; }
-    var target = ix[7 * ((k * 19997 + 12345) % rows)], hash = '#/' + encodeURIComponent(tree) + '/' + target;
+    if (k >= targets.length) { done(times); return; }
+    var target = targets[k], hash = '#/' + encodeURIComponent(tree) + '/' + target;
     if (location.hash === hash) { one(k + 1); return; }
     var t0 = performance.now(), late = setTimeout(function () { observer.disconnect(); done('row ' + target + ' not shown'); }, 20000);
     var observer = new PerformanceObserver(function (list) {
@@ -89,17 +106,21 @@ def measure(folder, tree, runs, temp):
         driver = w.chromium(os.path.join(temp, 'profile'), temp)
         try:
             driver.set_script_timeout(120)
-            for name, base in (('file', 'file://' + os.path.abspath(folder) + '/index.html'),
-                               ('http', 'http://127.0.0.1:%d/index.html' % port)):
+            bases = (('file', 'file://' + os.path.abspath(folder) + '/index.html'),
+                     ('http', 'http://127.0.0.1:%d/index.html' % port))
+            driver.get(bases[0][1] + '#/' + tree)
+            driver.execute_async_script('ECAT.loadSearch(arguments[0]).then(arguments[1], arguments[1]);', tree)
+            targets = driver.execute_script(PICK, tree, max(runs, 8))
+            for name, base in bases:
                 opens = []
                 for _ in range(max(3, runs // 2)):
                     driver.get('about:blank')
                     driver.get(base + '#/' + tree)
                     WebDriverWait(driver, 60).until(lambda d: d.execute_script('return document.body.dataset.ready') == 'true')
                     opens.append(driver.execute_script("return performance.getEntriesByName('ecat-tree-shown')[0].startTime"))
-                # Rows asked for by URL before the search has read every chunk, as after opening.
+                # Rows asked for by URL in a page that has read only what opening reads.
                 WebDriverWait(driver, 60).until(lambda d: d.execute_script('return !!ECAT.rowIndex[arguments[0]]', tree))
-                select = driver.execute_async_script(SELECT, tree, max(runs, 8))
+                select = driver.execute_async_script(SELECT, tree, targets)
                 if not isinstance(select, list):
                     raise RuntimeError(select)
                 # The search reads every chunk once, when its panel is first opened.

@@ -275,6 +275,22 @@ class Reader:
         self.open('#/Tree001/999999')
         self.wait(lambda d: self.title() == 'Строка не найдена')
 
+    def test_other_catalog_in_the_same_page_shows_its_own_rows(self):
+        # Both catalogs number their rows from 0: none of the first one's rows may stay on screen.
+        names = lambda: {n.get_attribute('data-child'): n.find_element(By.CSS_SELECTOR, '.name').text
+                         for n in self.driver.find_elements(By.CSS_SELECTOR, '#tree .row')}
+        self.open('#/Tree001')
+        self.assertEqual(names()['0'], 'Двигатель')
+        self.js("location.hash = '#/Tree002'")
+        self.wait(lambda d: [a.text for a in d.find_elements(By.CSS_SELECTOR, '#crumbs a')] == ['Двигатель Д-245.7'])
+        self.assertEqual(names()['0'], 'Двигатель Д-245.7')
+        self.js("location.hash = '#/Tree001/2'")
+        self.wait(lambda d: self.title() == 'Кронштейн')
+        self.js("location.hash = '#/Tree002/2'")
+        self.wait(lambda d: self.title() == 'Подшипник 6205')
+        self.assertEqual([names().get(k) for k in '012'], ['Двигатель Д-245.7', 'Блок цилиндров', 'Подшипник 6205'])
+        self.assertEqual(self.selected_row(), '2')
+
     def test_hostile_name_is_text(self):
         self.open('#/Tree001/' + EDITION.hostile_child)
         self.wait(lambda d: self.title() == HOSTILE)

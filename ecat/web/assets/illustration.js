@@ -6,10 +6,18 @@ ECAT.Illustration = (function (E) {
   var box, img, leaders, data = null, labels = [], scale = 1, ox = 0, oy = 0, fitted = true, decoded = Promise.resolve();
   var handlers = { click: function () {}, hover: function () {} };
   var active = new Set(), hovered = new Set(), pointers = new Map(), pinch = null;
+  // The box's size as a ResizeObserver last saw it: reading it from the box would make the
+  // browser lay out the page just changed.
+  var boxW = 0, boxH = 0;
+
+  function boxSize() {
+    if (!boxW || !boxH) { boxW = box.clientWidth; boxH = box.clientHeight; }
+  }
 
   function fit() {
     if (!data) return;
-    var w = box.clientWidth, h = box.clientHeight;
+    boxSize();
+    var w = boxW, h = boxH;
     scale = Math.min(w / data.w, h / data.h) || 1;
     ox = (w - data.w * scale) / 2;
     oy = (h - data.h * scale) / 2;
@@ -27,7 +35,8 @@ ECAT.Illustration = (function (E) {
     layout();
   }
 
-  // Top-left corner of a label: beyond the end of its leader, away from the pointed place.
+  // A label's corner sits at the end of its leader; which corner (away from the pointed place) is
+  // a transform set once, so no label is ever measured.
   function layout() {
     if (!data) return;
     img.style.left = ox + 'px';
@@ -35,13 +44,10 @@ ECAT.Illustration = (function (E) {
     img.style.width = (data.w * scale) + 'px';
     img.style.height = (data.h * scale) + 'px';
     if (data.small) img.sizes = Math.max(1, Math.round(data.w * scale * (window.devicePixelRatio || 1))) + 'px';
-    // Label sizes are read once, all before any is moved: reading one after moving another
-    // would lay the page out again for every label.
-    labels.forEach(function (l) { if (!l.w) { l.w = l.node.offsetWidth; l.h = l.node.offsetHeight; } });
     labels.forEach(function (l) {
       var p = l.p, x1 = p[1] * scale + ox, y1 = p[2] * scale + oy, x2 = p[3] * scale + ox, y2 = p[4] * scale + oy;
-      l.node.style.left = (p[1] <= p[3] ? x2 : x2 - l.w) + 'px';
-      l.node.style.top = (p[2] < p[4] ? y2 : y2 - l.h) + 'px';
+      l.node.style.left = x2 + 'px';
+      l.node.style.top = y2 + 'px';
       l.line.setAttribute('x1', x1); l.line.setAttribute('y1', y1);
       l.line.setAttribute('x2', x2); l.line.setAttribute('y2', y2);
     });
@@ -103,10 +109,15 @@ ECAT.Illustration = (function (E) {
       box = element;
       handlers = on;
       bindGestures();
-      E.byId('zoom-in').addEventListener('click', function () { zoomAt(1.25, box.clientWidth / 2, box.clientHeight / 2); });
-      E.byId('zoom-out').addEventListener('click', function () { zoomAt(0.8, box.clientWidth / 2, box.clientHeight / 2); });
+      E.byId('zoom-in').addEventListener('click', function () { boxSize(); zoomAt(1.25, boxW / 2, boxH / 2); });
+      E.byId('zoom-out').addEventListener('click', function () { boxSize(); zoomAt(0.8, boxW / 2, boxH / 2); });
       E.byId('zoom-fit').addEventListener('click', fit);
-      window.addEventListener('resize', function () { if (fitted) fit(); else layout(); });
+      new ResizeObserver(function (entries) {
+        var r = entries[entries.length - 1].contentRect;
+        boxW = r.width;
+        boxH = r.height;
+        if (fitted) fit(); else layout();
+      }).observe(box);
     },
     // Shows a picture's data (null: none); `owner` is the row the picture belongs to. The promise
     // is kept when the picture is decoded and can be painted.
@@ -135,6 +146,7 @@ ECAT.Illustration = (function (E) {
       box.appendChild(leaders);
       picture.pos.forEach(function (p, index) {
         var node = E.el('div', 'label', p[0]);
+        node.style.transform = 'translate(' + (p[1] <= p[3] ? '0' : '-100%') + ',' + (p[2] < p[4] ? '0' : '-100%') + ')';
         node.title = p[7] || '';
         node.dataset.index = index;
         node.addEventListener('click', function (event) { event.stopPropagation(); handlers.click(p); });
@@ -143,7 +155,7 @@ ECAT.Illustration = (function (E) {
         var line = document.createElementNS(SVG, 'line');
         leaders.appendChild(line);
         box.appendChild(node);
-        labels.push({ p: p, node: node, line: line, index: index, w: 0, h: 0 });
+        labels.push({ p: p, node: node, line: line, index: index });
       });
       fit();
       // A picture that cannot be decoded shows its labels all the same.

@@ -5,6 +5,13 @@ ECAT.Tree = (function (E) {
   var ROW = 22;
   var box, space, catalog = null, visible = [], depth = new Map(), place = new Map(), selected = null, hovered = null;
   var drawn = ''; // the range of rows that exist as elements
+  var shown = new Map(); // child -> {node, key: its look, index} of the rows that exist as elements
+  // The scroll position and the height of the view as last seen, so that drawing rows never asks
+  // the browser to lay out the page it has just changed.
+  var top = 0, viewHeight = 0;
+
+  function height() { return viewHeight || (viewHeight = box.clientHeight); }
+  function scrollTop(value) { box.scrollTop = value; top = value; }
   var handlers = { select: function () {}, hover: function () {} };
 
   function flatten() {
@@ -23,19 +30,39 @@ ECAT.Tree = (function (E) {
   }
 
   function range() {
-    var first = Math.max(0, Math.floor(box.scrollTop / ROW) - 5);
-    return [first, Math.min(visible.length, first + Math.ceil(box.clientHeight / ROW) + 10)];
+    var first = Math.max(0, Math.floor(top / ROW) - 5);
+    return [first, Math.min(visible.length, first + Math.ceil(height() / ROW) + 10)];
+  }
+
+  // What a row element shows besides its place: a row whose look is the same is kept, moved if
+  // need be, so its texts are not laid out again.
+  function look(child) {
+    return E.lang + ':' + depth.get(child) + ':' + catalog.expanded.has(child) + ':' + (child === selected);
   }
 
   function render() {
     space.style.height = (visible.length * ROW) + 'px';
-    var span = range(), first = span[0], last = span[1];
+    var span = range(), first = span[0], last = span[1], next = new Map(), order = [];
     drawn = first + ':' + last;
-    // The rows go in at once: one change of the list, not one per row.
-    var rows = document.createDocumentFragment();
-    for (var i = first; i < last; ++i) rows.appendChild(rowElement(visible[i], i));
-    E.clear(space);
-    space.appendChild(rows);
+    for (var i = first; i < last; ++i) {
+      var child = visible[i], key = look(child), old = shown.get(child);
+      var node = old && old.key === key ? old.node : rowElement(child, i);
+      if (node === (old && old.node) && old.index !== i) node.style.top = (i * ROW) + 'px';
+      node.classList.toggle('hover', child === hovered);
+      next.set(child, { node: node, key: key, index: i });
+      order.push(node);
+    }
+    shown.forEach(function (old, child) {
+      var kept = next.get(child);
+      if (!kept || kept.node !== old.node) old.node.remove();
+    });
+    // Kept rows stay where they are in the list; new ones go in between them in display order.
+    var at = space.firstChild;
+    order.forEach(function (node) {
+      if (node === at) at = at.nextSibling;
+      else space.insertBefore(node, at);
+    });
+    shown = next;
     if (selected !== null) box.setAttribute('aria-activedescendant', 'r-' + selected);
   }
 
@@ -83,9 +110,9 @@ ECAT.Tree = (function (E) {
     if (index < 0) return;
     // The list's height first, or the browser would clamp the new scroll position to the old one.
     space.style.height = (visible.length * ROW) + 'px';
-    var top = index * ROW;
-    if (top < box.scrollTop) box.scrollTop = top;
-    else if (top + ROW > box.scrollTop + box.clientHeight) box.scrollTop = top + ROW - box.clientHeight;
+    var at = index * ROW;
+    if (at < top) scrollTop(at);
+    else if (at + ROW > top + height()) scrollTop(at + ROW - height());
   }
 
   function move(child, push) {
@@ -97,7 +124,7 @@ ECAT.Tree = (function (E) {
     if (!catalog || !visible.length) return;
     var index = selected === null || !place.has(selected) ? -1 : place.get(selected);
     var row = selected === null ? null : catalog.rows.get(selected);
-    var page = Math.max(1, Math.floor(box.clientHeight / ROW) - 1);
+    var page = Math.max(1, Math.floor(height() / ROW) - 1);
     switch (event.key) {
       case 'ArrowDown': move(visible[Math.min(visible.length - 1, index + 1)]); break;
       case 'ArrowUp': move(visible[Math.max(0, index - 1)]); break;
@@ -134,7 +161,11 @@ ECAT.Tree = (function (E) {
       space = box.querySelector('.tree-space');
       handlers = on;
       // A scroll the selection made has its rows drawn already.
-      box.addEventListener('scroll', function () { var span = range(); if (span[0] + ':' + span[1] !== drawn) render(); });
+      box.addEventListener('scroll', function () {
+        top = box.scrollTop;
+        var span = range();
+        if (span[0] + ':' + span[1] !== drawn) render();
+      });
       box.addEventListener('keydown', onKey);
       box.addEventListener('click', function (event) {
         var child = rowOf(event);
@@ -152,12 +183,20 @@ ECAT.Tree = (function (E) {
         if (child !== hovered) { hovered = child; handlers.hover(child); paintHover(); }
       });
       box.addEventListener('mouseleave', function () { hovered = null; handlers.hover(null); paintHover(); });
-      window.addEventListener('resize', function () { if (catalog) render(); });
+      new ResizeObserver(function (entries) {
+        viewHeight = entries[entries.length - 1].contentRect.height;
+        if (catalog) render();
+      }).observe(box);
     },
     show: function (c) {
       // Another row of the shown catalog: select() redraws what changes.
       if (catalog === c && visible.length) return;
-      if (catalog !== c) { catalog = c; selected = null; box.scrollTop = 0; }
+      if (catalog !== c) {
+        // Another catalog's rows may have the same numbers: none of its elements is kept.
+        catalog = c; selected = null; scrollTop(0);
+        E.clear(space);
+        shown = new Map();
+      }
       flatten();
       render();
     },
