@@ -40,6 +40,7 @@ public:
     void beginPolyline(int flags, Fill fill = Fill::None, bool image = false);
     void beginLeader();
     void addVertex(QPointF at, double bulge);
+    // A spline, flattened into a polyline; degree and flags as the file gives them.
     void addSpline(int degree, int flags, DxfSplineData &&spline);
 
     struct Insert {
@@ -52,6 +53,7 @@ public:
     };
     void addInsert(const Insert &insert);
 
+    // Texts and names are bytes as the file holds them, decoded here.
     struct Text {
         std::string text;
         QPointF insertion, alignment;
@@ -70,7 +72,7 @@ public:
     };
     void addMText(const MText &text);
 
-    // A polyline or spline still open ends.
+    // The polyline still open, if any, ends: it is kept when it has two vertices or more.
     void finishPending();
 
     // A line type name as the model knows it.
@@ -81,7 +83,7 @@ public:
     static qint16 weightOf(int value);
 
 private:
-    enum class Pending { None, Polyline, Spline };
+    enum class Pending { None, Polyline };
 
     bool mirroredOcs() const { return m_attributes.mirrored; }
     QPointF ocs(QPointF p) const { return mirroredOcs() ? QPointF(-p.x(), p.y()) : p; }
