@@ -324,6 +324,11 @@ Qt::ItemFlags CatalogTreeModel::flags(const QModelIndex &index) const
     Qt::ItemFlags flags = QAbstractItemModel::flags(index);
     if (index.isValid() && index.column() == QuantityColumn && m_quantityEdit)
         flags |= Qt::ItemIsEditable;
+    // Told for the rows without children as long as they have none, so that a view expanding
+    // everything keeps an expanded state only for the rows that have something to show.
+    const int row = rowOf(index);
+    if (isLinked(row) && !m_tree.hasChildren(row))
+        flags |= Qt::ItemNeverHasChildren;
     return flags;
 }
 

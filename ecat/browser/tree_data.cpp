@@ -207,12 +207,29 @@ TreeData TreeData::fromRows(QVector<TreeRow> rows)
         byParent[i] = {all[i].parent, i};
     std::sort(byParent.begin(), byParent.end());
 
-    // The first row of each Child number is the one linked. The map becomes the index by Child
-    // once the numbers of rows left out are taken from it.
-    QHash<int, int> &first = data.m_indexByChild;
-    first.reserve(count);
-    for (int i = count - 1; i >= 0; --i)
-        first.insert(all[i].child, i);
+    // Where each parent's rows begin among them; a lookup in this small table stays in the cache
+    // where a search of the pairs would not.
+    QHash<int, int> rowsOfParent;
+    for (int i = 0; i < count; ++i)
+        if (i == 0 || byParent[i].first != byParent[i - 1].first)
+            rowsOfParent.insert(byParent[i].first, i);
+
+    // The first row of each Child number is the one linked. Rows in ascending Child, as a table
+    // keyed by Child gives them, repeat no number.
+    std::vector<char> first(count, 1);
+    bool ascending = true;
+    for (int i = 1; i < count && ascending; ++i)
+        ascending = all[i - 1].child < all[i].child;
+    if (!ascending) {
+        QHash<int, int> firstOfNumber;
+        firstOfNumber.reserve(count);
+        for (int i = 0; i < count; ++i) {
+            if (firstOfNumber.contains(all[i].child))
+                first[i] = 0;
+            else
+                firstOfNumber.insert(all[i].child, i);
+        }
+    }
 
     // Linked breadth first from the top level, a parent's rows at a time: each row once, never
     // through a repeated number.
@@ -229,12 +246,14 @@ TreeData TreeData::fromRows(QVector<TreeRow> rows)
     QVector<int> parents{-1};
     for (qsizetype at = 0; at < parents.size(); ++at) {
         const int parentNumber = parents[at];
-        auto it = std::lower_bound(byParent.cbegin(), byParent.cend(), std::pair{parentNumber, std::numeric_limits<int>::min()});
+        const auto group = rowsOfParent.constFind(parentNumber);
+        if (group == rowsOfParent.cend())
+            continue;
         QVector<int> kids;
-        for (; it != byParent.cend() && it->first == parentNumber; ++it) {
-            const int row = it->second;
+        for (int i = *group; i < count && byParent[i].first == parentNumber; ++i) {
+            const int row = byParent[i].second;
             const int number = all[row].child;
-            if (number == -1 || first.value(number) != row || linked[row])
+            if (number == -1 || !first[row] || linked[row])
                 continue;
             linked[row] = 1;
             ++linkedCount;
@@ -259,10 +278,10 @@ TreeData TreeData::fromRows(QVector<TreeRow> rows)
         data.m_children.insert(parentNumber, std::move(kids));
     }
     data.m_unreachable = count - linkedCount;
-    if (linkedCount != first.size()) {
-        for (auto it = first.begin(); it != first.end();)
-            it = linked[it.value()] ? std::next(it) : first.erase(it);
-    }
+    data.m_indexByChild.reserve(linkedCount);
+    for (int i = 0; i < count; ++i)
+        if (linked[i])
+            data.m_indexByChild.insert(all[i].child, i);
 
     data.m_siblingPosition.resize(count);
     for (auto it = data.m_children.cbegin(); it != data.m_children.cend(); ++it)

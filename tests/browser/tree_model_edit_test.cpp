@@ -181,3 +181,33 @@ TEST(TreeModelEdits, ARemovedNumberGivenToANewRowIsANewRow)
 }
 
 } // namespace
+
+namespace {
+
+// Expanding everything keeps a state only for rows with children; a row that gains a child
+// opens like any other, and one that loses its last child is a leaf again.
+TEST(TreeModelEdits, ExpandAllKeepsLeavesClosedAndALeafThatGainsAChildOpens)
+{
+    EditedModel m;
+    m.view.expandAll();
+    for (const int parent : {1, 11, 20})
+        EXPECT_TRUE(m.view.isExpanded(m.model.indexOfChild(parent))) << parent;
+    for (const int leaf : {2, 10, 12, 13, 21, 30}) {
+        EXPECT_FALSE(m.view.isExpanded(m.model.indexOfChild(leaf))) << leaf;
+        EXPECT_TRUE(m.model.flags(m.model.indexOfChild(leaf)) & Qt::ItemNeverHasChildren) << leaf;
+    }
+    EXPECT_FALSE(m.model.flags(m.model.indexOfChild(11)) & Qt::ItemNeverHasChildren);
+
+    ASSERT_TRUE(m.model.insertTreeRow(makeRow(40, 12, 0)).isValid());
+    const QModelIndex gained = m.model.indexOfChild(12);
+    EXPECT_FALSE(m.model.flags(gained) & Qt::ItemNeverHasChildren);
+    m.view.expand(gained);
+    EXPECT_TRUE(m.view.isExpanded(gained));
+
+    m.model.removeTreeRows({30});
+    EXPECT_TRUE(m.model.flags(m.model.indexOfChild(20)) & Qt::ItemNeverHasChildren);
+    m.view.collapseAll();
+    EXPECT_FALSE(m.view.isExpanded(m.model.indexOfChild(1)));
+}
+
+} // namespace
