@@ -136,18 +136,33 @@ SearchConditions searchConditions(const QList<Criterion> &criteria)
 {
     SearchConditions result;
     QStringList rowTerms;
+    bool narrowRowTerm = false;
+    for (int n = 0; n < criteria.size(); ++n) {
+        const Criterion &c = criteria[n];
+        if (c.field != SearchField::Characteristic) {
+            rowTerms << comparison(treeColumn(c.field), c, n, result.params);
+            const auto op = SearchOperator(c.operatorIndex);
+            narrowRowTerm = narrowRowTerm || op == SearchOperator::Equal || op == SearchOperator::Contains;
+        }
+    }
     QList<std::pair<int, QString>> keyTerms;
     for (int n = 0; n < criteria.size(); ++n) {
         const Criterion &c = criteria[n];
-        if (c.field == SearchField::Characteristic) {
-            // Each characteristic on its own: the item must have a value of every one.
-            keyTerms.append({breadthOf(c), QStringLiteral("t.FNN IN (%1)").arg(characteristicKeys(c, n, result.params))});
+        if (c.field != SearchField::Characteristic)
+            continue;
+        // Each characteristic on its own: the item must have a value of every one.
+        if (narrowRowTerm) {
+            // The row's own fields leave few rows: their items' values are looked up one by one.
+            const QString har = QStringLiteral("h%1").arg(n);
+            result.params.insert(har, c.characteristic.value_or(-1));
+            keyTerms.append({0, QStringLiteral("EXISTS (SELECT 1 FROM Parts p WHERE p.Har = :%1 AND p.FNNP = t.FNN AND %2)")
+                                    .arg(har, comparison(QStringLiteral("p.Znach"), c, n, result.params))});
         } else {
-            rowTerms << comparison(treeColumn(c.field), c, n, result.params);
+            keyTerms.append({breadthOf(c), QStringLiteral("t.FNN IN (%1)").arg(characteristicKeys(c, n, result.params))});
         }
     }
-    // The keys of the narrowest criterion lead: the tree rows are found by them through the
-    // index by item key, and the other sets are only looked into.
+    // Otherwise the keys of the narrowest criterion lead: the tree rows are found by them through
+    // the index by item key, and the other sets are only looked into.
     std::stable_sort(keyTerms.begin(), keyTerms.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
     QStringList terms = rowTerms;
     for (const auto &term : keyTerms)
