@@ -12,8 +12,6 @@
 
 namespace ecat::browser {
 
-using store::quoteIdentifier;
-
 namespace {
 
 std::optional<int> optionalInt(const QVariant &value)
@@ -42,7 +40,7 @@ QString fileNameIgnoringCase(const QDir &folder, const QString &name)
 
 std::optional<IllustrationRef> illustrationOf(store::Store &store, const schema::CatalogTables &tables, int child)
 {
-    const QString links = quoteIdentifier(schema::checkedCatalogTableName(tables.pictureLinks));
+    const QString links = schema::quotedCatalogTable(tables.pictureLinks);
     QSqlQuery q = store.exec(QStringLiteral("SELECT RDL.NameRis, RL.NmRis, RL.PathRis, RDL.NameRisEn FROM %1 RDL "
                                             "JOIN RisLink RL ON RDL.NmRis = RL.NmRis WHERE RDL.ChildD = :child "
                                             "ORDER BY RDL.rowid LIMIT 1")
@@ -73,7 +71,7 @@ QString picturePath(const QString &dataFolder, const QString &storedPath)
 
 QList<Position> positionsOf(store::Store &store, const schema::CatalogTables &tables, int illustration)
 {
-    const QString positions = quoteIdentifier(schema::checkedCatalogTableName(tables.positions));
+    const QString positions = schema::quotedCatalogTable(tables.positions);
     QSqlQuery q = store.exec(QStringLiteral("SELECT rowid, RisL, FNNL, ChildL, Poz, NameSysL, X1, X2, Y1, Y2 FROM %1 "
                                             "WHERE RisL = :picture ORDER BY rowid")
                                  .arg(positions),
@@ -108,7 +106,7 @@ QPoint labelTopLeft(const Position &position, double scaleX, double scaleY, QSiz
 std::optional<QString> sidePictureOf(store::Store &store, const schema::CatalogTables &tables, int child,
                                      const QString &itemKey, SidePicture kind)
 {
-    const QString links = quoteIdentifier(schema::checkedCatalogTableName(tables.pictureLinks));
+    const QString links = schema::quotedCatalogTable(tables.pictureLinks);
     const QString column = kind == SidePicture::ExternalView ? QStringLiteral("NmRisKat") : QStringLiteral("NmRisUst");
     QSqlQuery q = store.exec(QStringLiteral("SELECT RisLink.PathRis FROM %1 JOIN RisLink ON %2 = RisLink.NmRis "
                                             "WHERE ChildD = :child AND FNNRDL = :key ORDER BY %1.rowid LIMIT 1")
@@ -121,7 +119,7 @@ std::optional<QString> sidePictureOf(store::Store &store, const schema::CatalogT
 
 bool hasOwnIllustration(store::Store &store, const schema::CatalogTables &tables, int child, const QString &itemKey)
 {
-    const QString links = quoteIdentifier(schema::checkedCatalogTableName(tables.pictureLinks));
+    const QString links = schema::quotedCatalogTable(tables.pictureLinks);
     const QVariant name = store.scalar(QStringLiteral("SELECT NameRis FROM %1 WHERE ChildD = :child AND FNNRDL = :key "
                                                       "ORDER BY rowid LIMIT 1")
                                            .arg(links),

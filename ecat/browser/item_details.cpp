@@ -23,7 +23,7 @@ ItemDetails RefreshItemDetails(store::Store &store, const schema::CatalogTables 
     if (!row.kol.isEmpty())
         details.lines << (english ? QStringLiteral(" Quantity ") : QStringLiteral(" Количество ")) + row.kol;
     if (shownIllustration) {
-        const QString positions = store::quoteIdentifier(schema::checkedCatalogTableName(tables.positions));
+        const QString positions = schema::quotedCatalogTable(tables.positions);
         const QVariant poz = store.scalar(QStringLiteral("SELECT Poz FROM %1 WHERE RisL = :picture AND FNNL = :key "
                                                          "ORDER BY rowid LIMIT 1")
                                               .arg(positions),

@@ -34,7 +34,7 @@ int commandAutoPositions(CliContext &context)
     connectWorkspace(store, context);
     const schema::CatalogTables tables = requireCatalog(store, args[0]).tables;
     QSqlQuery row = store.exec(QStringLiteral("SELECT FNN FROM %1 WHERE Child = :child")
-                                   .arg(store::quoteIdentifier(schema::checkedCatalogTableName(tables.tree))),
+                                   .arg(schema::quotedCatalogTable(tables.tree)),
                                {{QStringLiteral("child"), child}});
     if (!row.next())
         throw store::MissingRow(child, tables.tree);

@@ -33,7 +33,7 @@ struct RowFields {
 RowFields requireRow(store::Store &store, const schema::CatalogTables &tables, int child)
 {
     QSqlQuery q = store.exec(QStringLiteral("SELECT FNN, NameSys, Obozn, NameSysEn, OboznEn FROM %1 WHERE Child = :child")
-                                 .arg(store::quoteIdentifier(schema::checkedCatalogTableName(tables.tree))),
+                                 .arg(schema::quotedCatalogTable(tables.tree)),
                              {{QStringLiteral("child"), child}});
     if (!q.next())
         throw store::MissingRow(child, tables.tree);

@@ -61,7 +61,7 @@ int commandImportText(CliContext &context)
     QString startName;
     if (startChild) {
         const QVariant name = store.scalar(QStringLiteral("SELECT NameSys FROM %1 WHERE Child = :c")
-                                               .arg(store::quoteIdentifier(schema::checkedCatalogTableName(catalog.tables.tree))),
+                                               .arg(schema::quotedCatalogTable(catalog.tables.tree)),
                                            {{QStringLiteral("c"), *startChild}});
         if (!name.isValid())
             throw store::StoreError(QStringLiteral("В каталоге нет узла %1.").arg(*startChild));

@@ -1,6 +1,7 @@
 #include "editing/characteristic_dictionary.h"
 
 #include "store/catalog_schema.h"
+#include "store/numbering.h"
 #include "store/store.h"
 
 #include <QCollator>
@@ -13,12 +14,6 @@ namespace ecat::editing {
 namespace {
 
 const QString kPriceName = QStringLiteral("Цена");
-
-int nextNumber(store::Store &store, const QString &sql)
-{
-    const QVariant largest = store.scalar(sql);
-    return largest.isNull() || !largest.isValid() ? 1 : largest.toInt() + 1;
-}
 
 } // namespace
 
@@ -82,14 +77,14 @@ NewCharacteristicResult addNewCharacteristic(store::Store &store, const QString 
     if (unit.isValid() && !unit.isNull()) {
         result.unit = unit.toInt();
     } else {
-        result.unit = nextNumber(store, QStringLiteral("SELECT MAX(IndxEdIzmE) FROM EdIzm"));
+        result.unit = store::nextNumber(store, QStringLiteral("EdIzm"), QStringLiteral("IndxEdIzmE"));
         result.newUnit = true;
         store.exec(QStringLiteral("INSERT INTO EdIzm (IndxEdIzmE, NameEdIzm, NameEdIzmEn) VALUES (:number, :unit, :unitEn)"),
                    {{QStringLiteral("number"), result.unit},
                     {QStringLiteral("unit"), input.unit},
                     {QStringLiteral("unitEn"), input.unitEn}});
     }
-    result.har = nextNumber(store, QStringLiteral("SELECT MAX(HHar) FROM Har"));
+    result.har = store::nextNumber(store, QStringLiteral("Har"), QStringLiteral("HHar"));
     store.exec(QStringLiteral("INSERT INTO Har (HHar, NameHar, NameHarEn, IndxEdIzm) VALUES (:har, :name, :nameEn, :unit)"),
                {{QStringLiteral("har"), result.har},
                 {QStringLiteral("name"), input.name},

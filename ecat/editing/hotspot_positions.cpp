@@ -10,13 +10,11 @@
 
 namespace ecat::editing {
 
-using store::quoteIdentifier;
-
 namespace {
 
 QString positionTable(const schema::CatalogTables &tables)
 {
-    return quoteIdentifier(schema::checkedCatalogTableName(tables.positions));
+    return schema::quotedCatalogTable(tables.positions);
 }
 
 QString requiredText(const QString &text)
@@ -33,7 +31,7 @@ int positionTextLimit(PositionType type) { return type == PositionType::Number ?
 
 QList<WorkTreeRow> workTree(store::Store &store, const schema::CatalogTables &tables, int assembly)
 {
-    const QString tree = quoteIdentifier(schema::checkedCatalogTableName(tables.tree));
+    const QString tree = schema::quotedCatalogTable(tables.tree);
     // One query; the subtree is linked in memory.
     QSqlQuery q = store.exec(QStringLiteral("SELECT Child, Parent, NameSys, Obozn, FNN, KZak FROM %1 "
                                             "WHERE typeof(Child) = 'integer' ORDER BY rowid")

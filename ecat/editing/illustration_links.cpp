@@ -5,6 +5,7 @@
 #include "catalog/workspace.h"
 #include "browser/illustration.h"
 #include "editing/illustration_files.h"
+#include "store/numbering.h"
 #include "store/store.h"
 #include "store/store_error.h"
 
@@ -21,12 +22,12 @@ namespace {
 
 QString linksOf(const schema::CatalogTables &tables)
 {
-    return quoteIdentifier(schema::checkedCatalogTableName(tables.pictureLinks));
+    return schema::quotedCatalogTable(tables.pictureLinks);
 }
 
 QString positionsOf(const schema::CatalogTables &tables)
 {
-    return quoteIdentifier(schema::checkedCatalogTableName(tables.positions));
+    return schema::quotedCatalogTable(tables.positions);
 }
 
 QList<AttachedIllustration> readList(QSqlQuery q)
@@ -186,12 +187,6 @@ QList<AttachedIllustration> sameItemIllustrations(store::Store &store, const sch
                                {{QStringLiteral("key"), key}}));
 }
 
-int nextPictureNumber(store::Store &store)
-{
-    const QVariant largest = store.scalar(QStringLiteral("SELECT max(NmRis) FROM RisLink"));
-    return largest.isNull() || !largest.isValid() ? 1 : largest.toInt() + 1;
-}
-
 Captions proposedCaptions(const QString &name, const QString &designation, const QString &nameEn,
                           const QString &designationEn)
 {
@@ -234,11 +229,11 @@ AttachResult replaceIllustration(store::Store &store, const schema::CatalogTable
     const QVariant reused = store.scalar(
         QStringLiteral("SELECT P.RisL FROM %1 T JOIN %2 P ON P.ChildL = T.Child WHERE T.Parent = :child "
                        "ORDER BY T.rowid, P.rowid LIMIT 1")
-            .arg(quoteIdentifier(schema::checkedCatalogTableName(tables.tree)), positionsOf(tables)),
+            .arg(schema::quotedCatalogTable(tables.tree), positionsOf(tables)),
         {{QStringLiteral("child"), item.child}});
     AttachResult result;
     result.reusedNumber = reused.isValid() && !reused.isNull();
-    result.number = result.reusedNumber ? reused.toInt() : nextPictureNumber(store);
+    result.number = result.reusedNumber ? reused.toInt() : store::nextPictureNumber(store);
     result.fileName = QStringLiteral("R") + QString::number(result.number) + extensionOf(sourceFile);
     files.store(sourceFile, result.fileName);
     const Params number{{QStringLiteral("n"), result.number}, {QStringLiteral("path"), storedPathOf(result.fileName)}};
@@ -322,7 +317,7 @@ int saveSidePicture(store::Store &store, const schema::CatalogTables &tables, co
         number = store.scalar(QStringLiteral("SELECT %2 FROM %1 WHERE rowid = :row").arg(links, column),
                               {{QStringLiteral("row"), *row}});
     const bool fresh = !number.isValid() || number.isNull();
-    const int n = fresh ? nextPictureNumber(store) : number.toInt();
+    const int n = fresh ? store::nextPictureNumber(store) : number.toInt();
     const QString fileName = kindLetter(kind) + QString::number(n) + extensionOf(sourceFile);
     files.store(sourceFile, fileName);
     const Params registered{{QStringLiteral("n"), n}, {QStringLiteral("path"), storedPathOf(fileName)}};

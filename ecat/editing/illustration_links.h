@@ -56,9 +56,6 @@ QList<AttachedIllustration> ownIllustrations(store::Store &store, const schema::
 QList<AttachedIllustration> sameItemIllustrations(store::Store &store, const schema::CatalogTables &tables,
                                                   const QString &key);
 
-// One more than the largest RisLink number, 1 for an empty register.
-int nextPictureNumber(store::Store &store);
-
 // Captions proposed for a chosen file: name + " " + designation (only the name when there is no
 // designation), and the same from the English fields.
 struct Captions {

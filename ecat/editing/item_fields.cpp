@@ -10,7 +10,7 @@ namespace ecat::editing {
 
 ItemRecord loadItem(store::Store &store, const schema::CatalogTables &tables, int child)
 {
-    const QString tree = store::quoteIdentifier(schema::checkedCatalogTableName(tables.tree));
+    const QString tree = schema::quotedCatalogTable(tables.tree);
     QSqlQuery q = store.exec(QStringLiteral("SELECT Parent, FNN, NameSys, Obozn, NameSysEn, OboznEn, PozT, Kol, LKN "
                                             "FROM %1 WHERE Child = :child")
                                  .arg(tree),

@@ -4,15 +4,6 @@
 
 namespace ecat::editing {
 
-namespace {
-
-QString quoted(const QString &catalogTable)
-{
-    return store::quoteIdentifier(schema::checkedCatalogTableName(catalogTable));
-}
-
-} // namespace
-
 QString mergeQuestion()
 {
     return QStringLiteral("Изделие с таким наименованием и обозначением уже есть. Объединить?");
@@ -27,7 +18,7 @@ bool keyOfAnotherItem(store::Store &store, const schema::CatalogTables &tables, 
         .scalar(QStringLiteral("SELECT EXISTS (SELECT 1 FROM %1 WHERE FNN = :key) "
                                "OR EXISTS (SELECT 1 FROM Parts WHERE FNNP = :key) "
                                "OR EXISTS (SELECT 1 FROM %2 WHERE FNNPr = :key)")
-                    .arg(quoted(tables.tree), quoted(tables.prices)),
+                    .arg(schema::quotedCatalogTable(tables.tree), schema::quotedCatalogTable(tables.prices)),
                 {{QStringLiteral("key"), newKey}})
         .toBool();
 }
@@ -41,7 +32,7 @@ void dropWhatTheOtherItemHas(store::Store &store, const schema::CatalogTables &t
     store::Transaction transaction(store);
     store.exec(QStringLiteral("DELETE FROM Parts WHERE FNNP = :old AND Har IN (SELECT Har FROM Parts WHERE FNNP = :new)"),
                keys);
-    const QString prices = quoted(tables.prices);
+    const QString prices = schema::quotedCatalogTable(tables.prices);
     store.exec(QStringLiteral("DELETE FROM %1 WHERE FNNPr = :old AND EXISTS (SELECT 1 FROM %1 WHERE FNNPr = :new)").arg(prices),
                keys);
     transaction.commit();

@@ -9,7 +9,7 @@ namespace ecat::editing {
 
 QVector<browser::TreeRow> occurrenceRows(store::Store &store, const QString &treeTable, const QString &itemKey)
 {
-    const QString tree = store::quoteIdentifier(schema::checkedCatalogTableName(treeTable));
+    const QString tree = schema::quotedCatalogTable(treeTable);
     QSqlQuery q = store.exec(QStringLiteral("SELECT %1 FROM %2 WHERE FNN = :key ORDER BY Child")
                                  .arg(browser::treeRowColumns(), tree),
                              {{QStringLiteral("key"), itemKey}});

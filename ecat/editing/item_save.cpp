@@ -9,15 +9,6 @@
 
 namespace ecat::editing {
 
-namespace {
-
-QString quoted(const QString &catalogTable)
-{
-    return store::quoteIdentifier(schema::checkedCatalogTableName(catalogTable));
-}
-
-} // namespace
-
 QString noNameMessage()
 {
     return QStringLiteral("Необходимо ввести наименование!\rДанные сохранены не будут! ");
@@ -29,10 +20,10 @@ void renameItemEverywhere(store::Store &store, const schema::CatalogTables &tabl
     const QString newKey = itemKey(name, designation);
     if (oldKey.trimmed().isEmpty() || oldKey == newKey)
         return;
-    const QString tree = quoted(tables.tree);
-    const QString prices = quoted(tables.prices);
-    const QString links = quoted(tables.pictureLinks);
-    const QString positions = quoted(tables.positions);
+    const QString tree = schema::quotedCatalogTable(tables.tree);
+    const QString prices = schema::quotedCatalogTable(tables.prices);
+    const QString links = schema::quotedCatalogTable(tables.pictureLinks);
+    const QString positions = schema::quotedCatalogTable(tables.positions);
     const store::Params keys{{QStringLiteral("old"), oldKey}, {QStringLiteral("new"), newKey}};
     store::Params named = keys;
     named.insert(QStringLiteral("name"), name);
@@ -54,7 +45,7 @@ void renameItemEverywhere(store::Store &store, const schema::CatalogTables &tabl
 
 QVector<int> propagateSubLevel(store::Store &store, const QString &treeTable, int child)
 {
-    const QString tree = quoted(treeTable);
+    const QString tree = schema::quotedCatalogTable(treeTable);
     store::Transaction transaction(store);
     const QVariant top = store.scalar(QStringLiteral("SELECT MAX(Child) FROM %1").arg(tree));
     // The parent's key; a top-level row or a parent never saved has no other occurrence.
@@ -89,7 +80,7 @@ SaveResult saveItem(store::Store &store, const schema::CatalogTables &tables, co
         throw ItemRefused(noNameMessage());
     if (const QString problem = schema::itemKeyProblem(typed.name, typed.designation); !problem.isEmpty())
         throw ItemRefused(problem);
-    const QString tree = quoted(tables.tree);
+    const QString tree = schema::quotedCatalogTable(tables.tree);
     SaveResult result;
     result.fnn = itemKey(typed.name, typed.designation);
 

@@ -13,11 +13,6 @@ namespace ecat::editing {
 
 namespace {
 
-QString checkedTable(const QString &treeTable)
-{
-    return store::quoteIdentifier(schema::checkedCatalogTableName(treeTable));
-}
-
 const QString kSortTable = store::quoteIdentifier(schema::kTempSortTable);
 
 // Display order of siblings: rows without SortPoz first, then by SortPoz, then by Child.
@@ -79,13 +74,13 @@ SiblingOrder applyMove(store::Store &store, const QString &table, int parent, co
 
 bool hasEmptySortPoz(store::Store &store, const QString &treeTable)
 {
-    return store.scalar(QStringLiteral("SELECT EXISTS (SELECT 1 FROM %1 WHERE SortPoz IS NULL)").arg(checkedTable(treeTable)))
+    return store.scalar(QStringLiteral("SELECT EXISTS (SELECT 1 FROM %1 WHERE SortPoz IS NULL)").arg(schema::quotedCatalogTable(treeTable)))
         .toBool();
 }
 
 QHash<int, int> renumberSortPoz(store::Store &store, const QString &treeTable)
 {
-    const QString table = checkedTable(treeTable);
+    const QString table = schema::quotedCatalogTable(treeTable);
     store::Transaction transaction(store);
     store.exec(QStringLiteral("UPDATE %1 SET SortPoz = r.place FROM ("
                               "  SELECT Child AS child, ROW_NUMBER() OVER ("
@@ -102,7 +97,7 @@ QHash<int, int> renumberSortPoz(store::Store &store, const QString &treeTable)
 
 DragStart beginSiblingDrag(store::Store &store, const QString &treeTable, int sourceChild)
 {
-    const QString table = checkedTable(treeTable);
+    const QString table = schema::quotedCatalogTable(treeTable);
     store::Transaction transaction(store);
     DragStart start;
     if (hasEmptySortPoz(store, treeTable))
@@ -116,7 +111,7 @@ DragStart beginSiblingDrag(store::Store &store, const QString &treeTable, int so
 
 std::optional<SiblingOrder> dropSibling(store::Store &store, const QString &treeTable, int sourceChild, int targetChild)
 {
-    const QString table = checkedTable(treeTable);
+    const QString table = schema::quotedCatalogTable(treeTable);
     store::Transaction transaction(store);
     const browser::TreeRow source = readTreeRow(store, treeTable, sourceChild);
     const browser::TreeRow target = readTreeRow(store, treeTable, targetChild);
@@ -138,7 +133,7 @@ std::optional<SiblingOrder> dropSibling(store::Store &store, const QString &tree
 
 std::optional<SiblingOrder> moveSiblingBefore(store::Store &store, const QString &treeTable, int child, int beforeChild)
 {
-    const QString table = checkedTable(treeTable);
+    const QString table = schema::quotedCatalogTable(treeTable);
     store::Transaction transaction(store);
     const browser::TreeRow row = readTreeRow(store, treeTable, child);
     const browser::TreeRow before = readTreeRow(store, treeTable, beforeChild);

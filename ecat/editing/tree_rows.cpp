@@ -9,20 +9,11 @@
 
 namespace ecat::editing {
 
-namespace {
-
-QString checkedTable(const QString &treeTable)
-{
-    return store::quoteIdentifier(schema::checkedCatalogTableName(treeTable));
-}
-
-} // namespace
-
 int newChildKey(store::Store &store, const QString &treeTable)
 {
     // Rows whose Child is not a whole number are no rows of the tree and take no part.
     const QVariant largest =
-        store.scalar(QStringLiteral("SELECT MAX(Child) FROM %1 WHERE typeof(Child) = 'integer'").arg(checkedTable(treeTable)));
+        store.scalar(QStringLiteral("SELECT MAX(Child) FROM %1 WHERE typeof(Child) = 'integer'").arg(schema::quotedCatalogTable(treeTable)));
     if (largest.isNull())
         return 0;
     const qlonglong value = largest.toLongLong();
@@ -34,7 +25,7 @@ int newChildKey(store::Store &store, const QString &treeTable)
 browser::TreeRow readTreeRow(store::Store &store, const QString &treeTable, int child)
 {
     QSqlQuery q = store.exec(QStringLiteral("SELECT %1 FROM %2 WHERE Child = :child")
-                                 .arg(browser::treeRowColumns(), checkedTable(treeTable)),
+                                 .arg(browser::treeRowColumns(), schema::quotedCatalogTable(treeTable)),
                              {{QStringLiteral("child"), child}});
     if (!q.next())
         throw store::MissingRow(child, treeTable);
@@ -52,7 +43,7 @@ QString addNeedsFirstLevelText() { return QStringLiteral("Необходимо �
 
 browser::TreeRow addTreeRow(store::Store &store, const QString &treeTable, int parent)
 {
-    const QString table = checkedTable(treeTable);
+    const QString table = schema::quotedCatalogTable(treeTable);
     store::Transaction transaction(store);
     if (parent != -1)
         readTreeRow(store, treeTable, parent); // refuses a parent that is gone before anything is written

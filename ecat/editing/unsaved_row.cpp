@@ -5,19 +5,10 @@
 
 namespace ecat::editing {
 
-namespace {
-
-QString quoted(const QString &catalogTable)
-{
-    return store::quoteIdentifier(schema::checkedCatalogTableName(catalogTable));
-}
-
-} // namespace
-
 bool removeNeverSavedRow(store::Store &store, const QString &treeTable, const QString &pictureLinkTable, int child)
 {
-    const QString tree = quoted(treeTable);
-    const QString links = quoted(pictureLinkTable);
+    const QString tree = schema::quotedCatalogTable(treeTable);
+    const QString links = schema::quotedCatalogTable(pictureLinkTable);
     store::Transaction transaction(store);
     const QVariant name = store.scalar(QStringLiteral("SELECT COALESCE(NameSys, '') FROM %1 WHERE Child = :child").arg(tree),
                                        {{QStringLiteral("child"), child}});

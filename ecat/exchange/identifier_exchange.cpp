@@ -79,7 +79,7 @@ QHash<int, QString> lknByChild(store::Store &store, const QString &treeTable)
 {
     QHash<int, QString> values;
     QSqlQuery query = store.exec(QStringLiteral("SELECT Child, LKN FROM %1")
-                                     .arg(store::quoteIdentifier(schema::checkedCatalogTableName(treeTable))));
+                                     .arg(schema::quotedCatalogTable(treeTable)));
     while (query.next())
         values.insert(query.value(0).toInt(), query.value(1).toString());
     return values;

@@ -3,6 +3,7 @@
 #include "catalog/pending_pictures.h"
 #include "picture/picture_export.h"
 #include "platform/replacing_file.h"
+#include "store/numbering.h"
 #include "store/store.h"
 #include "store/store_error.h"
 
@@ -143,7 +144,7 @@ TextImportResult importListing(store::Store &store, const TextImportTarget &targ
     if (!largest.isNull() && largest.toLongLong() + listing.records.size() > std::numeric_limits<int>::max())
         throw StoreError(QStringLiteral("В дереве не осталось номеров для %1 строк.").arg(listing.records.size()));
     int nextChild = largest.isNull() ? 0 : largest.toInt() + 1;
-    int nextPicture = store.scalar(QStringLiteral("SELECT COALESCE(MAX(NmRis), 0) + 1 FROM RisLink")).toInt();
+    int nextPicture = store::nextPictureNumber(store);
 
     QSqlQuery insertRow = prepared(store, QStringLiteral("INSERT INTO %1 (Child, Parent, NameSys, NameSysEn, Obozn, FNN, Kol) "
                                                          "VALUES (?, ?, ?, ?, ?, ?, ?)").arg(tree));

@@ -7,18 +7,9 @@
 
 namespace ecat::orders {
 
-namespace {
-
-QString treeTableOf(const QString &treeTable)
-{
-    return store::quoteIdentifier(schema::checkedCatalogTableName(treeTable));
-}
-
-} // namespace
-
 bool hasMarkedItems(store::Store &store, const QString &treeTable)
 {
-    return store.scalar(QStringLiteral("SELECT EXISTS (SELECT 1 FROM %1 WHERE GZak = 1)").arg(treeTableOf(treeTable)))
+    return store.scalar(QStringLiteral("SELECT EXISTS (SELECT 1 FROM %1 WHERE GZak = 1)").arg(schema::quotedCatalogTable(treeTable)))
                .toBool();
 }
 
@@ -27,7 +18,7 @@ QVector<OrderItem> markedOrderItems(store::Store &store, const QString &treeTabl
     QSqlQuery query = store.exec(
         QStringLiteral("SELECT FNN, NameSys, Obozn, NameSysEn, OboznEn, TOTAL(KZak) FROM %1 WHERE GZak = 1 "
                        "GROUP BY FNN, NameSys, Obozn, NameSysEn, OboznEn ORDER BY FNN, NameSys, Obozn, NameSysEn, OboznEn")
-            .arg(treeTableOf(treeTable)));
+            .arg(schema::quotedCatalogTable(treeTable)));
     QVector<OrderItem> items;
     while (query.next()) {
         OrderItem item;

@@ -13,11 +13,6 @@ namespace ecat::orders {
 
 namespace {
 
-QString checkedTable(const QString &treeTable)
-{
-    return store::quoteIdentifier(schema::checkedCatalogTableName(treeTable));
-}
-
 const QString kChild = QStringLiteral("child");
 
 // The shortest fixed-point text that reads back as the same double ("2.0005", "1.5", "3").
@@ -56,13 +51,13 @@ QString roundDecimalDigits(const QString &digits)
 
 int CountMarked(store::Store &store, const QString &treeTable)
 {
-    const QString table = checkedTable(treeTable);
+    const QString table = schema::quotedCatalogTable(treeTable);
     return store.scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE GZak = 1").arg(table)).toInt();
 }
 
 OrderMark orderMarkOf(store::Store &store, const QString &treeTable, int child)
 {
-    QSqlQuery q = store.exec(QStringLiteral("SELECT GZak, KZak FROM %1 WHERE Child = :child").arg(checkedTable(treeTable)),
+    QSqlQuery q = store.exec(QStringLiteral("SELECT GZak, KZak FROM %1 WHERE Child = :child").arg(schema::quotedCatalogTable(treeTable)),
                              {{kChild, child}});
     if (!q.next())
         throw store::MissingRow(child, treeTable);
@@ -71,7 +66,7 @@ OrderMark orderMarkOf(store::Store &store, const QString &treeTable, int child)
 
 OrderMark setMark(store::Store &store, const QString &treeTable, int child, bool marked)
 {
-    const QString table = checkedTable(treeTable);
+    const QString table = schema::quotedCatalogTable(treeTable);
     store::Transaction transaction(store);
     orderMarkOf(store, treeTable, child); // refuses a missing row before anything is written
     if (marked)
@@ -94,7 +89,7 @@ OrderMark toggleMark(store::Store &store, const QString &treeTable, int child)
 
 OrderMark enterQuantity(store::Store &store, const QString &treeTable, int child, double quantity)
 {
-    const QString table = checkedTable(treeTable);
+    const QString table = schema::quotedCatalogTable(treeTable);
     store::Transaction transaction(store);
     orderMarkOf(store, treeTable, child);
     // Any quantity typed other than 0 marks the row, even one that rounds to 0.
@@ -110,7 +105,7 @@ OrderMark enterQuantity(store::Store &store, const QString &treeTable, int child
 
 void clearOrder(store::Store &store, const QString &treeTable)
 {
-    const QString table = checkedTable(treeTable);
+    const QString table = schema::quotedCatalogTable(treeTable);
     store::Transaction transaction(store);
     // Only rows that carry something are rewritten: a large catalog usually has few.
     store.exec(QStringLiteral("UPDATE %1 SET GZak = 0 WHERE GZak <> 0").arg(table));
@@ -153,7 +148,7 @@ QString quantityRefusedText(const QString &text, resources::UiLanguage language)
 std::optional<int> stepMarked(store::Store &store, const QString &treeTable, std::optional<int> fromChild,
                               StepDirection direction)
 {
-    const QString table = checkedTable(treeTable);
+    const QString table = schema::quotedCatalogTable(treeTable);
     const bool next = direction == StepDirection::Next;
     const QString order = next ? QStringLiteral("ORDER BY Parent ASC NULLS FIRST, Child ASC")
                                : QStringLiteral("ORDER BY Parent DESC NULLS LAST, Child DESC");

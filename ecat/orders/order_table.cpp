@@ -76,7 +76,7 @@ struct EnglishTexts {
 
 QHash<QString, EnglishTexts> englishTexts(store::Store &store, const QString &treeTable)
 {
-    const QString tree = store::quoteIdentifier(schema::checkedCatalogTableName(treeTable));
+    const QString tree = schema::quotedCatalogTable(treeTable);
     QSqlQuery query = store.exec(QStringLiteral("SELECT FNN, NameSysEn, OboznEn FROM %1 "
                                                 "WHERE FNN IN (SELECT FNNZ FROM Zakaz) ORDER BY Parent, Child")
                                      .arg(tree));

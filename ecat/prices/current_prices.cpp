@@ -30,7 +30,7 @@ QList<CurrentPrice> currentPrices(store::Store &store, const QString &treeTable)
                                     "WHERE Har = 1 ORDER BY FNNP"))
         : store.exec(QStringLiteral("SELECT DISTINCT t.NameSysEn, t.OboznEn, p.FNNP, p.Znach, p.ZnachEn "
                                     "FROM Parts p JOIN %1 t ON p.FNNP = t.FNN WHERE p.Har = 1 ORDER BY p.FNNP")
-                         .arg(store::quoteIdentifier(schema::checkedCatalogTableName(treeTable))));
+                         .arg(schema::quotedCatalogTable(treeTable)));
     QList<CurrentPrice> rows;
     while (query.next()) {
         rows.append({query.value(2).toString(), query.value(0).toString(), query.value(1).toString(),
@@ -43,13 +43,13 @@ int itemCount(store::Store &store, const QString &treeTable)
 {
     return store
         .scalar(QStringLiteral("SELECT COUNT(DISTINCT FNN) FROM %1")
-                    .arg(store::quoteIdentifier(schema::checkedCatalogTableName(treeTable))))
+                    .arg(schema::quotedCatalogTable(treeTable)))
         .toInt();
 }
 
 int addMissingPriceRows(store::Store &store, const QString &treeTable)
 {
-    const QString tree = store::quoteIdentifier(schema::checkedCatalogTableName(treeTable));
+    const QString tree = schema::quotedCatalogTable(treeTable);
     // The rows are written with their characteristic at once: rows of other items whose
     // characteristic is unset stay as they are.
     QSqlQuery query = store.exec(QStringLiteral("INSERT INTO Parts (FNNP, Har) SELECT DISTINCT FNN, 1 FROM %1 "
@@ -62,8 +62,8 @@ int addMissingPriceRows(store::Store &store, const QString &treeTable)
 bool fillPriceTable(store::Store &store, const QString &treeTable, const QString &priceTable, int itemCount)
 {
     try {
-        const QString tree = store::quoteIdentifier(schema::checkedCatalogTableName(treeTable));
-        const QString prices = store::quoteIdentifier(schema::checkedCatalogTableName(priceTable));
+        const QString tree = schema::quotedCatalogTable(treeTable);
+        const QString prices = schema::quotedCatalogTable(priceTable);
         if (store.scalar(QStringLiteral("SELECT COUNT(*) FROM %1").arg(prices)).toInt() == itemCount)
             return true;
         store.exec(QStringLiteral("INSERT INTO %1 (FNNPr, NameSysPr, OboznPr) SELECT FNN, MIN(NameSys), MIN(Obozn) FROM %2 "
@@ -91,7 +91,7 @@ void savePrices(store::Store &store, const QList<PriceEdit> &edits)
 void clearPrices(store::Store &store, const QString &priceTable)
 {
     store.exec(QStringLiteral("UPDATE Parts SET Znach = '' WHERE FNNP IN (SELECT FNNPr FROM %1) AND Har = 1")
-                   .arg(store::quoteIdentifier(schema::checkedCatalogTableName(priceTable))));
+                   .arg(schema::quotedCatalogTable(priceTable)));
 }
 
 } // namespace ecat::prices

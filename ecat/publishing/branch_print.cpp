@@ -9,8 +9,6 @@
 
 namespace ecat::publishing {
 
-using store::quoteIdentifier;
-
 namespace {
 
 enum Text { PictureNotShown = 110, NoPositionedParts = 111 };
@@ -41,7 +39,7 @@ std::optional<int> wholeNumber(const QString &text)
 
 QString assemblyName(store::Store &store, const schema::CatalogTables &tables, int child, bool english)
 {
-    const QString tree = quoteIdentifier(schema::checkedCatalogTableName(tables.tree));
+    const QString tree = schema::quotedCatalogTable(tables.tree);
     QSqlQuery q = store.exec(QStringLiteral("SELECT %1 FROM %2 WHERE Child = :child")
                                  .arg(english ? QStringLiteral("NameSysEn") : QStringLiteral("NameSys"), tree),
                              {{QStringLiteral("child"), child}});
@@ -55,8 +53,8 @@ QString assemblyName(store::Store &store, const schema::CatalogTables &tables, i
 QVector<BranchPrintLine> partsWithPositions(store::Store &store, const schema::CatalogTables &tables, int child,
                                             bool english)
 {
-    const QString tree = quoteIdentifier(schema::checkedCatalogTableName(tables.tree));
-    const QString positions = quoteIdentifier(schema::checkedCatalogTableName(tables.positions));
+    const QString tree = schema::quotedCatalogTable(tables.tree);
+    const QString positions = schema::quotedCatalogTable(tables.positions);
     QSqlQuery q = store.exec(QStringLiteral("SELECT DISTINCT T.Obozn, T.NameSys, T.Kol, P.Poz, T.Child, T.NameSysEn, "
                                             "T.OboznEn, T.SortPoz FROM %1 T, %2 P "
                                             "WHERE T.Parent = :child AND P.ChildL = T.Child "

@@ -23,8 +23,6 @@ namespace ecat::publishing {
 
 namespace {
 
-QString quoted(const QString &table) { return store::quoteIdentifier(schema::checkedCatalogTableName(table)); }
-
 QString tr(bool english, const char *russian, const char *inEnglish)
 {
     return english ? QString::fromUtf8(inEnglish) : QString::fromUtf8(russian);
@@ -121,13 +119,13 @@ void Checker::catalog(const catalog::CatalogEntry &entry)
 
     // The tree: reachable from the top level, each row once.
     m_checkedTrees.insert(tables.tree.toLower());
-    const qsizetype expected = m_store.scalar(QStringLiteral("SELECT COUNT(*) FROM %1").arg(quoted(tables.tree))).toLongLong();
+    const qsizetype expected = m_store.scalar(QStringLiteral("SELECT COUNT(*) FROM %1").arg(schema::quotedCatalogTable(tables.tree))).toLongLong();
     QList<Row> rows;
     rows.reserve(expected);
     QHash<int, int> indexOfChild;
     indexOfChild.reserve(expected);
     QSqlQuery q = m_store.exec(QStringLiteral("SELECT Child, Parent, NameSys, Obozn, FNN, NameSysEn, OboznEn, LKN, rowid FROM %1 ORDER BY rowid")
-                                   .arg(quoted(tables.tree)));
+                                   .arg(schema::quotedCatalogTable(tables.tree)));
     while (q.next()) {
         const std::optional<int> child = wholeNumber(q.value(0));
         if (!child || indexOfChild.contains(*child)) {
@@ -228,7 +226,7 @@ void Checker::catalog(const catalog::CatalogEntry &entry)
 
     // Pictures the catalog shows.
     QHash<int, QSet<QString>> drawingItems; // NmRis → item keys of the rows that show it as their drawing
-    QSqlQuery links = m_store.exec(QStringLiteral("SELECT ChildD, NmRis, NmRisKat, NmRisUst FROM %1 ORDER BY rowid").arg(quoted(tables.pictureLinks)));
+    QSqlQuery links = m_store.exec(QStringLiteral("SELECT ChildD, NmRis, NmRisKat, NmRisUst FROM %1 ORDER BY rowid").arg(schema::quotedCatalogTable(tables.pictureLinks)));
     QSet<int> told;
     while (links.next()) {
         const std::optional<int> child = wholeNumber(links.value(0));
@@ -257,7 +255,7 @@ void Checker::catalog(const catalog::CatalogEntry &entry)
     }
 
     // Hotspots: a row of the drawing's item, on the picture.
-    QSqlQuery positions = m_store.exec(QStringLiteral("SELECT rowid, RisL, ChildL, Poz, X1, Y1, X2, Y2 FROM %1 ORDER BY rowid").arg(quoted(tables.positions)));
+    QSqlQuery positions = m_store.exec(QStringLiteral("SELECT rowid, RisL, ChildL, Poz, X1, Y1, X2, Y2 FROM %1 ORDER BY rowid").arg(schema::quotedCatalogTable(tables.positions)));
     while (positions.next()) {
         const QString place = tables.positions + QLatin1Char(':') + positions.value(0).toString();
         const std::optional<int> drawing = wholeNumber(positions.value(1));
@@ -308,7 +306,7 @@ void Checker::catalog(const catalog::CatalogEntry &entry)
     // Prices of items the catalog lacks.
     if (m_store.tableExists(tables.prices)) {
         QSqlQuery prices = m_store.exec(QStringLiteral("SELECT FNNPr FROM %1 WHERE FNNPr NOT IN (SELECT FNN FROM %2 WHERE FNN IS NOT NULL)")
-                                            .arg(quoted(tables.prices), quoted(tables.tree)));
+                                            .arg(schema::quotedCatalogTable(tables.prices), schema::quotedCatalogTable(tables.tree)));
         while (prices.next())
             add(Severity::Warning, treeLink, tables.prices + QLatin1Char(':') + prices.value(0).toString(), std::nullopt,
                 tr(m_english, "Цена изделия, которого нет в каталоге: %1", "Price of an item the catalog lacks: %1").arg(prices.value(0).toString()));
@@ -322,10 +320,10 @@ void Checker::workspace(const QList<catalog::CatalogEntry> &all)
     QStringList trees;
     for (const catalog::CatalogEntry &entry : all) {
         if (m_store.tableExists(entry.tables.pictureLinks))
-            linkTables << quoted(entry.tables.pictureLinks);
+            linkTables << schema::quotedCatalogTable(entry.tables.pictureLinks);
         // The keys of the catalogs checked are known already.
         if (!m_checkedTrees.contains(entry.tables.tree.toLower()) && m_store.tableExists(entry.tables.tree))
-            trees << QStringLiteral("SELECT FNN FROM %1 WHERE FNN IS NOT NULL").arg(quoted(entry.tables.tree));
+            trees << QStringLiteral("SELECT FNN FROM %1 WHERE FNN IS NOT NULL").arg(schema::quotedCatalogTable(entry.tables.tree));
     }
     QSet<QString> kept;
     if (!linkTables.isEmpty()) {

@@ -96,7 +96,7 @@ void setCatalogInfoPage(store::Store &store, const QString &treeLink, const QStr
 
 QString rowDescription(store::Store &store, const QString &treeTable, int child, bool english)
 {
-    const QString table = store::quoteIdentifier(schema::checkedCatalogTableName(treeTable));
+    const QString table = schema::quotedCatalogTable(treeTable);
     return store
         .scalar(QStringLiteral("SELECT %1 FROM %2 WHERE Child = :child").arg(descriptionColumn(english), table),
                 {{QStringLiteral("child"), child}})
@@ -105,7 +105,7 @@ QString rowDescription(store::Store &store, const QString &treeTable, int child,
 
 void saveRowDescription(store::Store &store, const QString &treeTable, int child, bool english, const QString &text)
 {
-    const QString table = store::quoteIdentifier(schema::checkedCatalogTableName(treeTable));
+    const QString table = schema::quotedCatalogTable(treeTable);
     store::Transaction transaction(store);
     QSqlQuery done = store.exec(QStringLiteral("UPDATE %2 SET %1 = :text WHERE Child = :child").arg(descriptionColumn(english), table),
                                 {{QStringLiteral("text"), text}, {QStringLiteral("child"), child}});

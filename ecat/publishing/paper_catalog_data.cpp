@@ -23,7 +23,7 @@ QHash<QString, Illustration> illustrationsByKey(store::Store &store, const schem
     QSqlQuery query = store.exec(QStringLiteral("SELECT l.FNNRDL, l.NmRis, l.NameRis, r.PathRis FROM %1 l "
                                                 "JOIN RisLink r ON r.NmRis = l.NmRis "
                                                 "WHERE TRIM(COALESCE(r.PathRis, '')) <> '' ORDER BY l.NmRis")
-                                     .arg(store::quoteIdentifier(schema::checkedCatalogTableName(tables.pictureLinks))));
+                                     .arg(schema::quotedCatalogTable(tables.pictureLinks)));
     QHash<QString, Illustration> found;
     while (query.next()) {
         const QString key = query.value(0).toString();

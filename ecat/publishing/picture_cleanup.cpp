@@ -45,7 +45,7 @@ PictureCleanupOutcome cleanUpPictures(store::Store &store, const QString &pictur
     store::Transaction transaction(store);
     QStringList linkTables;
     for (const catalog::CatalogEntry &entry : catalog::listCatalogs(store)) {
-        const QString links = store::quoteIdentifier(schema::checkedCatalogTableName(entry.tables.pictureLinks));
+        const QString links = schema::quotedCatalogTable(entry.tables.pictureLinks);
         // A catalog whose links cannot be read might show any picture: nothing is removed then.
         if (!store.tableExists(entry.tables.pictureLinks))
             throw store::MissingTable(entry.tables.pictureLinks);

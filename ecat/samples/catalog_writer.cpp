@@ -2,6 +2,7 @@
 
 #include "catalog/pending_pictures.h"
 #include "platform/replacing_file.h"
+#include "store/numbering.h"
 #include "store/store.h"
 #include "store/store_error.h"
 
@@ -31,11 +32,6 @@ void run(QSqlQuery &query)
 }
 
 } // namespace
-
-int nextPictureNumber(store::Store &store)
-{
-    return store.scalar(QStringLiteral("SELECT COALESCE(MAX(NmRis), 0) + 1 FROM RisLink")).toInt();
-}
 
 CatalogWriter::CatalogWriter(store::Store &store, const schema::CatalogTables &tables, const QString &pictureFolder)
     : m_store(store), m_tables(tables), m_pictureFolder(pictureFolder)
@@ -96,7 +92,7 @@ void CatalogWriter::addValue(const QString &key, int characteristic, const QStri
 
 int CatalogWriter::addPicture(const QImage &image, const QString &prefix, const char *format)
 {
-    const int number = nextPictureNumber(m_store);
+    const int number = store::nextPictureNumber(m_store);
     const QString fileName = prefix + QString::number(number) + QLatin1Char('.') + QString::fromLatin1(format).toLower();
     if (m_pending)
         m_pending->note(fileName);
@@ -111,7 +107,7 @@ int CatalogWriter::addPicture(const QImage &image, const QString &prefix, const 
 
 int CatalogWriter::addPictureFile(const QByteArray &bytes, const QString &prefix, const QString &extension)
 {
-    const int number = nextPictureNumber(m_store);
+    const int number = store::nextPictureNumber(m_store);
     const QString fileName = prefix + QString::number(number) + QLatin1Char('.') + extension;
     if (m_pending)
         m_pending->note(fileName);

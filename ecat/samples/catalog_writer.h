@@ -66,7 +66,4 @@ private:
     QSqlQuery m_insertPosition;
 };
 
-// The next free picture number in RisLink.
-int nextPictureNumber(store::Store &store);
-
 } // namespace ecat::samples

@@ -4,6 +4,7 @@
 #include "catalog/pending_pictures.h"
 #include "samples/assembly_drawing.h"
 #include "samples/catalog_writer.h"
+#include "store/numbering.h"
 #include "store/store.h"
 #include "store/store_error.h"
 
@@ -321,7 +322,7 @@ int unitNamed(Store &store, const QString &name, const QString &nameEn)
                                         {{QStringLiteral("n"), name}});
     if (!found.isNull())
         return found.toInt();
-    const int next = store.scalar(QStringLiteral("SELECT COALESCE(MAX(IndxEdIzmE), 0) + 1 FROM EdIzm")).toInt();
+    const int next = store::nextNumber(store, QStringLiteral("EdIzm"), QStringLiteral("IndxEdIzmE"));
     store.insertRow(QStringLiteral("EdIzm"),
                     {QStringLiteral("IndxEdIzmE"), QStringLiteral("NameEdIzm"), QStringLiteral("NameEdIzmEn")},
                     {next, name, nameEn.isEmpty() ? QVariant() : QVariant(nameEn)});
@@ -337,7 +338,7 @@ int characteristicNamed(Store &store, const QString &name, const QString &nameEn
     if (!found.isNull())
         return found.toInt();
     const int unitIndex = unitNamed(store, unit, unitEn);
-    const int next = store.scalar(QStringLiteral("SELECT COALESCE(MAX(HHar), 0) + 1 FROM Har")).toInt();
+    const int next = store::nextNumber(store, QStringLiteral("Har"), QStringLiteral("HHar"));
     store.insertRow(QStringLiteral("Har"),
                     {QStringLiteral("HHar"), QStringLiteral("NameHar"), QStringLiteral("IndxEdIzm"), QStringLiteral("Sost"),
                      QStringLiteral("NameHarEn")},

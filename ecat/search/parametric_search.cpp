@@ -15,11 +15,6 @@ namespace {
 
 const QString kFound = QStringLiteral("SearchFound");
 
-QString quotedTree(const QString &treeTable)
-{
-    return store::quoteIdentifier(schema::checkedCatalogTableName(treeTable));
-}
-
 QString foundColumns(bool english)
 {
     return english ? QStringLiteral("t.Child, t.FNN, t.NameSysEn, t.OboznEn") : QStringLiteral("t.Child, t.FNN, t.NameSys, t.Obozn");
@@ -35,7 +30,7 @@ QList<FoundRow> findRows(store::Store &store, const QString &treeTable, const QL
     registerFoldedContains(store);
     const SearchConditions conditions = searchConditions(criteria);
     QSqlQuery q = store.exec(QStringLiteral("SELECT %1 FROM %2 t WHERE %3 ORDER BY t.Child")
-                                 .arg(foundColumns(english), quotedTree(treeTable), conditions.sql),
+                                 .arg(foundColumns(english), schema::quotedCatalogTable(treeTable), conditions.sql),
                              conditions.params);
     while (q.next())
         rows << FoundRow{q.value(0).toInt(), q.value(2).toString(), q.value(3).toString()};
@@ -46,7 +41,7 @@ MarkOutcome markFound(store::Store &store, const QString &treeTable, const QList
                       bool onlyFound)
 {
     const resources::UiLanguage language = english ? resources::UiLanguage::English : resources::UiLanguage::Russian;
-    const QString tree = quotedTree(treeTable);
+    const QString tree = schema::quotedCatalogTable(treeTable);
     MarkOutcome outcome;
     store::Transaction transaction(store);
     if (onlyFound) {
@@ -90,7 +85,7 @@ MarkOutcome markFound(store::Store &store, const QString &treeTable, const QList
 
 void removeAllMarks(store::Store &store, const QString &treeTable)
 {
-    store.exec(QStringLiteral("UPDATE %1 SET GZak = 0 WHERE GZak <> 0").arg(quotedTree(treeTable)));
+    store.exec(QStringLiteral("UPDATE %1 SET GZak = 0 WHERE GZak <> 0").arg(schema::quotedCatalogTable(treeTable)));
 }
 
 } // namespace ecat::search

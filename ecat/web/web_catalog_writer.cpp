@@ -45,7 +45,7 @@ struct Illustration {
 // The first illustration of every row, by Child, in one statement.
 QHash<int, Illustration> illustrationsByRow(store::Store &store, const schema::CatalogTables &tables)
 {
-    const QString links = store::quoteIdentifier(schema::checkedCatalogTableName(tables.pictureLinks));
+    const QString links = schema::quotedCatalogTable(tables.pictureLinks);
     QSqlQuery q = store.exec(QStringLiteral("SELECT RDL.ChildD, RL.NmRis, RL.PathRis, RDL.NameRis, RDL.NameRisEn FROM %1 RDL "
                                             "JOIN RisLink RL ON RDL.NmRis = RL.NmRis WHERE RL.PathRis IS NOT NULL "
                                             "ORDER BY RDL.rowid")
@@ -63,7 +63,7 @@ QHash<int, Illustration> illustrationsByRow(store::Store &store, const schema::C
 // when it is the Russian one, ...].
 QHash<QString, QJsonArray> characteristicsByItem(store::Store &store, const schema::CatalogTables &tables)
 {
-    const QString tree = store::quoteIdentifier(schema::checkedCatalogTableName(tables.tree));
+    const QString tree = schema::quotedCatalogTable(tables.tree);
     // Characteristics without a matching unit row are not listed, as in the desktop details.
     QSqlQuery q = store.exec(QStringLiteral("SELECT Parts.FNNP, Parts.Har, Parts.Znach, Parts.ZnachEn FROM Parts "
                                             "JOIN Har ON Parts.Har = Har.HHar JOIN EdIzm ON Har.IndxEdIzm = EdIzm.IndxEdIzmE "

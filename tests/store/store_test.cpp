@@ -1,5 +1,6 @@
 #include "store/catalog_schema.h"
 #include "store/lang_driver.h"
+#include "store/numbering.h"
 #include "store/store.h"
 #include "store/store_error.h"
 #include "temp_workspace.h"
@@ -240,6 +241,33 @@ TEST_F(StoreTest, ValuesAreBoundNotSpliced)
     EXPECT_EQ(store.scalar(QStringLiteral("SELECT NameSys FROM Tree001 WHERE NameSys = :n"), {{QStringLiteral("n"), hostile}})
                   .toString(),
               hostile);
+}
+
+TEST_F(StoreTest, NextNumberFollowsTheLargestAndRefusesToWrapAround)
+{
+    const struct {
+        QList<qlonglong> numbers;
+        int next; // 0: refused
+    } cases[] = {
+        {{}, 1},
+        {{3, 7, 5}, 8},
+        {{2147483646}, 2147483647},
+        {{2147483647}, 0},
+        {{5000000000LL}, 0},
+    };
+    for (const auto &c : cases) {
+        store.exec(QStringLiteral("DROP TABLE IF EXISTS Numbers"));
+        store.exec(QStringLiteral("CREATE TABLE Numbers (N INTEGER)"));
+        for (const qlonglong n : c.numbers)
+            store.insertRow(QStringLiteral("Numbers"), {QStringLiteral("N")}, {n});
+        QStringList label;
+        for (const qlonglong n : c.numbers)
+            label << QString::number(n);
+        if (c.next == 0)
+            EXPECT_THROW(store::nextNumber(store, QStringLiteral("Numbers"), QStringLiteral("N")), StoreError) << label.join(u' ').toStdString();
+        else
+            EXPECT_EQ(store::nextNumber(store, QStringLiteral("Numbers"), QStringLiteral("N")), c.next) << label.join(u' ').toStdString();
+    }
 }
 
 TEST_F(StoreTest, EmptyDropAndReconnect)
