@@ -27,18 +27,6 @@ QString uiText(int id, bool english)
     return resources::UiText(id, english ? resources::UiLanguage::English : resources::UiLanguage::Russian);
 }
 
-TextItem text(double left, double top, double width, double height, const QString &value,
-              Qt::Alignment alignment = Qt::AlignHCenter, bool bold = false, double pointSize = 10)
-{
-    TextItem item;
-    item.box = QRectF(left, top, width, height);
-    item.text = value;
-    item.style.alignment = alignment | Qt::AlignTop;
-    item.style.bold = bold;
-    item.style.pointSize = pointSize;
-    return item;
-}
-
 TextItem keyed(TextItem item, const QString &column)
 {
     item.column = column;
@@ -50,8 +38,8 @@ Band pageFooter(double width, bool english)
 {
     Band footer;
     footer.height = 20;
-    footer.texts.append(text(width - 84, 4, 58, 14, uiText(PageCaption, english), Qt::AlignRight));
-    TextItem number = text(width - 24, 4, 24, 14, QString(), Qt::AlignLeft);
+    footer.texts.append(TextItem::at(width - 84, 4, 58, 14, uiText(PageCaption, english), Qt::AlignRight));
+    TextItem number = TextItem::at(width - 24, 4, 24, 14, QString(), Qt::AlignLeft);
     number.source = report::TextSource::PageNumber;
     footer.texts.append(number);
     return footer;
@@ -74,7 +62,7 @@ report::Report headerReport(const QVector<HeaderLine> &header, const OrderDocume
         Band title;
         title.height = 24;
         title.role = BandRole::Title;
-        title.texts.append(text(0, 2, portrait ? 575 : 800, 20, options.orderTitle, Qt::AlignHCenter, true, 14));
+        title.texts.append(TextItem::at(0, 2, portrait ? 575 : 800, 20, options.orderTitle, Qt::AlignHCenter, true, 14));
         report.title = title;
     }
     for (const HeaderLine &line : header) {
@@ -83,9 +71,9 @@ report::Report headerReport(const QVector<HeaderLine> &header, const OrderDocume
         // The text starts past its name: on landscape pages the name is wider, and so the text moves.
         const double nameWidth = portrait ? 150 : 250;
         const double textLeft = nameWidth + 7;
-        band.texts.append(keyed(text(0, 2, nameWidth, 14, line.name, Qt::AlignLeft), QStringLiteral("name")));
+        band.texts.append(keyed(TextItem::at(0, 2, nameWidth, 14, line.name, Qt::AlignLeft), QStringLiteral("name")));
         const double textWidth = portrait ? 417 : width - textLeft;
-        band.texts.append(keyed(text(textLeft, 2, textWidth, 14, line.text, Qt::AlignLeft), QStringLiteral("text")));
+        band.texts.append(keyed(TextItem::at(textLeft, 2, textWidth, 14, line.text, Qt::AlignLeft), QStringLiteral("text")));
         report.details.append(band);
     }
     report.pageFooter = pageFooter(width, options.english);
@@ -243,10 +231,10 @@ report::Report orderReport(const OrderTable &table, const OrderDocumentOptions &
     header.role = BandRole::ColumnCaptions;
     header.height = 20;
     header.lineBelow = true;
-    header.texts.append(keyed(text(-1, 4, columns.nameWidth + 4, 15, uiText(NameCaption, english), Qt::AlignHCenter, true),
+    header.texts.append(keyed(TextItem::at(-1, 4, columns.nameWidth + 4, 15, uiText(NameCaption, english), Qt::AlignHCenter, true),
                               QStringLiteral("name")));
     for (int c = 0; c < keys.size(); ++c)
-        header.texts.append(keyed(text(columns.left[c] - (c == 1 ? 1 : 0), 4, columns.width[c], 15, captions[c], Qt::AlignHCenter, true),
+        header.texts.append(keyed(TextItem::at(columns.left[c] - (c == 1 ? 1 : 0), 4, columns.width[c], 15, captions[c], Qt::AlignHCenter, true),
                                   keys[c]));
     report.pageHeader = header;
 
@@ -257,12 +245,12 @@ report::Report orderReport(const OrderTable &table, const OrderDocumentOptions &
         if (line.row == totalRow)
             band.role = BandRole::Summary;
         band.lineBelow = !filler;
-        TextItem nameText = keyed(text(3, 2, columns.nameWidth, 14, line.name, Qt::AlignLeft), QStringLiteral("name"));
+        TextItem nameText = keyed(TextItem::at(3, 2, columns.nameWidth, 14, line.name, Qt::AlignLeft), QStringLiteral("name"));
         if (filler)
             nameText.style.colour = Qt::white;
         band.texts.append(nameText);
         for (int c = 0; c < keys.size(); ++c) {
-            TextItem cell = text(columns.left[c], 2, columns.width[c], 14, line.cells[c].text);
+            TextItem cell = TextItem::at(columns.left[c], 2, columns.width[c], 14, line.cells[c].text);
             cell.column = line.cells[c].column;
             cell.value = line.cells[c].value;
             band.texts.append(cell);
@@ -306,7 +294,7 @@ report::Report standardBlank(const OrderTable &table, const OrderDocumentOptions
     header.role = BandRole::ColumnCaptions;
     header.height = 34;
     for (const Column &column : kColumns)
-        header.texts.append(keyed(text(column.left, 3, column.width, 28, QString::fromUtf8(english ? column.english : column.russian),
+        header.texts.append(keyed(TextItem::at(column.left, 3, column.width, 28, QString::fromUtf8(english ? column.english : column.russian),
                                        Qt::AlignHCenter, true),
                                   QString::fromLatin1(column.key)));
     header.lines.append({QLineF(0, 0, width, 0)});
@@ -330,7 +318,7 @@ report::Report standardBlank(const OrderTable &table, const OrderDocumentOptions
                                   shownDesignation(table.value(row, designationField)), table.value(row, nameField),
                                   table.value(row, QStringLiteral("Kol1")), table.value(row, QStringLiteral("Zak"))};
         for (int c = 0; c < 6; ++c) {
-            TextItem cell = text(kColumns[c].left, 2, kColumns[c].width, 14, values[c], c == 3 ? Qt::AlignLeft : Qt::AlignHCenter);
+            TextItem cell = TextItem::at(kColumns[c].left, 2, kColumns[c].width, 14, values[c], c == 3 ? Qt::AlignLeft : Qt::AlignHCenter);
             const QString key = QString::fromLatin1(kColumns[c].key);
             // The row number and the quantity are numbers; the other columns are names and codes.
             band.texts.append(c == 0 || c == 5 ? valueText(cell, key, values[c], english) : keyed(cell, key));

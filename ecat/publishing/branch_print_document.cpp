@@ -54,18 +54,6 @@ QVector<Column> columnsFor(double width, bool english)
     return columns;
 }
 
-TextItem text(double left, double top, double width, double height, const QString &value, Qt::Alignment alignment,
-              bool bold = false, double pointSize = 10)
-{
-    TextItem item;
-    item.box = QRectF(left, top, width, height);
-    item.text = value;
-    item.style.alignment = alignment | Qt::AlignTop;
-    item.style.bold = bold;
-    item.style.pointSize = pointSize;
-    return item;
-}
-
 // A quantity keeps its text; as data it is a number when it reads as one ("2", "1,5").
 report::CellValue quantityValue(const QString &quantity)
 {
@@ -93,7 +81,7 @@ Band titleBand(const BranchPrint &print, double width)
     Band band;
     band.role = BandRole::Title;
     band.height = kTitleHeight;
-    band.texts.append(text(0, 2, width, 20, print.title, Qt::AlignHCenter, true, 14));
+    band.texts.append(TextItem::at(0, 2, width, 20, print.title, Qt::AlignHCenter, true, 14));
     return band;
 }
 
@@ -105,8 +93,8 @@ Band pictureBand(const BranchPrint &print, const QImage &picture, const report::
     band.height = std::floor(page.contentHeight() - kTitleHeight - 2);
     const double pictureHeight = band.height - kCaptionHeight - 6;
     if (!picture.isNull())
-        band.pictures.append({QRectF(0, 4, page.contentWidth(), pictureHeight), picture});
-    band.texts.append(text(0, band.height - kCaptionHeight + 4, page.contentWidth(), 16, print.pictureCaption,
+        band.pictures.append({QRectF(0, 4, page.contentWidth(), pictureHeight), picture, nullptr});
+    band.texts.append(TextItem::at(0, band.height - kCaptionHeight + 4, page.contentWidth(), 16, print.pictureCaption,
                            Qt::AlignHCenter));
     return band;
 }
@@ -118,7 +106,7 @@ Band columnCaptions(const QVector<Column> &columns, bool english)
     band.height = 20;
     band.lineBelow = true;
     for (const Column &column : columns) {
-        TextItem caption = text(column.left, 3, column.width, 15,
+        TextItem caption = TextItem::at(column.left, 3, column.width, 15,
                                 resources::UiText(column.caption, english ? resources::UiLanguage::English : resources::UiLanguage::Russian),
                                 Qt::AlignHCenter, true);
         caption.column = QString::fromLatin1(column.key);
@@ -137,7 +125,7 @@ Band lineBand(const QVector<Column> &columns, const BranchPrintLine &line)
                               line.quantity};
     for (int c = 0; c < 4; ++c) {
         const Column &column = columns[c];
-        TextItem cell = text(column.left, 2, column.width, 14, values[c], column.alignment);
+        TextItem cell = TextItem::at(column.left, 2, column.width, 14, values[c], column.alignment);
         cell.column = QString::fromLatin1(column.key);
         if (c == 2 && line.position)
             cell.value = report::CellValue::ofNumber(*line.position, 0);

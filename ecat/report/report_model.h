@@ -77,6 +77,19 @@ struct TextItem {
     bool grows = true;           // taller when the wrapped text needs it (the band grows too)
     QString column;              // the table column the text belongs to; empty: none
     CellValue value;
+
+    // A fixed text in the box (left, top, width, height of the band), set from the box's top.
+    static TextItem at(double left, double top, double width, double height, const QString &text,
+                       Qt::Alignment alignment = Qt::AlignHCenter, bool bold = false, double pointSize = 10)
+    {
+        TextItem item;
+        item.box = QRectF(left, top, width, height);
+        item.text = text;
+        item.style.alignment = alignment | Qt::AlignTop;
+        item.style.bold = bold;
+        item.style.pointSize = pointSize;
+        return item;
+    }
 };
 
 struct LineItem {
