@@ -26,27 +26,16 @@ bool writeWhole(const QString &path, const QByteArray &bytes, QString *error)
 
 bool saveImage(const QImage &image, const QString &path, const QByteArray &format, QString *error)
 {
-    platform::ReplacingFile file(path);
-    if (!file.open()) {
-        if (error)
-            *error = file.errorString();
-        return false;
-    }
-    QImageWriter writer(file.device(), format);
-    // The quality is JPEG's; given to PNG it would turn the compression off.
-    if (format.toLower() == "jpg" || format.toLower() == "jpeg")
-        writer.setQuality(90);
-    if (!writer.write(image)) {
-        if (error)
-            *error = QStringLiteral("Cannot write %1: %2").arg(path, writer.errorString());
-        return false;
-    }
-    if (!file.commit()) {
-        if (error)
-            *error = file.errorString();
-        return false;
-    }
-    return true;
+    return platform::writeReplacing(
+        path,
+        [&](QIODevice &device) {
+            QImageWriter writer(&device, format);
+            // The quality is JPEG's; given to PNG it would turn the compression off.
+            if (format.toLower() == "jpg" || format.toLower() == "jpeg")
+                writer.setQuality(90);
+            return writer.write(image) ? QString() : writer.errorString();
+        },
+        error);
 }
 
 QString suffixOf(const QString &path) { return path.right(3).toLower(); }

@@ -61,15 +61,25 @@ bool hasRoomFor(const QString &folder, qint64 bytes)
 
 bool writeReplacing(const QString &targetPath, const QByteArray &bytes, QString *error)
 {
+    return writeReplacing(
+        targetPath,
+        [&](QIODevice &device) {
+            return device.write(bytes) == bytes.size() ? QString() : device.errorString();
+        },
+        error);
+}
+
+bool writeReplacing(const QString &targetPath, const std::function<QString(QIODevice &)> &write, QString *error)
+{
     ReplacingFile file(targetPath);
     if (!file.open()) {
         if (error)
             *error = file.errorString();
         return false;
     }
-    if (file.device()->write(bytes) != bytes.size()) {
+    if (const QString problem = write(*file.device()); !problem.isNull()) {
         if (error)
-            *error = QStringLiteral("Cannot write %1: %2").arg(targetPath, file.device()->errorString());
+            *error = QStringLiteral("Cannot write %1: %2").arg(targetPath, problem);
         return false;
     }
     if (!file.commit()) {

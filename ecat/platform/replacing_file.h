@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QTemporaryFile>
+#include <functional>
 
 namespace ecat::platform {
 
@@ -33,5 +34,8 @@ bool hasRoomFor(const QString &folder, qint64 bytes);
 
 // Writes `bytes` to `targetPath` through a ReplacingFile; false with `error`.
 bool writeReplacing(const QString &targetPath, const QByteArray &bytes, QString *error);
+// The same with the content written by `write`, which returns why it could not write it all
+// (a null string: it did); the target is replaced only when it did.
+bool writeReplacing(const QString &targetPath, const std::function<QString(QIODevice &)> &write, QString *error);
 
 } // namespace ecat::platform
