@@ -5,7 +5,7 @@
 #include "composition/composition_texts.h"
 #include "composition/windows/composition_command.h"
 #include "composition/windows/drag_drop.h"
-#include "pick_catalog.h"
+#include "main_window_fixture.h"
 #include "samples/demo_workspace.h"
 #include "store/store.h"
 #include "temp_workspace.h"
@@ -28,30 +28,17 @@ namespace {
 
 // The main window in author mode on a workspace, with the composition command installed; the
 // editor is driven instead of being shown modally.
-class DragDropWindowTest : public ::testing::Test {
+class DragDropWindowTest : public test::MainWindowTest {
 protected:
     void open(const QString &programFolder, const QString &catalog)
     {
-        previous = QDir::currentPath();
-        QDir::setCurrent(programFolder);
         TfmMain::Options options;
-        options.programFolder = programFolder;
-        options.formStorageFolder = config.path();
         options.viewerMode = false;
-        window = std::make_unique<TfmMain>(store, options);
-        command = new composition::CompositionCommand(*window);
-        window->setMessageSink([this](const QString &text) { messages << text; });
-        window->setCatalogDialogs(std::make_unique<test::PickCatalog>(catalog));
+        command = new composition::CompositionCommand(makeWindow(programFolder, options, catalog));
         window->show();
         QCoreApplication::processEvents();
         if (!catalog.isEmpty())
             window->runCommand(MainCommand::OpenCatalog);
-    }
-    void TearDown() override
-    {
-        window.reset();
-        if (!previous.isEmpty())
-            QDir::setCurrent(previous);
     }
     // Sends a drop of a source row onto the target tree at a point of its viewport.
     static void drop(TfrmDragDrop &editor, int sourceChild, QPoint at)
@@ -73,12 +60,8 @@ protected:
         return texts;
     }
 
-    test::TempFolder folder, config;
-    store::Store store;
-    std::unique_ptr<TfmMain> window;
+    test::TempFolder folder;
     composition::CompositionCommand *command = nullptr;
-    QStringList messages;
-    QString previous;
 };
 
 TEST_F(DragDropWindowTest, WithOneCatalogTheEditorDoesNotOpen)

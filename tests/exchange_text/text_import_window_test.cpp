@@ -5,7 +5,7 @@
 #include "exchange/text_import_report.h"
 #include "exchange/windows/text_import_command.h"
 #include "exchange/windows/text_import_dialog.h"
-#include "pick_catalog.h"
+#include "main_window_fixture.h"
 #include "samples/demo_workspace.h"
 #include "store/store.h"
 #include "temp_workspace.h"
@@ -47,20 +47,13 @@ TEST(TextImportDialogTest, OptionsStartClearAndOnlyImportGoesOn)
 }
 
 // The main window in author mode on a catalog, with the import command answering from a script.
-class TextImportWindowTest : public ::testing::Test {
+class TextImportWindowTest : public test::MainWindowTest {
 protected:
     void open(const QString &programFolder, const QString &catalog)
     {
-        previous = QDir::currentPath();
-        QDir::setCurrent(programFolder);
         TfmMain::Options options;
-        options.programFolder = programFolder;
-        options.formStorageFolder = config.path();
         options.viewerMode = false;
-        window = std::make_unique<TfmMain>(store, options);
-        command = new TextImportCommand(*window);
-        window->setMessageSink([this](const QString &text) { messages << text; });
-        window->setCatalogDialogs(std::make_unique<test::PickCatalog>(catalog));
+        command = new TextImportCommand(makeWindow(programFolder, options, catalog));
         window->show();
         QCoreApplication::processEvents();
         window->runCommand(MainCommand::OpenCatalog);
@@ -85,12 +78,6 @@ protected:
         dialogs.inform = [this](const QString &text) { informed << text; };
         command->setDialogs(dialogs);
     }
-    void TearDown() override
-    {
-        window.reset();
-        if (!previous.isEmpty())
-            QDir::setCurrent(previous);
-    }
     QString writeListing(const QString &text, const char *codec)
     {
         QStringEncoder encoder(codec);
@@ -103,15 +90,12 @@ protected:
         return model->tree().rows()[model->rowIndexAt(index)].nameSys;
     }
 
-    test::TempFolder folder, config;
-    store::Store store;
-    std::unique_ptr<TfmMain> window;
+    test::TempFolder folder;
     TextImportCommand *command = nullptr;
-    QStringList messages, titles, questions, informed;
+    QStringList titles, questions, informed;
     bool pictures = false, report = false, proceed = true, overwrite = false;
     QString listingFile, pictureFile;
     int listingAsked = 0;
-    QString previous;
 };
 
 TEST_F(TextImportWindowTest, ImportsUnderTheCurrentNodeWithPicturesAndReport)
