@@ -31,20 +31,8 @@ namespace {
 
 using test::CliRun;
 
-class DataSafety : public ::testing::Test {
+class DataSafety : public test::CliWorkspaceTest {
 protected:
-    test::TempWorkspace workspace;
-
-    CliRun run(const QStringList &arguments)
-    {
-        return test::runCliOn(workspace.path(), arguments);
-    }
-    QString runOk(const QStringList &arguments)
-    {
-        const CliRun done = run(arguments);
-        EXPECT_EQ(done.code, 0) << arguments.join(u' ').toStdString() << ": " << done.err.toStdString();
-        return done.out.trimmed();
-    }
     QString newCatalog()
     {
         return runOk({QStringLiteral("new"), QStringLiteral("Кат"), QString()});

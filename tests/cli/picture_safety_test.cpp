@@ -25,21 +25,10 @@ namespace {
 
 using test::CliRun;
 
-class PictureSafety : public ::testing::Test {
+class PictureSafety : public test::CliWorkspaceTest {
 protected:
-    test::TempWorkspace workspace;
     QString pictures = catalog::pictureFolderOf(workspace.dataFolder());
 
-    CliRun run(const QStringList &arguments)
-    {
-        return test::runCliOn(workspace.path(), arguments);
-    }
-    QString runOk(const QStringList &arguments)
-    {
-        const CliRun done = run(arguments);
-        EXPECT_EQ(done.code, 0) << arguments.join(u' ').toStdString() << ": " << done.err.toStdString();
-        return done.out.trimmed();
-    }
     // A JPEG of noise, which takes a while to decode and encode again.
     QString noisePicture(const QString &name, QSize size)
     {

@@ -35,4 +35,11 @@ CliRun runCliOn(const QString &workspace, const QStringList &arguments)
     return runCli(QStringList{QStringLiteral("--workspace"), workspace} + arguments);
 }
 
+QString CliWorkspaceTest::runOk(const QStringList &arguments)
+{
+    const CliRun done = run(arguments);
+    EXPECT_EQ(done.code, 0) << arguments.join(u' ').toStdString() << ": " << done.err.toStdString();
+    return done.out.trimmed();
+}
+
 } // namespace ecat::test

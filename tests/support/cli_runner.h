@@ -1,7 +1,10 @@
 #pragma once
 
+#include "temp_workspace.h"
+
 #include <QString>
 #include <QStringList>
+#include <gtest/gtest.h>
 
 class QProcess;
 
@@ -22,5 +25,15 @@ CliRun runCliOn(const QString &workspace, const QStringList &arguments);
 QString cliProgram();
 // Waits for a started ecat-cli and collects what it gave.
 CliRun finishCli(QProcess &process, int timeoutMs = 120000);
+
+// A fresh workspace driven through ecat-cli.
+class CliWorkspaceTest : public ::testing::Test {
+protected:
+    CliRun run(const QStringList &arguments) { return runCliOn(workspace.path(), arguments); }
+    // The output of a run that has to succeed, trimmed.
+    QString runOk(const QStringList &arguments);
+
+    TempWorkspace workspace;
+};
 
 } // namespace ecat::test
