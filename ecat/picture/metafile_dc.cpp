@@ -1,11 +1,9 @@
 #include "picture/metafile_dc.h"
 
 #include "picture/device_clip.h"
+#include "picture/finite_transform.h"
 
-#include <QFontMetricsF>
 #include <QPaintEngine>
-#include <QStringDecoder>
-#include <QtMath>
 #include <algorithm>
 #include <cmath>
 
@@ -17,22 +15,6 @@ namespace {
 constexpr size_t kMaxObjects = 65536;
 // Saved states share their data with the live one, so this only bounds a hostile file.
 constexpr size_t kMaxSaves = 4096;
-// Fonts beyond this many target pixels are not drawn: no real drawing needs them and Qt
-// would render each glyph as a huge path.
-constexpr double kLargestGlyph = 8000;
-
-constexpr int kMostClipElements = 20000;
-
-const QRectF kEverywhere(-1e8, -1e8, 2e8, 2e8);
-
-double scaleX(const QTransform &t) { return std::hypot(t.m11(), t.m12()); }
-double scaleY(const QTransform &t) { return std::hypot(t.m21(), t.m22()); }
-
-bool finite(const QTransform &t)
-{
-    return std::isfinite(t.m11()) && std::isfinite(t.m12()) && std::isfinite(t.m21()) && std::isfinite(t.m22())
-        && std::isfinite(t.dx()) && std::isfinite(t.dy());
-}
 
 QPainter::CompositionMode penMode(int rop2)
 {
@@ -46,38 +28,6 @@ QPainter::CompositionMode penMode(int rop2)
 }
 
 } // namespace
-
-const char *codePageOfCharset(int charset)
-{
-    switch (charset) {
-    case 77: return "macintosh";
-    case 128: return "Shift_JIS";
-    case 129: return "windows-949";
-    case 134: return "GBK";
-    case 136: return "Big5";
-    case 161: return "windows-1253";
-    case 162: return "windows-1254";
-    case 163: return "windows-1258";
-    case 177: return "windows-1255";
-    case 178: return "windows-1256";
-    case 186: return "windows-1257";
-    case 204: return "windows-1251";
-    case 222: return "windows-874";
-    case 238: return "windows-1250";
-    case 255: return "IBM437";
-    default: return "windows-1252";
-    }
-}
-
-QString decodeText(const QByteArray &bytes, int charset)
-{
-    if (charset == 2) // symbol fonts: the bytes are glyph numbers
-        return QString::fromLatin1(bytes);
-    QStringDecoder decoder(codePageOfCharset(charset));
-    if (!decoder.isValid())
-        return QString::fromLatin1(bytes);
-    return decoder.decode(bytes);
-}
 
 MetafileDc::MetafileDc(QPainter &painter, const QTransform &deviceToTarget, QSizeF pixelsPerMm, size_t objectSlots)
     : m_painter(painter), m_base(painter.worldTransform()), m_deviceToTarget(deviceToTarget), m_pixelsPerMm(pixelsPerMm)
@@ -251,30 +201,6 @@ void MetafileDc::selectStockObject(quint32 index)
 
 void MetafileDc::setPainterTransform(const QTransform &toTarget) { m_painter.setWorldTransform(toTarget * m_base); }
 
-void MetafileDc::applyClip()
-{
-    if (!m_clipDirty)
-        return;
-    m_clipDirty = false;
-    m_painter.setWorldTransform(m_base);
-    // The device's rectangle only speeds hairlines up: a clip region of the file's own is used
-    // alone, as it was without it.
-    const bool callerClip = m_baseClipping && !m_baseRect;
-    if (callerClip) {
-        m_painter.setClipPath(m_baseClip);
-    } else if (m_baseRect && !m_state.clip) {
-        m_painter.setWorldTransform(QTransform());
-        m_painter.setClipRect(*m_baseRect);
-        m_painter.setWorldTransform(m_base);
-    } else {
-        m_painter.setClipping(false);
-    }
-    if (m_state.clip) {
-        m_painter.setWorldTransform(m_deviceToTarget * m_base);
-        m_painter.setClipPath(*m_state.clip, callerClip ? Qt::IntersectClip : Qt::ReplaceClip);
-    }
-}
-
 QPen MetafileDc::makePen(const QTransform &toTarget) const
 {
     const PenSpec &p = m_state.pen;
@@ -405,97 +331,6 @@ void MetafileDc::setPixel(QPointF p, QColor colour)
     m_painter.fillRect(QRectF(at, QSizeF(size, size)), colour);
 }
 
-void MetafileDc::drawText(QPointF reference, const QString &text, const QList<double> &dx, quint32 options,
-                          const std::optional<QRectF> &rect)
-{
-    const QTransform t = logicalToTarget();
-    if (m_stopped || !finite(t))
-        return;
-    constexpr quint32 kEtoOpaque = 0x2, kEtoClipped = 0x4;
-    applyClip();
-    if (rect && (options & kEtoOpaque)) {
-        setPainterTransform(t);
-        m_painter.fillRect(rect->normalized(), m_state.bkColour);
-    }
-    const bool updateCp = m_state.textAlign & TaUpdateCp;
-    const QPointF origin = updateCp ? m_state.current : reference;
-    const QPointF at = t.map(origin);
-    m_textRuns.append({text, at});
-    if (text.isEmpty())
-        return;
-    const FontSpec &f = m_state.font;
-    const double sx = scaleX(t), sy = scaleY(t);
-    const double logicalHeight = f.height == 0 ? 16.0 : std::abs(double(f.height));
-    double pixels = logicalHeight * sy;
-    if (!(pixels >= 0.5 && pixels <= kLargestGlyph))
-        return;
-    QFont font(f.face.isEmpty() ? QStringLiteral("Arial") : f.face);
-    font.setPixelSize(std::max(1, int(std::lround(pixels))));
-    if (f.height > 0) {
-        // A positive height is the cell's: ascent and descent together.
-        const QFontMetricsF cell(font);
-        const double h = cell.ascent() + cell.descent();
-        if (h > 0)
-            font.setPixelSize(std::max(1, int(std::lround(pixels * pixels / h))));
-    }
-    font.setWeight(QFont::Weight(std::clamp(f.weight == 0 ? 400 : f.weight, 1, 1000)));
-    font.setItalic(f.italic);
-    font.setUnderline(f.underline);
-    font.setStrikeOut(f.strikeOut);
-    if (f.width != 0) {
-        const QFontMetricsF plain(font);
-        const double wanted = std::abs(double(f.width)) * sx;
-        if (plain.averageCharWidth() > 0)
-            font.setStretch(std::clamp(int(std::lround(100 * wanted / plain.averageCharWidth())), 1, 4000));
-    }
-    const QFontMetricsF metrics(font);
-    double advance = 0;
-    bool spaced = dx.size() >= text.size();
-    QList<double> offsets;
-    if (spaced) {
-        double x = 0;
-        for (qsizetype i = 0; i < text.size(); ++i) {
-            offsets << x;
-            x += dx[i] * sx;
-        }
-        advance = x;
-    } else {
-        advance = metrics.horizontalAdvance(text);
-    }
-    const quint32 horizontal = m_state.textAlign & 6;
-    const quint32 vertical = m_state.textAlign & 24;
-    double x0 = horizontal == TaCenter ? -advance / 2 : horizontal == TaRight ? -advance : 0;
-    double baseline = vertical == TaBaseline ? 0 : vertical == TaBottom ? -metrics.descent() : metrics.ascent();
-    // Text stays upright whichever way the mapping turns the axes; only the escapement turns it.
-    QTransform local;
-    local.translate(at.x(), at.y());
-    local.rotate(-f.escapement / 10.0);
-    m_painter.setWorldTransform(local * m_base);
-    if (rect && (options & kEtoClipped)) {
-        m_painter.save();
-        m_painter.setWorldTransform(t * m_base);
-        m_painter.setClipRect(rect->normalized(), Qt::IntersectClip);
-        m_painter.setWorldTransform(local * m_base);
-    }
-    if (m_state.opaque)
-        m_painter.fillRect(QRectF(x0, baseline - metrics.ascent(), advance, metrics.ascent() + metrics.descent()),
-                           m_state.bkColour);
-    m_painter.setFont(font);
-    m_painter.setPen(m_state.textColour);
-    m_painter.setBackgroundMode(Qt::TransparentMode); // the opaque box is ours, drawn above
-    // Per-character spacing is followed only where it differs from the font's own.
-    if (spaced && std::abs(advance - metrics.horizontalAdvance(text)) > std::max(2.0, advance * 0.05)) {
-        for (qsizetype i = 0; i < text.size(); ++i)
-            m_painter.drawText(QPointF(x0 + offsets[i], baseline), QString(text[i]));
-    } else {
-        m_painter.drawText(QPointF(x0, baseline), text);
-    }
-    if (rect && (options & kEtoClipped))
-        m_painter.restore();
-    if (updateCp && sx > 0)
-        m_state.current.rx() += advance / sx * (t.m11() < 0 ? -1 : 1);
-}
-
 void MetafileDc::drawImage(const QRectF &dest, const QImage &image, const QRectF &source, quint32 rop)
 {
     const QTransform t = logicalToTarget();
@@ -517,155 +352,6 @@ void MetafileDc::drawImage(const QRectF &dest, const QImage &image, const QRectF
     m_painter.setCompositionMode(mode);
     m_painter.drawImage(source, image, source);
     m_painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
-}
-
-void MetafileDc::intersectClipRect(const QRectF &logical)
-{
-    QPainterPath r;
-    r.addRect(logical.normalized());
-    const QPainterPath device = toDevice(r);
-    setClipRegion(&device, 1);
-}
-
-void MetafileDc::excludeClipRect(const QRectF &logical)
-{
-    QPainterPath r;
-    r.addRect(logical.normalized());
-    const QPainterPath device = toDevice(r);
-    setClipRegion(&device, 4);
-}
-
-void MetafileDc::setClipRegion(const QPainterPath *device, int mode)
-{
-    m_clipDirty = true;
-    if (!device) {
-        if (mode == 5)
-            m_state.clip.reset();
-        return;
-    }
-    QPainterPath everywhere;
-    everywhere.addRect(kEverywhere);
-    const QPainterPath current = m_state.clip ? *m_state.clip : everywhere;
-    // Each operation costs with the size of the area already built: one grown beyond any real
-    // drawing's stays as it is.
-    if (current.elementCount() + device->elementCount() > kMostClipElements && mode != 5)
-        return;
-    switch (mode) {
-    case 1: m_state.clip = current.intersected(*device); break;                  // RGN_AND
-    case 2: m_state.clip = m_state.clip ? current.united(*device) : everywhere; break; // RGN_OR
-    case 3: m_state.clip = current.subtracted(*device).united(device->subtracted(current)); break; // RGN_XOR
-    case 4: m_state.clip = current.subtracted(*device); break;                   // RGN_DIFF
-    case 5: m_state.clip = *device; break;                                       // RGN_COPY
-    default: break;
-    }
-}
-
-void MetafileDc::offsetClip(QPointF logicalOffset)
-{
-    if (!m_state.clip)
-        return;
-    const QTransform d = logicalToDevice();
-    const QPointF offset = d.map(logicalOffset) - d.map(QPointF(0, 0));
-    m_state.clip->translate(offset);
-    m_clipDirty = true;
-}
-
-void MetafileDc::beginPath()
-{
-    m_path = QPainterPath();
-    m_pathOpen = true;
-}
-
-void MetafileDc::abortPath()
-{
-    m_path = QPainterPath();
-    m_pathOpen = false;
-}
-
-void MetafileDc::closeFigure()
-{
-    if (m_pathOpen)
-        m_path.closeSubpath();
-}
-
-void MetafileDc::usePath(bool fill, bool stroke)
-{
-    m_pathOpen = false;
-    drawShape(m_path, fill, stroke);
-    m_path = QPainterPath();
-}
-
-void MetafileDc::selectClipPath(int mode)
-{
-    m_pathOpen = false;
-    const QPainterPath device = toDevice(m_path);
-    setClipRegion(&device, mode);
-    m_path = QPainterPath();
-}
-
-void MetafileDc::shape(const QPainterPath &path, bool fill, bool stroke)
-{
-    if (m_pathOpen)
-        m_path.addPath(path);
-    else
-        drawShape(path, fill, stroke);
-}
-
-void MetafileDc::moveTo(QPointF p)
-{
-    m_state.current = p;
-    if (m_pathOpen)
-        m_path.moveTo(p);
-}
-
-void MetafileDc::lineTo(QPointF p)
-{
-    if (m_pathOpen) {
-        if (m_path.elementCount() == 0)
-            m_path.moveTo(m_state.current);
-        m_path.lineTo(p);
-    } else {
-        QPainterPath line(m_state.current);
-        line.lineTo(p);
-        drawShape(line, false, true);
-    }
-    m_state.current = p;
-}
-
-QPainterPath MetafileDc::arcPath(const QRectF &box, QPointF start, QPointF end, int kind) const
-{
-    const QRectF r = box.normalized();
-    QPainterPath path;
-    if (r.width() <= 0 || r.height() <= 0)
-        return path;
-    const QPointF c = r.center();
-    auto angle = [&](QPointF p) {
-        return qRadiansToDegrees(std::atan2(-(p.y() - c.y()) / r.height(), (p.x() - c.x()) / r.width()));
-    };
-    const double a0 = angle(start);
-    double sweep = angle(end) - a0;
-    // Directions are the device's: a mapping that flips an axis turns them in logical units.
-    bool clockwise = m_state.clockwise;
-    if (logicalToDevice().determinant() < 0)
-        clockwise = !clockwise;
-    if (!clockwise) {
-        while (sweep <= 0)
-            sweep += 360;
-    } else {
-        while (sweep >= 0)
-            sweep -= 360;
-    }
-    if (kind == 2) {
-        path.moveTo(c);
-        path.arcTo(r, a0, sweep);
-        path.closeSubpath();
-    } else {
-        path.arcMoveTo(r, a0);
-        path.arcTo(r, a0, sweep);
-        if (kind == 1)
-            path.closeSubpath();
-    }
-    return path;
 }
 
 } // namespace ecat::picture::metafile
