@@ -24,6 +24,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <stdexcept>
+#include <utility>
 
 using namespace ecat;
 using bench::median;
@@ -32,8 +33,9 @@ using bench::timeRuns;
 namespace {
 
 constexpr int kDrawings = 200;
-// Rows selected in the browser, spread over the tree; opening is timed half as often.
-constexpr int kBrowserRuns = 16;
+// Rows selected in the browser of each kind (no drawing, another drawing, the same drawing),
+// spread over the tree; opening is timed half as often.
+constexpr int kBrowserRuns = 12;
 // The system Python: Debian's python3-selenium is installed for it.
 const QString kPython = QStringLiteral("/usr/bin/python3");
 
@@ -203,12 +205,21 @@ void benchWebEdition(const QString &folder, const QString &sourceFolder, int row
         report(QStringLiteral("web: open to first rows (%1)").arg(base), median(numbers(on.value(QStringLiteral("open")))),
                median(numbers(onDemo.value(QStringLiteral("open")))), QStringLiteral("ms"),
                QStringLiteral("<= 1000 ms (baseline: the demo)"));
-        const QList<double> select = numbers(on.value(QStringLiteral("select")));
-        report(QStringLiteral("web: select, slowest of %1 (%2)").arg(select.size()).arg(base), largest(select),
-               largest(numbers(onDemo.value(QStringLiteral("select")))), QStringLiteral("ms"),
+        // Rows on no illustration, on another illustration than the one shown, and on the same one.
+        const QJsonObject kinds = on.value(QStringLiteral("selectKinds")).toObject();
+        const QJsonObject demoKinds = onDemo.value(QStringLiteral("selectKinds")).toObject();
+        for (const auto &[kind, label] : {std::pair{QStringLiteral("plain"), QStringLiteral("row without drawing")},
+                                          std::pair{QStringLiteral("drawing"), QStringLiteral("another drawing")},
+                                          std::pair{QStringLiteral("same"), QStringLiteral("same drawing")}}) {
+            const QList<double> times = numbers(kinds.value(kind));
+            if (times.isEmpty())
+                continue;
+            report(QStringLiteral("web: select, %1 (%2), slowest of %3").arg(label, base).arg(times.size()), largest(times),
+                   largest(numbers(demoKinds.value(kind))), QStringLiteral("ms"), QStringLiteral("<= 100 ms (baseline: the demo)"));
+        }
+        report(QStringLiteral("web: select, median of all (%1)").arg(base), median(numbers(on.value(QStringLiteral("select")))),
+               median(numbers(onDemo.value(QStringLiteral("select")))), QStringLiteral("ms"),
                QStringLiteral("<= 100 ms (baseline: the demo)"));
-        report(QStringLiteral("web: select, median (%1)").arg(base), median(select),
-               median(numbers(onDemo.value(QStringLiteral("select")))), QStringLiteral("ms"), QStringLiteral("<= 100 ms"));
         report(QStringLiteral("web: search data read (%1)").arg(base), on.value(QStringLiteral("searchLoad")).toDouble(),
                onDemo.value(QStringLiteral("searchLoad")).toDouble(), QStringLiteral("ms"),
                QStringLiteral("once, when the search opens (baseline: the demo)"));

@@ -18,30 +18,36 @@ import sys
 import tempfile
 import time
 
-# Rows spread over the tree, every other one shown on an illustration (its own or an ancestor's),
-# read once all chunks are there.
+# Rows spread over the tree in threes: one shown on no illustration, one on another illustration,
+# then another part of that same illustration (what a click on a label or the next row asks for).
+# Read once all chunks are there; the kinds are 'plain', 'drawing' and 'same'.
 PICK = """
   var tree = arguments[0], runs = arguments[1], c = ECAT.catalogs[tree], ix = ECAT.rowIndex[tree].rows;
-  var drawn = [], plain = [];
+  var drawn = [], plain = [], owners = new Map();
   for (var i = 0; i < ix.length; i += 7) {
     var row = c.rows.get(ix[i]), at = row, steps = 0;
     while (at && !at.ill && ++steps < 10000) at = c.rows.get(at.parent);
-    (at && at.ill ? drawn : plain).push(ix[i]);
+    if (at && at.ill) { drawn.push(ix[i]); owners.set(ix[i], at.child); } else plain.push(ix[i]);
   }
   var targets = [];
-  for (var k = 0; k < runs; ++k) {
-    var from = k % 2 && drawn.length || !plain.length ? drawn : plain;
-    targets.push(from[(k * 19997 + 12345) % from.length]);
+  for (var k = 0; targets.length < runs; ++k) {
+    var pick = function (list) { return list[(k * 19997 + 12345) % list.length]; };
+    if (plain.length) targets.push([pick(plain), 'plain']);
+    if (!drawn.length) { if (!plain.length) break; continue; }
+    var target = pick(drawn), owner = owners.get(target);
+    targets.push([target, 'drawing']);
+    var same = (c.kids.get(owner) || []).concat([owner]).filter(function (x) { return x !== target; });
+    if (same.length) targets.push([same[k % same.length], 'same']);
   }
-  return targets;
+  return targets.slice(0, runs);
 """
 
 # A row asked for by its URL, timed from asking to the page's measure of it being shown.
 SELECT = """
-  var tree = arguments[0], targets = arguments[1], done = arguments[arguments.length - 1], times = [];
+  var tree = arguments[0], targets = arguments[1], done = arguments[arguments.length - 1], times = {};
   function one(k) {
     if (k >= targets.length) { done(times); return; }
-    var target = targets[k], hash = '#/' + encodeURIComponent(tree) + '/' + target;
+    var target = targets[k][0], kind = targets[k][1], hash = '#/' + encodeURIComponent(tree) + '/' + target;
     if (location.hash === hash) { one(k + 1); return; }
     var t0 = performance.now(), late = setTimeout(function () { observer.disconnect(); done('row ' + target + ' not shown'); }, 20000);
     var observer = new PerformanceObserver(function (list) {
@@ -49,7 +55,7 @@ SELECT = """
         if (e.name !== 'ecat-row-shown' || e.detail !== target || e.startTime < t0 - 1) return;
         observer.disconnect();
         clearTimeout(late);
-        times.push(e.startTime + e.duration - t0);
+        (times[kind] = times[kind] || []).push(e.startTime + e.duration - t0);
         setTimeout(function () { one(k + 1); }, 50);
       });
     });
@@ -110,7 +116,7 @@ def measure(folder, tree, runs, temp):
                      ('http', 'http://127.0.0.1:%d/index.html' % port))
             driver.get(bases[0][1] + '#/' + tree)
             driver.execute_async_script('ECAT.loadSearch(arguments[0]).then(arguments[1], arguments[1]);', tree)
-            targets = driver.execute_script(PICK, tree, max(runs, 8))
+            targets = driver.execute_script(PICK, tree, 3 * max(runs, 8))
             for name, base in bases:
                 opens = []
                 for _ in range(max(3, runs // 2)):
@@ -121,7 +127,7 @@ def measure(folder, tree, runs, temp):
                 # Rows asked for by URL in a page that has read only what opening reads.
                 WebDriverWait(driver, 60).until(lambda d: d.execute_script('return !!ECAT.rowIndex[arguments[0]]', tree))
                 select = driver.execute_async_script(SELECT, tree, targets)
-                if not isinstance(select, list):
+                if not isinstance(select, dict):
                     raise RuntimeError(select)
                 # The search reads every chunk once, when its panel is first opened.
                 load = driver.execute_async_script(
@@ -131,7 +137,7 @@ def measure(folder, tree, runs, temp):
                 if load < 0:
                     raise RuntimeError('the page could not read its search data')
                 search = driver.execute_script(SEARCH, tree)
-                figures[name] = {'open': opens, 'select': select, 'searchLoad': load, 'search': search['times'], 'scan': search['scan'],
+                figures[name] = {'open': opens, 'select': sum(select.values(), []), 'selectKinds': select, 'searchLoad': load, 'search': search['times'], 'scan': search['scan'],
                                  'values': search['values'], 'found': search['found']}
         finally:
             driver.quit()
@@ -183,7 +189,9 @@ def main():
             for name, f in figures.items():
                 print('%s: open to first rows %s ms; row to details and picture %s ms; search data read in %d ms; '
                       'search over %d values %s ms (plain scan %s ms)'
-                      % (name, [round(x) for x in f['open']], [round(x) for x in f['select']], f['searchLoad'],
+                      % (name, [round(x) for x in f['open']],
+                         '; '.join('%s %s' % (kind, [round(x) for x in times]) for kind, times in f['selectKinds'].items()),
+                         f['searchLoad'],
                          f['values'], [round(x) for x in f['search']], [round(x) for x in f['scan']]))
     finally:
         shutil.rmtree(temp, ignore_errors=True)
