@@ -5,6 +5,7 @@
 #include "browser/illustration.h"
 #include "editing/hotspot_positions.h"
 #include "picture/picture_export.h"
+#include "publishing/paper_catalog_memory.h"
 #include "samples/assembly_drawing.h"
 #include "samples/synthetic_catalog.h"
 #include "store/store.h"
@@ -55,7 +56,9 @@ void benchPaperCatalog(const QString &folder, const QString &cliProgram,
     store.exec(QStringLiteral("UPDATE %1 SET X1 = X1 * 5 / 2, X2 = X2 * 5 / 2, Y1 = Y1 * 5 / 2, Y2 = Y2 * 5 / 2")
                    .arg(store::quoteIdentifier(tables.positions)));
 
-    // The baseline: each drawing read and rendered with its positions into its cache, alone.
+    // The baseline: each drawing read and rendered with its positions into its cache, alone,
+    // with the allocator set as `ecat-cli paper` sets it.
+    publishing::reuseLargePictureBuffers();
     QElapsedTimer timer;
     timer.start();
     for (const auto &[number, path] : pictures)

@@ -3,6 +3,7 @@
 #include "cli/cli_support.h"
 #include "publishing/paper_catalog_book.h"
 #include "publishing/paper_catalog_choice.h"
+#include "publishing/paper_catalog_memory.h"
 #include "report/report_error.h"
 #include "report/report_export.h"
 #include "store/store.h"
@@ -76,6 +77,7 @@ int commandPaper(CliContext &context)
         };
     };
     const auto tell = [&](const QString &message) { context.err << message << '\n'; };
+    publishing::reuseLargePictureBuffers();
     try {
         const publishing::PreparedBook book =
             publishing::preparePaperCatalog(store, request, tell, progressOf("подготовка"));
