@@ -65,7 +65,7 @@ void benchAutoplace(int runs, const std::function<void(const QString &, double, 
     QList<double> cpu;
     const QList<double> times = bench::timeRuns(rasterRuns, [&] {
         const std::clock_t start = std::clock();
-        found = autoplace::rasterCallouts(scan.image);
+        found = autoplace::rasterCallouts(scan.image, nullptr, autoplace::labelOfChildren(test::sheetChildren(scan.callouts, false)));
         cpu << 1000.0 * double(std::clock() - start) / CLOCKS_PER_SEC;
     });
     const QList<double> baseline = bench::timeRuns(rasterRuns, [&] { QImage::fromData(jpeg, "JPEG"); });

@@ -29,7 +29,7 @@ Matching proposePositions(store::Store &store, const schema::CatalogTables &tabl
                           const picture::Picture &drawing, bool includePlaced, QString *error)
 {
     QList<editing::WorkTreeRow> children = drawingChildren(store, tables, assembly);
-    const QList<FoundText> texts = findCallouts(drawing, error);
+    const QList<FoundText> texts = findCallouts(drawing, error, labelOfChildren(children));
     Matching matching = matchCallouts(texts, children, drawing.naturalSize());
     if (!includePlaced) {
         const QSet<int> placed = placedChildren(store, tables, illustration);

@@ -9,11 +9,11 @@ namespace ecat::autoplace {
 
 QString sourceName(CalloutSource source) { return source == CalloutSource::Vector ? QStringLiteral("vector") : QStringLiteral("ocr"); }
 
-QList<FoundText> findCallouts(const picture::Picture &picture, QString *error)
+QList<FoundText> findCallouts(const picture::Picture &picture, QString *error, const WantedText &wanted)
 {
     if (picture.isVector())
         return vectorCallouts(captureVector(picture));
-    return rasterCallouts(picture.toImage(), error);
+    return rasterCallouts(picture.toImage(), error, wanted);
 }
 
 } // namespace ecat::autoplace

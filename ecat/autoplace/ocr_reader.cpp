@@ -15,9 +15,8 @@ namespace ecat::autoplace {
 
 namespace {
 
-// Below this confidence a Russian reading with letters is tried again in English: Latin letters
-// that have no Cyrillic twin (D, F, G, R, S …) are read as something else in Russian. Digits
-// read the same in both.
+// Below this confidence a Russian reading with letters is tried again in English. Digits read the
+// same in both.
 constexpr int kSecondReading = 60;
 
 std::unique_ptr<tesseract::TessBaseAPI> recogniser(const char *language)
@@ -105,7 +104,7 @@ OcrWord readOne(tesseract::TessBaseAPI &api, const QRect &box)
 }
 
 bool readBoxes(const QImage &grey, const QList<QRect> &boxes, qsizetype from, qsizetype to, std::vector<OcrWord> *words,
-               QString *error)
+               QString *error, const WantedText &wanted)
 {
     if (from >= to)
         return true;
@@ -121,7 +120,8 @@ bool readBoxes(const QImage &grey, const QList<QRect> &boxes, qsizetype from, qs
             continue;
         OcrWord word = readOne(*russian, box);
         const bool letters = std::any_of(word.text.cbegin(), word.text.cend(), [](QChar c) { return c.isLetter(); });
-        if (word.confidence < kSecondReading && letters) {
+        const bool isWanted = wanted && wanted(word.text);
+        if ((word.confidence < kSecondReading && letters && !isWanted) || (wanted && !isWanted)) {
             if (!english)
                 english.emplace("eng", grey);
             if (!*english) {
@@ -129,7 +129,8 @@ bool readBoxes(const QImage &grey, const QList<QRect> &boxes, qsizetype from, qs
                 return false;
             }
             const OcrWord latin = readOne(**english, box);
-            if (latin.confidence > word.confidence)
+            const bool latinWanted = wanted && wanted(latin.text);
+            if (latinWanted || (!wanted && latin.confidence > word.confidence))
                 word = latin;
         }
         word.box = boxes[i];
@@ -153,15 +154,15 @@ QString calloutCharacters()
     return set;
 }
 
-QList<OcrWord> readWords(const QImage &grey, const QList<QRect> &boxes, QString *error)
+QList<OcrWord> readWords(const QImage &grey, const QList<QRect> &boxes, QString *error, const WantedText &wanted)
 {
     std::vector<OcrWord> words(size_t(boxes.size()));
     // Two halves on two threads: the recogniser is the slow part.
     const qsizetype half = boxes.size() / 2;
     QString errors[2];
     bool ok[2] = {true, true};
-    std::thread other([&] { ok[1] = readBoxes(grey, boxes, half, boxes.size(), &words, &errors[1]); });
-    ok[0] = readBoxes(grey, boxes, 0, half, &words, &errors[0]);
+    std::thread other([&] { ok[1] = readBoxes(grey, boxes, half, boxes.size(), &words, &errors[1], wanted); });
+    ok[0] = readBoxes(grey, boxes, 0, half, &words, &errors[0], wanted);
     other.join();
     for (int i = 0; i < 2; ++i) {
         if (!ok[i]) {

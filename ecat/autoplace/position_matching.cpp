@@ -1,6 +1,7 @@
 #include "autoplace/position_matching.h"
 
 #include <QHash>
+#include <QSet>
 #include <algorithm>
 #include <cmath>
 
@@ -37,6 +38,18 @@ QString calloutKey(const QString &text)
         key += lookalikes.value(c, c);
     }
     return key;
+}
+
+std::function<bool(const QString &)> labelOfChildren(const QList<editing::WorkTreeRow> &children)
+{
+    QSet<QString> keys;
+    for (int i = 0; i < children.size(); ++i) {
+        const QString designation = children[i].designation.trimmed();
+        if (!designation.isEmpty() && designation != QLatin1String("_"))
+            keys.insert(calloutKey(designation));
+        keys.insert(QString::number(i + 1));
+    }
+    return [keys](const QString &text) { return keys.contains(calloutKey(text)); };
 }
 
 Matching matchCallouts(const QList<FoundText> &texts, const QList<editing::WorkTreeRow> &children, QSize natural)

@@ -4,6 +4,7 @@
 #include "editing/hotspot_positions.h"
 
 #include <QSize>
+#include <functional>
 
 namespace ecat::autoplace {
 
@@ -31,5 +32,8 @@ QString calloutKey(const QString &text);
 // then texts with a leader, then the surer reading, then the shorter leader. One text per
 // child and one child per text.
 Matching matchCallouts(const QList<FoundText> &texts, const QList<editing::WorkTreeRow> &children, QSize natural);
+
+// Whether a text's key is a designation or a number of one of the children.
+std::function<bool(const QString &)> labelOfChildren(const QList<editing::WorkTreeRow> &children);
 
 } // namespace ecat::autoplace

@@ -51,7 +51,7 @@ double characterHeight(const QImage &grey, int threshold)
     return std::pow(1.08, bestBin) / reduce;
 }
 
-QList<FoundText> rasterCallouts(const QImage &image, QString *error)
+QList<FoundText> rasterCallouts(const QImage &image, QString *error, const WantedText &wanted)
 {
     QImage grey = image.convertToFormat(QImage::Format_Grayscale8);
     if (image.hasAlphaChannel()) {
@@ -140,7 +140,7 @@ QList<FoundText> rasterCallouts(const QImage &image, QString *error)
             boxes << words[w].adjusted(-int(0.25 * h), -int(0.25 * h), int(0.25 * h), int(0.25 * h));
         }
     }
-    const QList<OcrWord> read = readWords(clean, boxes, error);
+    const QList<OcrWord> read = readWords(clean, boxes, error, wanted);
 
     QList<FoundText> found;
     for (qsizetype i = 0; i < read.size(); ++i) {

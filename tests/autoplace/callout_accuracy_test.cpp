@@ -55,7 +55,8 @@ test::CalloutScore scanned(const SheetCase &c, const samples::ScanSettings &sett
     const samples::CalloutSheet sheet = samples::makeCalloutSheet(c.count, c.seed, QSize(1587, 1123), c.designations);
     const samples::ScannedSheet scan = samples::scanCalloutSheet(sheet, settings, c.seed);
     QString error;
-    const QList<autoplace::FoundText> found = autoplace::rasterCallouts(scan.image, &error);
+    const QList<autoplace::FoundText> found =
+        autoplace::rasterCallouts(scan.image, &error, autoplace::labelOfChildren(test::sheetChildren(scan.callouts, c.designations)));
     EXPECT_TRUE(error.isEmpty()) << error.toStdString();
     return test::scoreCallouts(found, scan.callouts, scan.image.size(), c.designations);
 }
@@ -86,7 +87,9 @@ TEST(CalloutAccuracy, ScansAt150DpiAndTheDemoDrawingsAreMeasured)
         for (const samples::Callout &c : drawing.callouts)
             truth << samples::SheetCallout{c.number, QPointF(c.pointed), QPointF(c.label), true};
         QString error;
-        demo.add(test::scoreCallouts(autoplace::rasterCallouts(drawing.image, &error), truth, drawing.image.size(), false));
+        demo.add(test::scoreCallouts(
+            autoplace::rasterCallouts(drawing.image, &error, autoplace::labelOfChildren(test::sheetChildren(truth, false))),
+            truth, drawing.image.size(), false));
     }
     report("raster demo", demo);
     // Wrong proposals are what costs the author time: they stay rare at every resolution.

@@ -2,6 +2,7 @@
 #include "autoplace/dark_map.h"
 #include "autoplace/leader_trace.h"
 #include "autoplace/position_matching.h"
+#include "autoplace/raster_callouts.h"
 #include "picture/dxf_writer.h"
 #include "picture/picture.h"
 
@@ -155,6 +156,56 @@ TEST(LeaderTrace, FollowsALeaderAwayFromTheTextAndIgnoresLinesRunningPast)
         p.drawLine(QPointF(20, 75), QPointF(380, 75));
     }
     EXPECT_FALSE(autoplace::traceLeader(autoplace::darkPixels(past, 128), box, 30));
+}
+
+// A small scan with codes in both alphabets: Latin letters without a Cyrillic twin are read as
+// Latin, Cyrillic ones as Cyrillic, each with its leader.
+TEST(RasterCallouts, ReadsLatinAndCyrillicCodesAndFollowsTheirLeaders)
+{
+    QImage image(900, 500, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    const struct {
+        const char16_t *text;
+        QPointF at;
+        QPointF pointed;
+    } callouts[] = {{u"RS-12", {100, 100}, {330, 300}}, {u"ЖД-7", {600, 120}, {520, 330}}, {u"45", {700, 380}, {560, 440}}};
+    {
+        QPainter p(&image);
+        p.setRenderHint(QPainter::Antialiasing);
+        QFont font(QStringLiteral("DejaVu Sans"));
+        font.setPixelSize(40);
+        p.setFont(font);
+        p.setPen(QPen(Qt::black, 3));
+        p.drawEllipse(QPointF(420, 360), 110, 80); // the part the leaders point at
+        for (const auto &c : callouts) {
+            const QRectF box = p.boundingRect(QRectF(c.at, QSizeF(400, 60)), Qt::AlignLeft | Qt::AlignTop, QString::fromUtf16(c.text));
+            p.drawText(box, Qt::AlignLeft | Qt::AlignTop, QString::fromUtf16(c.text));
+            // From a few pixels off the text's box, towards the part.
+            const QPointF d = c.pointed - box.center();
+            const double t = std::min((box.width() / 2 + 8) / std::abs(d.x()), (box.height() / 2 + 8) / std::abs(d.y()));
+            const QPointF start = box.center() + d * t;
+            p.setPen(QPen(Qt::black, 2));
+            p.drawLine(start, c.pointed);
+            p.setPen(QPen(Qt::black, 3));
+        }
+    }
+    QString error;
+    // As the drawing's children would have them: the codes are what the reading is hoped to give.
+    const QList<FoundText> found = autoplace::rasterCallouts(image, &error, [](const QString &text) {
+        return QStringList{QStringLiteral("RS-12"), QStringLiteral("ЖД-7"), QStringLiteral("45")}.contains(text);
+    });
+    ASSERT_TRUE(error.isEmpty()) << error.toStdString();
+    QStringList read;
+    for (const FoundText &f : found)
+        read << f.text;
+    for (const auto &c : callouts) {
+        const QString text = QString::fromUtf16(c.text);
+        const auto hit = std::find_if(found.begin(), found.end(), [&](const FoundText &f) { return f.text == text; });
+        ASSERT_NE(hit, found.end()) << text.toStdString() << " among " << read.join(QLatin1Char(' ')).toStdString();
+        EXPECT_EQ(hit->source, autoplace::CalloutSource::Ocr);
+        EXPECT_TRUE(hit->hasLeader) << text.toStdString();
+        EXPECT_LT(QLineF(hit->pointed, c.pointed).length(), 0.02 * std::hypot(900, 500)) << text.toStdString();
+    }
 }
 
 } // namespace
