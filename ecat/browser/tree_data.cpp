@@ -133,7 +133,7 @@ TreeRow readTreeRow(const QSqlQuery &q)
 
 TreeData TreeData::load(store::Store &store, const QString &treeTable)
 {
-    const QString table = store::quoteIdentifier(schema::checkedCatalogTableName(treeTable));
+    const QString table = schema::quotedCatalogTable(treeTable);
     // SQLite's own calls: a variant per value through Qt SQL cost more than reading the table.
     store::RowReader q(store, QStringLiteral("SELECT %1 FROM %2").arg(treeRowColumns(), table));
     QVector<TreeRow> rows;
@@ -171,7 +171,7 @@ TreeData TreeData::load(store::Store &store, const QString &treeTable)
 TreeData TreeData::loadPlaces(store::Store &store, const QString &treeTable, const QString &columns,
                               const std::function<void(const store::RowReader &, int)> &take)
 {
-    const QString table = store::quoteIdentifier(schema::checkedCatalogTableName(treeTable));
+    const QString table = schema::quotedCatalogTable(treeTable);
     store::RowReader q(store, QStringLiteral("SELECT Child, Parent, SortPoz, %1 FROM %2").arg(columns, table));
     QVector<TreeRow> rows;
     rows.reserve(rowCountOf(store, table));
