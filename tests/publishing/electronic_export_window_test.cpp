@@ -4,7 +4,7 @@
 #include "catalog/workspace.h"
 #include "browser/catalog_tree_model.h"
 #include "browser/windows/main.h"
-#include "pick_catalog.h"
+#include "main_window_fixture.h"
 #include "publishing/electronic_export.h"
 #include "publishing/export_choice_model.h"
 #include "publishing/picture_cleanup.h"
@@ -36,32 +36,20 @@ using Question = publishing::ElectronicExportCommands::Question;
 
 namespace {
 
-class ElectronicExportWindow : public ::testing::Test {
+class ElectronicExportWindow : public test::MainWindowTest {
 protected:
     void SetUp() override
     {
         samples::createDemoWorkspace(workspace);
-        previous = QDir::currentPath();
-        QDir::setCurrent(workspace);
         TfmMain::Options options;
-        options.programFolder = workspace;
-        options.formStorageFolder = config.path();
         options.viewerMode = false;
-        window = std::make_unique<TfmMain>(store, options);
-        commands = new ElectronicExportCommands(*window);
-        window->setMessageSink([this](const QString &text) { messages << text; });
-        window->setCatalogDialogs(std::make_unique<test::PickCatalog>(QStringLiteral("Tree002")));
+        commands = new ElectronicExportCommands(makeWindow(workspace, options, QStringLiteral("Tree002")));
         commands->setAsk([this](Question question, const QString &text) {
             asked << text;
             return answers.value(question, false);
         });
         window->show();
         QCoreApplication::processEvents();
-    }
-    void TearDown() override
-    {
-        window.reset();
-        QDir::setCurrent(previous);
     }
     // Ticks the rows of the named tree tables in the dialog, then presses the given button.
     void choose(const QStringList &trees, bool russian, bool english, bool accept = true)
@@ -87,13 +75,10 @@ protected:
         return publishing::editionRoot(workspace, english ? publishing::ExportLanguage::English : publishing::ExportLanguage::Russian);
     }
 
-    test::TempFolder folder, config;
+    test::TempFolder folder;
     QString workspace = folder.file(QStringLiteral("ws"));
-    QString previous;
-    store::Store store;
-    std::unique_ptr<TfmMain> window;
     ElectronicExportCommands *commands = nullptr;
-    QStringList messages, asked;
+    QStringList asked;
     QHash<Question, bool> answers;
 };
 

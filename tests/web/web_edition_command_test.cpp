@@ -6,6 +6,7 @@
 #include "samples/demo_workspace.h"
 #include "store/store.h"
 #include "store/store_error.h"
+#include "main_window_fixture.h"
 #include "temp_workspace.h"
 #include "web/web_edition.h"
 #include "web/windows/web_edition_command.h"
@@ -23,33 +24,20 @@ using browser::TfmMain;
 
 namespace {
 
-class WebEditionWindow : public ::testing::Test {
+class WebEditionWindow : public test::MainWindowTest {
 protected:
     void SetUp() override
     {
         samples::createDemoWorkspace(workspace);
-        previous = QDir::currentPath();
-        QDir::setCurrent(workspace);
         TfmMain::Options options;
-        options.programFolder = workspace;
-        options.formStorageFolder = config.path();
         options.viewerMode = false;
-        window = std::make_unique<TfmMain>(store, options);
-        new web::WebEditionCommand(*window);
+        new web::WebEditionCommand(makeWindow(workspace, options));
         window->show();
         QCoreApplication::processEvents();
     }
-    void TearDown() override
-    {
-        window.reset();
-        QDir::setCurrent(previous);
-    }
 
-    test::TempFolder folder, config;
+    test::TempFolder folder;
     QString workspace = folder.file(QStringLiteral("ws"));
-    QString previous;
-    store::Store store;
-    std::unique_ptr<TfmMain> window;
 };
 
 TEST_F(WebEditionWindow, EntryFollowsTheElectronicEditionInTheExportMenu)
