@@ -1,7 +1,7 @@
 // ecat-bench [--rows N] [--runs K] [--keep DIR] [--window-only] [--workbooks-only] [--reports-only] [--drawings-only]
 //            [--search-only] [--editing-only] [--exchange-only] [--import-only] [--publishing-only] [--paper-only]
 //            [--autoplace-only]
-//            [--legacy-only] [--web-only]
+//            [--legacy-only] [--tree-only] [--web-only]
 //
 // Builds a workspace with a generated catalog and times what a user waits for, each case beside
 // a baseline measured in the same run: one line per case with the median time, the baseline's
@@ -41,6 +41,7 @@
 #include "samples/catalog_writer.h"
 #include "samples/synthetic_catalog.h"
 #include "store/store.h"
+#include "tree_bench.h"
 #include "web_bench.h"
 #include "workbook_bench.h"
 
@@ -343,6 +344,7 @@ int main(int argc, char *argv[])
     QString keep;
     const QStringList args = application.arguments();
     bool windowOnly = false;
+    bool treeOnly = false;
     bool workbooksOnly = false;
     bool reportsOnly = false;
     bool searchOnly = false;
@@ -358,6 +360,8 @@ int main(int argc, char *argv[])
     for (int i = 1; i < args.size(); ++i) {
         if (args[i] == QLatin1String("--window-only"))
             windowOnly = true;
+        else if (args[i] == QLatin1String("--tree-only"))
+            treeOnly = true;
         else if (args[i] == QLatin1String("--workbooks-only"))
             workbooksOnly = true;
         else if (args[i] == QLatin1String("--reports-only"))
@@ -434,7 +438,7 @@ int main(int argc, char *argv[])
         benchOrders(temporary.path(), qMin(runs, 3), report);
         return 0;
     }
-    if (!searchOnly && !editingOnly && !publishingOnly) {
+    if (!searchOnly && !editingOnly && !publishingOnly && !windowOnly && !treeOnly) {
         benchWorkbooks(temporary.path(), runs, report);
         if (workbooksOnly)
             return 0;
@@ -464,6 +468,12 @@ int main(int argc, char *argv[])
         << " runs per case\n";
     if (windowOnly) {
         benchMainWindow(workspace, temporary.path(), big.tree, runs);
+        return 0;
+    }
+    const QString databaseFile = QDir(dataFolder).filePath(store::Store::databaseFileName());
+    if (treeOnly) {
+        benchTreeLoading(store, big, runs, report);
+        benchCliTree(workspace, databaseFile, cliProgram, big.tree, runs, report);
         return 0;
     }
     if (publishingOnly) {
@@ -501,29 +511,10 @@ int main(int argc, char *argv[])
                QStringLiteral("<= 250 MB resident"));
     }
 
-    // Opening: the catalog prepared and the tree model built, against reading the same columns.
-    const QString table = store::quoteIdentifier(big.tree);
-    const QList<double> baseline = timeRuns(runs, [&] {
-        QSqlQuery q = store.exec(QStringLiteral("SELECT Child, Parent, NameSys, Obozn, FNN, Kol, GZak, KZak, PozT, PozTEn, "
-                                                "NameSysEn, OboznEn, SortPoz, LKN FROM %1")
-                                     .arg(table));
-        QList<QVariantList> rowsRead;
-        while (q.next()) {
-            QVariantList r;
-            for (int c = 0; c < 14; ++c)
-                r << q.value(c);
-            rowsRead << r;
-        }
-    });
-    const QList<double> opening = timeRuns(runs, [&] {
-        const catalog::OpenedCatalog opened = catalog::openCatalog(store, *catalog::findCatalog(store, big.tree));
-        browser::CatalogTreeModel model;
-        model.setTree(browser::TreeData::load(store, opened.entry.tables.tree));
-        if (model.rowCount() == 0)
-            out << "empty tree?\n";
-    });
-    report(QStringLiteral("open 100k catalog to tree model"), median(opening), median(baseline), QStringLiteral("ms"),
-           QStringLiteral("<= 1000 ms and <= 5 x baseline"));
+    // Opening: the tree loaded and the catalog opened into a tree model, and ecat-cli's tree,
+    // against SQLite reading the same columns.
+    benchTreeLoading(store, big, runs, report);
+    benchCliTree(workspace, databaseFile, cliProgram, big.tree, runs, report);
 
     // A click to the filled details list, on parts spread over the tree.
     {

@@ -5,6 +5,7 @@
 #include "catalog/catalog_register.h"
 #include "search/parametric_search.h"
 #include "search/search_criteria.h"
+#include "store/catalog_schema.h"
 #include "store/store.h"
 
 #include <QSqlQuery>
@@ -76,7 +77,8 @@ void benchSearch(store::Store &store, const schema::CatalogTables &tables, int r
     });
     const int marked = store.scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE GZak = 1").arg(tree)).toInt();
 
-    // The same marks by one statement written for this data: numbers known to be numbers.
+    // The same marks by one statement written for this data, numbers known to be numbers: the few
+    // rows of the name looked into one by one.
     const QString handWritten = QStringLiteral(
         "UPDATE %1 SET GZak = 1 WHERE FNN IN (SELECT t.FNN FROM %1 t WHERE t.NameSys LIKE '%Тяга%' "
         "AND EXISTS (SELECT 1 FROM Parts WHERE Har = %2 AND FNNP = t.FNN AND Znach LIKE '%Сталь%') "
@@ -94,13 +96,21 @@ void benchSearch(store::Store &store, const schema::CatalogTables &tables, int r
     report(QStringLiteral("search 3 characteristics + name, marking"), median(searching), median(baseline),
            QStringLiteral("ms"), QStringLiteral("<= 300 ms and <= 2 x baseline"));
 
-    // Without the name every row of the tree is tried; the same statement without its name term.
+    // Without the name every row of the tree is a candidate.
     const QList<search::Criterion> valuesOnly = criteria.mid(0, 3);
     const QList<double> broad = unmarked([&] { search::markFound(store, tables.tree, valuesOnly, false, true); });
-    QString broadStatement = handWritten;
-    broadStatement.replace(QStringLiteral("t.NameSys LIKE '%Тяга%' AND "), QString());
+    // Without it: the sets of item keys of the three, numbers found by range in the index of
+    // values by number, the narrowest set first.
+    const QString number = schema::numberReadSql(QStringLiteral("Znach"));
+    const QString broadStatement =
+        QStringLiteral("UPDATE %1 SET GZak = 1 WHERE "
+                       "FNN IN (SELECT FNNP FROM Parts WHERE Har = %3 AND %2 > 0.5) "
+                       "AND FNN IN (SELECT FNNP FROM Parts WHERE Har = %4 AND %2 < 1000) "
+                       "AND FNN IN (SELECT FNNP FROM Parts WHERE Har = %5 AND Znach LIKE '%Сталь%')")
+            .arg(tree, number, QString::number(*criteria[1].characteristic),
+                 QString::number(*criteria[2].characteristic), QString::number(*criteria[0].characteristic));
     const QList<double> broadBaseline = unmarked([&] { store.exec(broadStatement); });
     store.exec(QStringLiteral("UPDATE %1 SET GZak = 0 WHERE GZak <> 0").arg(tree));
     report(QStringLiteral("search 3 characteristics, marking"), median(broad), median(broadBaseline), QStringLiteral("ms"),
-           QStringLiteral("<= 300 ms and <= 2 x baseline"));
+           QStringLiteral("<= 300 ms and <= 1.5 x baseline"));
 }
