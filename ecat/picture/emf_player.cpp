@@ -1,3 +1,6 @@
+// Longer than our usual file on purpose: one switch over the EMF record types and the readers of
+// the record fields its cases use; split, the handling of one record would spread over files.
+
 #include "picture/emf_player.h"
 
 #include "picture/emf_plus_player.h"

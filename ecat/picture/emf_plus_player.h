@@ -1,5 +1,6 @@
 #pragma once
 
+#include "picture/emf_plus_comments.h"
 #include "picture/emf_plus_objects.h"
 #include "picture/metafile_dc.h"
 
@@ -13,14 +14,6 @@
 
 // EMF+ records: GDI+ drawing kept in the comments of an EMF.
 namespace ecat::picture::metafile {
-
-// True when an EMF's drawing is all in EMF+ records: it has an EMF+ header and no EMF record
-// that draws, other than those GDI+ hands to GDI after a GetDC record. Files holding both
-// draw the same picture twice; their EMF records are drawn.
-bool drawsOnlyEmfPlus(const QByteArray &emf);
-
-// The EMF+ data of an EMR_COMMENT record (after its identifier), or an empty view.
-RecordView emfPlusData(const RecordView &comment);
 
 // Plays EMF+ records with QPainter in the EMF's device units, which `deviceToTarget` maps into
 // the painter's coordinates. A record that does not fit its data is skipped.
