@@ -58,21 +58,37 @@ struct PicturesAhead::State {
     QSet<QString> failed;   // could not be written
 
     void run();
+    bool render(const PrintedIllustration &illustration);
     std::shared_ptr<const PictureSource> prepare(const PrintedIllustration &illustration);
     std::shared_ptr<const PictureSource> inMemory(const PrintedIllustration &illustration) const;
 };
 
+// Finishes the entries in order, at most `ahead` waiting to be taken. While it may not finish the
+// next one, it renders the drawings of later entries into their files: those hold no memory.
 void PicturesAhead::State::run()
 {
+    int rendering = 0; // the next entry whose drawing may be rendered ahead
     for (int i = 0; i < illustrations.size(); ++i) {
-        {
-            std::unique_lock lock(mutex);
-            changed.wait(lock, [&] { return stopping || i < next + ahead; });
-            if (stopping)
-                return;
-            if (i < next)
-                continue; // passed over
+        for (;;) {
+            {
+                std::unique_lock lock(mutex);
+                rendering = qMax(rendering, qMax(i, next));
+                while (rendering < illustrations.size() && illustrations[rendering].drawing.isEmpty())
+                    ++rendering;
+                changed.wait(lock, [&] { return stopping || i < next + ahead || rendering < illustrations.size(); });
+                if (stopping)
+                    return;
+                if (i < next + ahead)
+                    break;
+            }
+            try {
+                render(illustrations[rendering++]);
+            } catch (...) {
+                // told when its entry is finished
+            }
         }
+        if (i < next)
+            continue; // passed over
         std::shared_ptr<const PictureSource> picture;
         try {
             picture = prepare(illustrations[i]);
@@ -88,17 +104,27 @@ void PicturesAhead::State::run()
     }
 }
 
-std::shared_ptr<const PictureSource> PicturesAhead::State::prepare(const PrintedIllustration &illustration)
+// Writes the entry's rendering unless this run has made it or failed to; false when it cannot.
+bool PicturesAhead::State::render(const PrintedIllustration &illustration)
 {
     const QString &rendering = illustration.rendering;
-    if (!illustration.drawing.isEmpty() && !rendered.contains(rendering)) {
-        if (failed.contains(rendering) || !picture::writeRendering(illustration.drawing, illustration.positions, nullptr)) {
-            failed.insert(rendering);
-            return inMemory(illustration);
-        }
-        rendered.insert(rendering);
+    if (illustration.drawing.isEmpty() || rendered.contains(rendering))
+        return true;
+    if (failed.contains(rendering))
+        return false;
+    if (!picture::writeRendering(illustration.drawing, illustration.positions, nullptr)) {
+        failed.insert(rendering);
+        return false;
     }
-    std::shared_ptr<const PictureSource> file = report::pictureFromFile(rendering);
+    rendered.insert(rendering);
+    return true;
+}
+
+std::shared_ptr<const PictureSource> PicturesAhead::State::prepare(const PrintedIllustration &illustration)
+{
+    if (!render(illustration))
+        return inMemory(illustration);
+    std::shared_ptr<const PictureSource> file = report::pictureFromFile(illustration.rendering);
     if (!file || !readAhead)
         return file;
     const QSize pixels = report::printedPixels(box, file->size());

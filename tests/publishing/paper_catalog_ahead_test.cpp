@@ -4,10 +4,12 @@
 #include "picture/picture_export.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QPainter>
+#include <QThread>
 #include <gtest/gtest.h>
 
 using namespace ecat;
@@ -82,4 +84,29 @@ TEST(PicturesAhead, DrawingWhoseRenderingCannotBeWrittenIsRenderedInMemory)
     ASSERT_TRUE(picture);
     EXPECT_EQ(picture->size(), QSize(4000, 3000));
     EXPECT_LE(picture->image(QSize(1302, 977)).width(), 1302);
+}
+
+// While the writer is busy with the first picture, the later drawings are rendered into their
+// files (they hold no memory), though only one picture may wait read.
+TEST(PicturesAhead, LaterDrawingsAreRenderedWhileTheWriterIsBusy)
+{
+    test::TempFolder folder;
+    QVector<PrintedIllustration> entries;
+    for (int i = 1; i <= 4; ++i)
+        entries << toRender(drawing(folder, QStringLiteral("R%1.png").arg(i), QSize(400, 300)));
+    PicturesAhead ahead(entries, QRectF(0, 25, 500, 770), true, 1);
+    ASSERT_TRUE(ahead.take(0));
+    const auto allRendered = [&] {
+        for (const PrintedIllustration &entry : entries)
+            if (!QFileInfo::exists(entry.rendering))
+                return false;
+        return true;
+    };
+    QElapsedTimer waited;
+    waited.start();
+    while (!allRendered() && waited.elapsed() < 20000)
+        QThread::msleep(20);
+    EXPECT_TRUE(allRendered());
+    for (int i = 1; i < 4; ++i)
+        EXPECT_TRUE(ahead.take(i)) << i;
 }
