@@ -26,6 +26,7 @@
 #include <QStyle>
 #include <QSplitter>
 #include <QStackedLayout>
+#include <QHash>
 #include <QTimer>
 #include <QStyledItemDelegate>
 #include <QToolButton>
@@ -176,15 +177,22 @@ void TfmMain::fitTreePanelToNames(bool growOnly)
 {
     if (m_treeWidthChosen || !m_state.catalogOpen)
         return;
-    // The rows shown (as far as a few thousand), each indented by its depth.
+    // The rows shown (as far as a few thousand), each indented by its depth. A name cell's size
+    // follows from its text alone (the model gives the name column no font, icon or check), so
+    // each text is measured once: after expand all most of these rows repeat a few names.
     int names = 0;
     int counted = 0;
+    QHash<QString, int> widthOf;
     for (QModelIndex row = m_treeModel->index(0, CatalogTreeModel::NameColumn); row.isValid() && counted < 5000;
          row = m_tree->indexBelow(row), ++counted) {
         int depth = m_tree->rootIsDecorated() ? 1 : 0;
         for (QModelIndex up = row.parent(); up.isValid(); up = up.parent())
             ++depth;
-        names = std::max(names, m_tree->sizeHintForIndex(row).width() + depth * m_tree->indentation());
+        const QString text = row.data(Qt::DisplayRole).toString();
+        auto width = widthOf.constFind(text);
+        if (width == widthOf.cend())
+            width = widthOf.insert(text, m_tree->sizeHintForIndex(row).width());
+        names = std::max(names, *width + depth * m_tree->indentation());
     }
     if (names <= 0)
         return;
