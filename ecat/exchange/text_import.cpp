@@ -4,6 +4,7 @@
 #include "picture/picture_export.h"
 #include "platform/replacing_file.h"
 #include "store/numbering.h"
+#include "store/prepared_statement.h"
 #include "store/store.h"
 #include "store/store_error.h"
 
@@ -11,7 +12,6 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QSet>
-#include <QSqlError>
 #include <QSqlQuery>
 #include <limits>
 
@@ -21,22 +21,6 @@ using store::quoteIdentifier;
 using store::StoreError;
 
 namespace {
-
-QSqlQuery prepared(store::Store &store, const QString &sql)
-{
-    QSqlQuery query(store.database());
-    if (!query.prepare(sql))
-        throw StoreError(query.lastError().text());
-    return query;
-}
-
-void run(QSqlQuery &query, const QVariantList &values)
-{
-    for (int i = 0; i < values.size(); ++i)
-        query.bindValue(i, values[i]);
-    if (!query.exec())
-        throw StoreError(query.lastError().text());
-}
 
 // A picture step: a part line whose picture number differs from the one before.
 struct PictureStep {
@@ -146,11 +130,11 @@ TextImportResult importListing(store::Store &store, const TextImportTarget &targ
     int nextChild = largest.isNull() ? 0 : largest.toInt() + 1;
     int nextPicture = store::nextPictureNumber(store);
 
-    QSqlQuery insertRow = prepared(store, QStringLiteral("INSERT INTO %1 (Child, Parent, NameSys, NameSysEn, Obozn, FNN, Kol) "
+    QSqlQuery insertRow = store::prepareStatement(store, QStringLiteral("INSERT INTO %1 (Child, Parent, NameSys, NameSysEn, Obozn, FNN, Kol) "
                                                          "VALUES (?, ?, ?, ?, ?, ?, ?)").arg(tree));
-    QSqlQuery insertLink = prepared(store, QStringLiteral("INSERT INTO %1 (ChildD, FNNRDL, NameRis, NmRis) VALUES (?, ?, ?, ?)")
+    QSqlQuery insertLink = store::prepareStatement(store, QStringLiteral("INSERT INTO %1 (ChildD, FNNRDL, NameRis, NmRis) VALUES (?, ?, ?, ?)")
                                                .arg(quoteIdentifier(tables.pictureLinks)));
-    QSqlQuery insertRis = prepared(store, QStringLiteral("INSERT INTO RisLink (NmRis, PathRis) VALUES (?, ?)"));
+    QSqlQuery insertRis = store::prepareStatement(store, QStringLiteral("INSERT INTO RisLink (NmRis, PathRis) VALUES (?, ?)"));
 
     TextImportResult result;
     result.rows.reserve(listing.records.size());
@@ -171,7 +155,7 @@ TextImportResult importListing(store::Store &store, const TextImportTarget &targ
         row.obozn = record.designation;
         row.fnn = schema::itemKey(record.name, record.designation);
         row.kol = record.quantity;
-        run(insertRow, {row.child, row.parent, row.nameSys, row.nameSysEn, row.obozn, row.fnn, row.kol});
+        store::runPrepared(insertRow, {row.child, row.parent, row.nameSys, row.nameSysEn, row.obozn, row.fnn, row.kol});
         result.rows << row;
         if (record.isGroup()) {
             currentGroup = row.child;
@@ -187,15 +171,15 @@ TextImportResult importListing(store::Store &store, const TextImportTarget &targ
             const auto already = storedSources.constFind(sourceKey(file));
             if (already != storedSources.cend()) {
                 // Another picture number showing the same file: a link to the stored copy.
-                run(insertLink, {currentGroup, schema::itemKey(groupName, QString()), pictureStem(chosen.fileName()), *already});
+                store::runPrepared(insertLink, {currentGroup, schema::itemKey(groupName, QString()), pictureStem(chosen.fileName()), *already});
             } else {
                 const QString extension = chosen.suffix().isEmpty() ? QString() : QLatin1Char('.') + chosen.suffix();
                 const int number = nextPicture++;
                 const QString stored = QStringLiteral("R%1%2").arg(number).arg(extension);
                 if (QFileInfo::exists(QDir(target.pictureFolder).filePath(stored)))
                     throw StoreError(QStringLiteral("В папке рисунков уже есть файл %1, не записанный в RisLink.").arg(stored));
-                run(insertLink, {currentGroup, schema::itemKey(groupName, QString()), pictureStem(chosen.fileName()), number});
-                run(insertRis, {number, QString(QStringLiteral("..\\Ris\\") + stored)});
+                store::runPrepared(insertLink, {currentGroup, schema::itemKey(groupName, QString()), pictureStem(chosen.fileName()), number});
+                store::runPrepared(insertRis, {number, QString(QStringLiteral("..\\Ris\\") + stored)});
                 const QString path = pending.note(stored);
                 QString error;
                 if (!picture::storePictureAs(file, path, &error)) {

@@ -3,50 +3,32 @@
 #include "catalog/pending_pictures.h"
 #include "platform/replacing_file.h"
 #include "store/numbering.h"
+#include "store/prepared_statement.h"
 #include "store/store.h"
 #include "store/store_error.h"
 
 #include <QDir>
 #include <QFile>
-#include <QSqlError>
 
 namespace ecat::samples {
 
 using store::quoteIdentifier;
 using store::StoreError;
 
-namespace {
-
-QSqlQuery prepared(store::Store &store, const QString &sql)
-{
-    QSqlQuery query(store.database());
-    if (!query.prepare(sql))
-        throw StoreError(sql);
-    return query;
-}
-
-void run(QSqlQuery &query)
-{
-    if (!query.exec())
-        throw StoreError(query.lastError().text());
-}
-
-} // namespace
-
 CatalogWriter::CatalogWriter(store::Store &store, const schema::CatalogTables &tables, const QString &pictureFolder)
     : m_store(store), m_tables(tables), m_pictureFolder(pictureFolder)
 {
     m_nextChild = store.scalar(QStringLiteral("SELECT COALESCE(MAX(Child), -1) + 1 FROM %1").arg(quoteIdentifier(tables.tree)))
                       .toInt();
-    m_insertItem = prepared(store, QStringLiteral("INSERT INTO %1 (Child, Parent, NameSys, Obozn, FNN, Kol, GZak, PozT, "
+    m_insertItem = store::prepareStatement(store, QStringLiteral("INSERT INTO %1 (Child, Parent, NameSys, Obozn, FNN, Kol, GZak, PozT, "
                                                   "PozTEn, NameSysEn, OboznEn, SortPoz, LKN) VALUES (?, ?, ?, ?, ?, ?, 0, "
                                                   "?, ?, ?, ?, ?, ?)")
                                        .arg(quoteIdentifier(tables.tree)));
-    m_insertValue = prepared(store, QStringLiteral("INSERT INTO Parts (FNNP, Har, Znach, ZnachEn) VALUES (?, ?, ?, ?)"));
-    m_insertLink = prepared(store, QStringLiteral("INSERT INTO %1 (ChildD, FNNRDL, NameRis, NameRisEn, NmRis, NmRisKat, "
+    m_insertValue = store::prepareStatement(store, QStringLiteral("INSERT INTO Parts (FNNP, Har, Znach, ZnachEn) VALUES (?, ?, ?, ?)"));
+    m_insertLink = store::prepareStatement(store, QStringLiteral("INSERT INTO %1 (ChildD, FNNRDL, NameRis, NameRisEn, NmRis, NmRisKat, "
                                                   "NmRisUst) VALUES (?, ?, ?, ?, ?, ?, ?)")
                                        .arg(quoteIdentifier(tables.pictureLinks)));
-    m_insertPosition = prepared(store, QStringLiteral("INSERT INTO %1 (RisL, FNNL, ChildL, Poz, NameSysL, OboznL, X1, X2, "
+    m_insertPosition = store::prepareStatement(store, QStringLiteral("INSERT INTO %1 (RisL, FNNL, ChildL, Poz, NameSysL, OboznL, X1, X2, "
                                                       "Y1, Y2) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")
                                            .arg(quoteIdentifier(tables.positions)));
 }
@@ -70,7 +52,7 @@ int CatalogWriter::addItem(int parent, const ItemSpec &item)
                                  item.lkn.isEmpty() ? QVariant() : QVariant(item.lkn)};
     for (int i = 0; i < values.size(); ++i)
         m_insertItem.bindValue(i, values[i]);
-    run(m_insertItem);
+    store::runPrepared(m_insertItem);
     m_items.insert(child, item);
     return child;
 }
@@ -87,7 +69,7 @@ void CatalogWriter::addValue(const QString &key, int characteristic, const QStri
     m_insertValue.bindValue(1, characteristic);
     m_insertValue.bindValue(2, value);
     m_insertValue.bindValue(3, valueEn);
-    run(m_insertValue);
+    store::runPrepared(m_insertValue);
 }
 
 int CatalogWriter::addPicture(const QImage &image, const QString &prefix, const char *format)
@@ -124,7 +106,7 @@ void CatalogWriter::linkIllustration(int child, int picture, const QString &capt
     const QVariantList values = {child, keyOf(child), caption, captionEn, picture, QVariant(), QVariant()};
     for (int i = 0; i < values.size(); ++i)
         m_insertLink.bindValue(i, values[i]);
-    run(m_insertLink);
+    store::runPrepared(m_insertLink);
 }
 
 void CatalogWriter::linkSidePictures(int child, int externalView, int installationSite)
@@ -138,7 +120,7 @@ void CatalogWriter::linkSidePictures(int child, int externalView, int installati
                                  installationSite > 0 ? QVariant(installationSite) : QVariant()};
     for (int i = 0; i < values.size(); ++i)
         m_insertLink.bindValue(i, values[i]);
-    run(m_insertLink);
+    store::runPrepared(m_insertLink);
 }
 
 void CatalogWriter::addPosition(int picture, int child, const QString &number, QPoint pointed, QPoint label)
@@ -149,7 +131,7 @@ void CatalogWriter::addPosition(int picture, int child, const QString &number, Q
                                  label.y()};
     for (int i = 0; i < values.size(); ++i)
         m_insertPosition.bindValue(i, values[i]);
-    run(m_insertPosition);
+    store::runPrepared(m_insertPosition);
 }
 
 } // namespace ecat::samples
