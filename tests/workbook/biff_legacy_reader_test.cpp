@@ -39,12 +39,6 @@ QByteArray xf2(int format)
     return QByteArray(2, 0) + QByteArray(1, char(0x40 | format)) + QByteArray(1, 0);
 }
 
-// A BIFF3 or BIFF4 cell: row, column, XF index.
-QByteArray head(int row, int column, int xf)
-{
-    return le16(row) + le16(column) + le16(xf);
-}
-
 // A formula's cached result that is not a number: kind (0 text, 1 boolean, 2 error), value.
 QByteArray marker(int kind, int value)
 {
@@ -143,17 +137,17 @@ TEST(BiffLegacyReader, Biff3XfRecordsGiveFormatsAlsoThroughTheirStyle)
     s.record(0x0243, xf3(0, false, false, 0));    // 1: a cell XF taking its style's format
     s.record(0x0243, xf3(3, false, true, 0));     // 2: a cell XF with a time of its own
     s.record(0x0243, xf3(0, false, true, 0));     // 3: General of its own
-    s.record(0x0203, head(0, 0, 1) + le64(45000));
-    s.record(0x027E, head(0, 1, 3) + rk(7));
-    s.record(0x027E, head(0, 2, 2) + le32(0x3FE00000)); // RK of 0.5
-    s.record(0x0204, head(0, 3, 3) + byteString16("abc"));
-    s.record(0x0205, head(1, 0, 3) + QByteArray("\x01\x00", 2));
+    s.record(0x0203, test::biffCellHead(0, 0, 1) + le64(45000));
+    s.record(0x027E, test::biffCellHead(0, 1, 3) + rk(7));
+    s.record(0x027E, test::biffCellHead(0, 2, 2) + le32(0x3FE00000)); // RK of 0.5
+    s.record(0x0204, test::biffCellHead(0, 3, 3) + byteString16("abc"));
+    s.record(0x0205, test::biffCellHead(1, 0, 3) + QByteArray("\x01\x00", 2));
     const QByteArray tokens = le16(0) + le16(0);
-    s.record(0x0206, head(1, 1, 3) + marker(0, 0) + tokens);
+    s.record(0x0206, test::biffCellHead(1, 1, 3) + marker(0, 0) + tokens);
     s.record(0x0207, byteString16("from formula"));
-    s.record(0x0206, head(1, 2, 3) + marker(2, 0x2A) + tokens);
-    s.record(0x0206, head(1, 3, 1) + le64(45000.25) + tokens);
-    s.record(0x0203, head(1, 4, 9) + le64(3)); // an XF index beyond the records: General
+    s.record(0x0206, test::biffCellHead(1, 2, 3) + marker(2, 0x2A) + tokens);
+    s.record(0x0206, test::biffCellHead(1, 3, 1) + le64(45000.25) + tokens);
+    s.record(0x0203, test::biffCellHead(1, 4, 9) + le64(3)); // an XF index beyond the records: General
     s.record(0x000A, {});
 
     const SheetGrid grid = open(s.bytes).sheet(0);
@@ -173,9 +167,9 @@ TEST(BiffLegacyReader, Biff4WorkbookSheetsKeepTheirOwnFormats)
         s.record(0x041E, le16(0) + byteString8(secondFormat));
         s.record(0x0443, xf4(0, true, false, 0xFFF));
         s.record(0x0443, xf4(1, false, true, 0));
-        s.record(0x0203, head(0, 0, 1) + le64(45000));
-        s.record(0x0204, head(0, 1, 0) + byteString16(label));
-        s.record(0x0406, head(0, 2, 0) + marker(1, 1) + le16(0) + le16(0));
+        s.record(0x0203, test::biffCellHead(0, 0, 1) + le64(45000));
+        s.record(0x0204, test::biffCellHead(0, 1, 0) + byteString16(label));
+        s.record(0x0406, test::biffCellHead(0, 2, 0) + marker(1, 1) + le16(0) + le16(0));
         s.record(0x000A, {});
         return s.bytes;
     };
@@ -219,7 +213,7 @@ TEST(BiffLegacyReader, FormatsWithoutFormatRecordsAreExcelsOwnOfTheVersion)
     biff2.record(0x0009, bof(0x0009, 0x10)).record(0x0003, head2(0, 0, 0, 12) + le64(45000)).record(0x000A, {});
     BiffStream biff4;
     biff4.record(0x0409, bof(0x0409, 0x10)).record(0x0443, xf4(12, false, true, 0)).record(0x0443, xf4(18, false, true, 0));
-    biff4.record(0x0203, head(0, 0, 0) + le64(45000)).record(0x0203, head(0, 1, 1) + le64(45000)).record(0x000A, {});
+    biff4.record(0x0203, test::biffCellHead(0, 0, 0) + le64(45000)).record(0x0203, test::biffCellHead(0, 1, 1) + le64(45000)).record(0x000A, {});
     EXPECT_EQ(test::sheetRows(open(biff2.bytes).sheet(0)), QStringList{QStringLiteral("2023-03-15")});
     EXPECT_EQ(test::sheetRows(open(biff4.bytes).sheet(0)), QStringList{QStringLiteral("45000|2023-03-15")});
 }
@@ -243,7 +237,7 @@ TEST(BiffLegacyReader, EncryptedWorkspaceAndDamagedFilesAreRefused)
         {"workspace", stream(0x0209, 0x0100, {{0x000A, {}}}), "workspace"},
         {"record past the end", stream(0x0009, 0x10, {}) + le16(0x0003) + le16(100) + QByteArray(20, 0), "runs past the end"},
         {"label longer than its record", stream(0x0009, 0x10, {{0x0004, head2(0, 0, 0) + byteString8("abc").left(3)}}), "LABEL"},
-        {"number too short", stream(0x0209, 0x10, {{0x0203, head(0, 0, 0) + QByteArray(4, 0)}}), "NUMBER"},
+        {"number too short", stream(0x0209, 0x10, {{0x0203, test::biffCellHead(0, 0, 0) + QByteArray(4, 0)}}), "NUMBER"},
         {"sheet header not followed by a sheet", stream(0x0409, 0x0100, {{0x008F, le32(4) + byteString8("S")}, {0x0203, QByteArray(14, 0)}}),
          "does not start with a BOF"},
         {"no sheets", stream(0x0409, 0x0100, {{0x000A, {}}}), "no sheets"},

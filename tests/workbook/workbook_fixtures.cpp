@@ -78,6 +78,11 @@ QByteArray le64(double value)
     return le32(quint32(bits)) + le32(quint32(bits >> 32));
 }
 
+QByteArray biffCellHead(int row, int column, int xf)
+{
+    return le16(row) + le16(column) + le16(xf);
+}
+
 QByteArray biff8String(const QString &latin1)
 {
     return le16(int(latin1.size())) + QByteArray(1, 0) + latin1.toLatin1();

@@ -21,6 +21,8 @@ public:
 QByteArray le16(int value);
 QByteArray le32(quint32 value);
 QByteArray le64(double value);
+// The start of a cell record from BIFF3 on: row, column, XF index.
+QByteArray biffCellHead(int row, int column, int xf);
 // An 8-bit (compressed) BIFF8 string with a 16-bit length.
 QByteArray biff8String(const QString &latin1);
 // A BIFF8 string of 16-bit characters with a 16-bit length.

@@ -10,17 +10,9 @@
 
 using namespace ecat;
 using namespace ecat::workbook;
-using test::BiffStream;
-using test::le16;
-using test::le32;
-using test::le64;
+using namespace ecat::test;
 
 namespace {
-
-QByteArray cellHead(int row, int column, int xf)
-{
-    return le16(row) + le16(column) + le16(xf);
-}
 
 QByteArray rk(qint32 integer)
 {
@@ -83,26 +75,26 @@ TEST(XlsReader, Biff8CellRecordsFormulaResultsAndDates)
     globals.record(0x00FC, sst).record(0x003C, continued);
 
     BiffStream sheet;
-    sheet.record(0x00FD, cellHead(0, 0, 0) + le32(0));                         // LABELSST
-    sheet.record(0x00FD, cellHead(0, 1, 0) + le32(1));
-    sheet.record(0x00FD, cellHead(0, 2, 0) + le32(2));
-    sheet.record(0x00FD, cellHead(0, 3, 0) + le32(3));
-    sheet.record(0x0204, cellHead(0, 4, 0) + test::biff8WideString(QStringLiteral("Цена")));   // LABEL
-    sheet.record(0x0203, cellHead(1, 0, 0) + le64(0.1));                        // NUMBER
-    sheet.record(0x027E, cellHead(1, 1, 0) + rk(-42));                          // RK integer
-    sheet.record(0x027E, cellHead(1, 2, 0) + le32(quint32(1234 << 2) | 3));     // RK integer / 100
+    sheet.record(0x00FD, biffCellHead(0, 0, 0) + le32(0));                         // LABELSST
+    sheet.record(0x00FD, biffCellHead(0, 1, 0) + le32(1));
+    sheet.record(0x00FD, biffCellHead(0, 2, 0) + le32(2));
+    sheet.record(0x00FD, biffCellHead(0, 3, 0) + le32(3));
+    sheet.record(0x0204, biffCellHead(0, 4, 0) + test::biff8WideString(QStringLiteral("Цена")));   // LABEL
+    sheet.record(0x0203, biffCellHead(1, 0, 0) + le64(0.1));                        // NUMBER
+    sheet.record(0x027E, biffCellHead(1, 1, 0) + rk(-42));                          // RK integer
+    sheet.record(0x027E, biffCellHead(1, 2, 0) + le32(quint32(1234 << 2) | 3));     // RK integer / 100
     sheet.record(0x00BD, le16(1) + le16(3) + le16(1) + rk(45000) + le16(0) + rk(7) + le16(5)); // MULRK
-    sheet.record(0x0205, cellHead(2, 0, 0) + QByteArray("\x01\x00", 2));        // BOOLERR true
-    sheet.record(0x0205, cellHead(2, 1, 0) + QByteArray("\x07\x01", 2));        // BOOLERR #DIV/0!
+    sheet.record(0x0205, biffCellHead(2, 0, 0) + QByteArray("\x01\x00", 2));        // BOOLERR true
+    sheet.record(0x0205, biffCellHead(2, 1, 0) + QByteArray("\x07\x01", 2));        // BOOLERR #DIV/0!
     // FORMULA cells with cached results: number, string (in the STRING record after it), boolean,
     // error; the shared-formula record between a formula and its STRING is passed over.
     const QByteArray formulaTail = le16(0) + le32(0) + le16(0);
-    sheet.record(0x0006, cellHead(2, 2, 2) + le64(45000.25) + formulaTail);
-    sheet.record(0x0006, cellHead(2, 3, 0) + QByteArray("\x00\x00\x00\x00\x00\x00\xFF\xFF", 8) + formulaTail);
+    sheet.record(0x0006, biffCellHead(2, 2, 2) + le64(45000.25) + formulaTail);
+    sheet.record(0x0006, biffCellHead(2, 3, 0) + QByteArray("\x00\x00\x00\x00\x00\x00\xFF\xFF", 8) + formulaTail);
     sheet.record(0x04BC, QByteArray(10, 0));
     sheet.record(0x0207, test::biff8String(QStringLiteral("from formula")));
-    sheet.record(0x0006, cellHead(2, 4, 0) + QByteArray("\x01\x00\x01\x00\x00\x00\xFF\xFF", 8) + formulaTail);
-    sheet.record(0x0006, cellHead(2, 5, 0) + QByteArray("\x02\x00\x2A\x00\x00\x00\xFF\xFF", 8) + formulaTail);
+    sheet.record(0x0006, biffCellHead(2, 4, 0) + QByteArray("\x01\x00\x01\x00\x00\x00\xFF\xFF", 8) + formulaTail);
+    sheet.record(0x0006, biffCellHead(2, 5, 0) + QByteArray("\x02\x00\x2A\x00\x00\x00\xFF\xFF", 8) + formulaTail);
 
     const Workbook book = openXls(workbookStream(0x0600, globals.bytes, {{"Prices", sheet.bytes}, {"Empty", {}}}));
     EXPECT_EQ(book.sheetNames(), (QStringList{QStringLiteral("Prices"), QStringLiteral("Empty")}));
@@ -127,9 +119,9 @@ TEST(XlsReader, Biff5CodePageAndThe1904DateSystem)
     globals.record(0x00E0, le16(0) + le16(14) + QByteArray(12, 0));
     BiffStream sheet;
     const QByteArray price = "\xF6\xE5\xED\xE0";                              // "цена" in 1251
-    sheet.record(0x0204, cellHead(0, 0, 0) + le16(int(price.size())) + price);
-    sheet.record(0x0203, cellHead(0, 1, 1) + le64(0));
-    sheet.record(0x0006, cellHead(0, 2, 0) + QByteArray("\x00\x00\x00\x00\x00\x00\xFF\xFF", 8) + le16(0) + le32(0) + le16(0));
+    sheet.record(0x0204, biffCellHead(0, 0, 0) + le16(int(price.size())) + price);
+    sheet.record(0x0203, biffCellHead(0, 1, 1) + le64(0));
+    sheet.record(0x0006, biffCellHead(0, 2, 0) + QByteArray("\x00\x00\x00\x00\x00\x00\xFF\xFF", 8) + le16(0) + le32(0) + le16(0));
     sheet.record(0x0207, le16(int(price.size())) + price);
     const QByteArray stream = workbookStream(0x0500, globals.bytes, {{"\xCB\xE8\xF1\xF2", sheet.bytes}});
     const Workbook book = openXls(stream, QStringLiteral("Book"));
@@ -144,7 +136,7 @@ TEST(XlsReader, EncryptedDamagedAndForeignWorkbooksAreRefused)
     BiffStream encrypted;
     encrypted.record(0x002F, QByteArray(54, 1));
     BiffStream sheet;
-    sheet.record(0x00FD, cellHead(0, 0, 0) + le32(9));                          // no such shared string
+    sheet.record(0x00FD, biffCellHead(0, 0, 0) + le32(9));                          // no such shared string
     QByteArray badOffset = workbookStream(0x0600, {}, {{"S", {}}});
     badOffset[20 + 4 + 3] = char(0xF0);                                           // the sheet's offset points elsewhere
     const struct {
