@@ -2,6 +2,7 @@
 
 #include "report/report_text.h"
 
+#include <QFontMetricsF>
 #include <QPainter>
 #include <algorithm>
 #include <limits>
@@ -69,11 +70,19 @@ void paintText(QPainter &painter, const PlacedText &text)
     }
     painter.setFont(reportFont(text.style, painter.device()));
     painter.setPen(text.style.colour);
+    // A line set from its left edge is drawn at its baseline: the same glyphs at the same place,
+    // without laying the line out once more.
+    const bool fromLeft = (flags & (Qt::AlignRight | Qt::AlignHCenter | Qt::AlignJustify)) == 0 && !text.style.underline;
+    const double ascent = fromLeft ? QFontMetricsF(painter.font(), painter.device()).ascent() : 0;
     for (int i = 0; i < wrapped.lines.size(); ++i) {
         const QRectF line(text.box.left(), top + i * wrapped.lineHeight, text.box.width(), wrapped.lineHeight);
         if (line.top() >= text.box.bottom())
             break;
-        if (!wrapped.lines[i].isEmpty())
+        if (wrapped.lines[i].isEmpty())
+            continue;
+        if (fromLeft)
+            painter.drawText(QPointF(line.left(), line.top() + ascent), wrapped.lines[i]);
+        else
             painter.drawText(line, flags, wrapped.lines[i]);
     }
     if (cut)
