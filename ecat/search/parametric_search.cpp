@@ -8,6 +8,7 @@
 
 #include <QSet>
 #include <QSqlQuery>
+#include <algorithm>
 
 namespace ecat::search {
 
@@ -63,8 +64,12 @@ MarkOutcome markFound(store::Store &store, const QString &treeTable, const QList
     store.exec(QStringLiteral("INSERT INTO %1 (Child, FNN, Name, Designation) SELECT %2 FROM %3 t WHERE %4")
                    .arg(kFound, foundColumns(english), tree, conditions.sql),
                conditions.params);
-    store.exec(QStringLiteral("UPDATE %1 SET GZak = 1 WHERE FNN IN (SELECT FNN FROM %2) AND (GZak IS NULL OR GZak = 0)")
-                   .arg(tree, kFound));
+    // Characteristics alone depend on the item key only: the rows found are every row of the
+    // found items, marked by their Child without looking the keys up again.
+    const bool keysOnly = std::all_of(criteria.cbegin(), criteria.cend(),
+                                      [](const Criterion &c) { return c.field == SearchField::Characteristic; });
+    store.exec(QStringLiteral("UPDATE %1 SET GZak = 1 WHERE %3 IN (SELECT %3 FROM %2) AND (GZak IS NULL OR GZak = 0)")
+                   .arg(tree, kFound, keysOnly ? QStringLiteral("Child") : QStringLiteral("FNN")));
     QSqlQuery q = store.exec(QStringLiteral("SELECT Child, FNN, Name, Designation FROM %1 ORDER BY Child").arg(kFound));
     QSet<QString> keys;
     while (q.next()) {
