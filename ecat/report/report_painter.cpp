@@ -3,6 +3,7 @@
 #include "report/report_text.h"
 
 #include <QFontMetricsF>
+#include <QHash>
 #include <QPainter>
 #include <algorithm>
 #include <limits>
@@ -45,6 +46,26 @@ void paintPicture(QPainter &painter, const PictureItem &picture)
         painter.drawImage(target, image);
 }
 
+// The width of a line in the painter's font; centred values repeat (quantities, characteristics,
+// captions), so widths are remembered per style.
+double deviceWidth(const TextStyle &style, const QFontMetricsF &metrics, const QString &line)
+{
+    thread_local QHash<QString, double> widths;
+    thread_local double dpi = 0;
+    if (widths.size() > 100'000 || dpi != metrics.fontDpi()) {
+        widths.clear();
+        dpi = metrics.fontDpi();
+    }
+    const QString key = style.family + QLatin1Char('/') + QString::number(style.pointSize) + QLatin1Char(style.bold ? 'b' : '-')
+                        + QLatin1Char(style.italic ? 'i' : '-') + QLatin1Char('/') + line;
+    const auto known = widths.constFind(key);
+    if (known != widths.constEnd())
+        return *known;
+    const double width = metrics.horizontalAdvance(line);
+    widths.insert(key, width);
+    return width;
+}
+
 void paintText(QPainter &painter, const PlacedText &text)
 {
     WrappedText wrapped{text.lines, text.lineHeight};
@@ -70,20 +91,24 @@ void paintText(QPainter &painter, const PlacedText &text)
     }
     painter.setFont(reportFont(text.style, painter.device()));
     painter.setPen(text.style.colour);
-    // A line set from its left edge is drawn at its baseline: the same glyphs at the same place,
-    // without laying the line out once more.
-    const bool fromLeft = (flags & (Qt::AlignRight | Qt::AlignHCenter | Qt::AlignJustify)) == 0 && !text.style.underline;
-    const double ascent = fromLeft ? QFontMetricsF(painter.font(), painter.device()).ascent() : 0;
+    // A line set from its left edge, or centred, is drawn at its baseline: the same glyphs at the
+    // same place, without laying the line out once more.
+    const bool centred = (flags & Qt::AlignHCenter) != 0;
+    const bool atBaseline = (flags & (Qt::AlignRight | Qt::AlignJustify)) == 0 && !text.style.underline;
+    const QFontMetricsF metrics(painter.font(), painter.device());
     for (int i = 0; i < wrapped.lines.size(); ++i) {
         const QRectF line(text.box.left(), top + i * wrapped.lineHeight, text.box.width(), wrapped.lineHeight);
         if (line.top() >= text.box.bottom())
             break;
-        if (wrapped.lines[i].isEmpty())
+        const QString &shown = wrapped.lines[i];
+        if (shown.isEmpty())
             continue;
-        if (fromLeft)
-            painter.drawText(QPointF(line.left(), line.top() + ascent), wrapped.lines[i]);
-        else
-            painter.drawText(line, flags, wrapped.lines[i]);
+        if (!atBaseline) {
+            painter.drawText(line, flags, shown);
+            continue;
+        }
+        const double left = centred ? line.left() + (line.width() - deviceWidth(text.style, metrics, shown)) / 2 : line.left();
+        painter.drawText(QPointF(left, line.top() + metrics.ascent()), shown);
     }
     if (cut)
         painter.restore();
