@@ -12,6 +12,7 @@
 #include <QJsonDocument>
 #include <QFileInfo>
 #include <QMap>
+#include <QSet>
 #include <QSqlQuery>
 
 namespace ecat::web {
@@ -112,15 +113,22 @@ public:
 
         // Chunk 0 holds the roots; each large branch starts a chunk of its own.
         m_pending << -1;
+        QList<QJsonArray> chunks;
         for (int k = 0; k < m_pending.size(); ++k) {
-            QJsonArray rows;
-            fillChunk(m_pending[k], k, rows);
-            writeDataScript(QDir(m_folder).filePath(QStringLiteral("t%1.js").arg(k)),
-                            QStringLiteral("chunk"), quoted(m_catalog.tables.tree) + ',' + QByteArray::number(k) + ',' + compact(rows));
+            m_chunkIllustrations.append(QSet<int>());
+            chunks.append(QJsonArray());
+            fillChunk(m_pending[k], k, chunks.last());
         }
-        writeSearchIndex();
         for (auto it = m_usedIllustrations.cbegin(); it != m_usedIllustrations.cend(); ++it)
             writeIllustration(it.value());
+        // A chunk names the picture files of its rows' illustrations, so that a selected row's
+        // picture is fetched and decoded while its positions' script is still being read.
+        for (int k = 0; k < chunks.size(); ++k) {
+            writeDataScript(QDir(m_folder).filePath(QStringLiteral("t%1.js").arg(k)), QStringLiteral("chunk"),
+                            quoted(m_catalog.tables.tree) + ',' + QByteArray::number(k) + ',' + compact(chunks[k]) + ','
+                                + compact(pictureFiles(m_chunkIllustrations[k])));
+        }
+        writeSearchIndex();
 
         CatalogWritten written;
         written.rows = m_rowCount;
@@ -162,6 +170,8 @@ private:
             if (const auto found = m_illustrations.constFind(row.child); found != m_illustrations.cend()) {
                 illustration = found->number;
                 m_usedIllustrations.insert(found->number, *found);
+                m_chunkIllustrations[chunk].insert(found->number);
+                m_illustratedRows << row.child << found->number;
             }
             // The item key is left out when it is the usual one, English texts when they are the Russian ones.
             const bool usualKey = row.fnn == schema::itemKey(row.nameSys, schema::designationOrNone(row.obozn));
@@ -180,9 +190,21 @@ private:
         }
     }
 
+    // Illustration number -> [picture file, smaller file, its width, width, height], of the
+    // illustrations that were rendered.
+    QJsonObject pictureFiles(const QSet<int> &numbers) const
+    {
+        QJsonObject files;
+        for (int number : numbers)
+            if (const auto found = m_files.constFind(number); found != m_files.cend())
+                files.insert(QString::number(number), *found);
+        return files;
+    }
+
     // Every row (Child, Parent, chunk, names) in display order: where a row URL finds its
     // chunks, and what the search reads names from. The search reads characteristic values from
-    // the chunks, so they are written once.
+    // the chunks, so they are written once. The rows with an illustration and its picture files
+    // come with it, so that a row opened by URL has its picture fetched while its chunks are read.
     void writeSearchIndex()
     {
         QJsonArray rows;
@@ -193,7 +215,10 @@ private:
                  << unlessSame(plainDesignation(row.oboznEn), plainDesignation(row.obozn));
         }
         writeDataScript(QDir(m_folder).filePath(QStringLiteral("search.js")), QStringLiteral("search"),
-                        quoted(m_catalog.tables.tree) + ',' + compact(QJsonObject{{QStringLiteral("rows"), rows}}));
+                        quoted(m_catalog.tables.tree) + ','
+                            + compact(QJsonObject{{QStringLiteral("rows"), rows},
+                                                  {QStringLiteral("ill"), m_illustratedRows},
+                                                  {QStringLiteral("pics"), pictureFiles(QSet<int>(m_files.keyBegin(), m_files.keyEnd()))}}));
     }
 
     void writeIllustration(const Illustration &illustration)
@@ -224,6 +249,8 @@ private:
                 continue;
             positions << QJsonArray{p.number, *p.x1, *p.y1, *p.x2, *p.y2, p.child ? *p.child : -1, p.itemKey, p.hint};
         }
+        m_files.insert(illustration.number,
+                       QJsonArray{found->file, found->smallFile, found->smallWidth, found->width, found->height});
         const QJsonObject data{{QStringLiteral("src"), found->file},
                                {QStringLiteral("small"), found->smallFile},
                                {QStringLiteral("sw"), found->smallWidth},
@@ -246,6 +273,9 @@ private:
     QHash<QString, QJsonArray> m_characteristics;
     QHash<int, int> m_subtree;
     QHash<int, int> m_rowChunk;
+    QList<QSet<int>> m_chunkIllustrations; // per chunk, the illustrations of its rows
+    QJsonArray m_illustratedRows;           // Child, illustration, ...
+    QMap<int, QJsonArray> m_files;          // illustration -> its picture files, once rendered
     QList<int> m_pending;
     int m_rowCount = 0;
 };

@@ -16,6 +16,7 @@ import unittest
 from selenium import webdriver
 from selenium.webdriver.chrome.service import Service
 from selenium.webdriver.common.action_chains import ActionChains
+from selenium.common.exceptions import StaleElementReferenceException
 from selenium.webdriver.common.by import By
 from selenium.webdriver.common.keys import Keys
 from selenium.webdriver.support.ui import Select, WebDriverWait
@@ -95,7 +96,9 @@ class Reader:
         self.driver.execute_script('localStorage.clear()')
 
     def wait(self, condition, timeout=10):
-        return WebDriverWait(self.driver, timeout).until(condition)
+        # The page redraws what a condition reads (breadcrumbs, tree rows): an element replaced
+        # between finding and reading it is read again on the next try.
+        return WebDriverWait(self.driver, timeout, ignored_exceptions=(StaleElementReferenceException,)).until(condition)
 
     def js(self, script, *args):
         return self.driver.execute_script(script, *args)

@@ -26,6 +26,7 @@ var ECAT = (function () {
     lang: 'ru',
     catalogs: {},       // tree -> catalog state
     pictures: {},       // tree + '/' + number -> picture data
+    files: {},          // tree + '/' + number -> [picture file, smaller file, its width, width, height]
     rowIndex: {},       // tree -> every row with its parent and chunk (search.js)
     searchIndex: {},    // tree -> the same with the characteristic values by column, once all chunks are read
     loaded: {},         // script path -> promise
@@ -72,10 +73,11 @@ var ECAT = (function () {
     E.listeners.forEach(function (f) { f(); });
   };
 
-  E.chunk = function (tree, number, rows) {
+  E.chunk = function (tree, number, rows, files) {
     var c = E.catalog(tree);
     if (!c) return;
     c.chunks.add(number);
+    noteFiles(tree, files);
     rows.forEach(function (a) {
       // An empty item key is the usual one: name#designation.
       var row = { child: a[0], parent: a[1], name: a[2], des: a[3], kol: a[4], nameEn: a[5], desEn: a[6], lkn: a[7],
@@ -87,10 +89,17 @@ var ECAT = (function () {
     });
   };
 
+  function noteFiles(tree, files) {
+    Object.keys(files || {}).forEach(function (number) { E.files[tree + '/' + number] = files[number]; });
+  }
+
   E.picture = function (tree, number, data) { E.pictures[tree + '/' + number] = data; };
   E.search = function (tree, data) {
     data.rowOf = new Map();
     for (var i = 0, n = 0; i < data.rows.length; i += 7, ++n) data.rowOf.set(data.rows[i], n);
+    data.illOf = new Map();
+    for (var j = 0, ill = data.ill || []; j + 1 < ill.length; j += 2) data.illOf.set(ill[j], ill[j + 1]);
+    noteFiles(tree, data.pics);
     E.rowIndex[tree] = data;
   };
   // A row's characteristics [har, value, English value or 0: as Russian, ...]; they come with its chunk.
@@ -136,6 +145,15 @@ var ECAT = (function () {
   E.loadPicture = function (tree, number) {
     return E.load(E.dataPath(tree, 'p' + number + '.js')).then(function () { return E.pictures[tree + '/' + number]; });
   };
+  // Starts reading an illustration's positions and fetching and decoding its picture, each
+  // without waiting for the other.
+  E.prefetchPicture = function (tree, number) {
+    var files = E.files[tree + '/' + number];
+    if (files && E.Illustration) E.Illustration.preload(files);
+    var data = E.loadPicture(tree, number);
+    data.catch(function () { /* shown as no picture when it is asked for */ });
+    return data;
+  };
 
   // The children of a row (-1: the roots), loading their chunk when needed.
   E.children = function (c, child) {
@@ -154,10 +172,12 @@ var ECAT = (function () {
       if (c.rows.has(child)) return true;
       return E.loadRows(c.info.tree).then(function () {
         // The index row of each ancestor names its parent and the chunk it is in.
-        var index = E.rowIndex[c.info.tree], rows = index.rows, needed = [], at = child, steps = 0;
+        var index = E.rowIndex[c.info.tree], rows = index.rows, needed = [], at = child, steps = 0, owner = false;
         if (!index.rowOf.has(child)) return false;
         while (at !== -1 && index.rowOf.has(at) && ++steps < 10000) {
           var i = 7 * index.rowOf.get(at);
+          // The nearest illustrated row on the path shows this one: its picture comes meanwhile.
+          if (!owner && index.illOf.has(at)) { owner = true; E.prefetchPicture(c.info.tree, index.illOf.get(at)); }
           if (!c.chunks.has(rows[i + 2])) needed.push(rows[i + 2]);
           at = rows[i + 1];
         }

@@ -9,9 +9,27 @@ ECAT.Illustration = (function (E) {
   // The box's size as a ResizeObserver last saw it: reading it from the box would make the
   // browser lay out the page just changed.
   var boxW = 0, boxH = 0;
+  // Pictures fetched and decoding before their positions arrived, by file: {img, decoded}.
+  var early = new Map(), EARLY = 6;
 
   function boxSize() {
     if (!boxW || !boxH) { boxW = box.clientWidth; boxH = box.clientHeight; }
+  }
+
+  // The pictures of a few recent illustrations, decoding; the one shown takes its own.
+  function setSources(image, src, small, sw, w) {
+    image.src = 'pictures/' + encodeURIComponent(src);
+    if (small) image.srcset = 'pictures/' + encodeURIComponent(small) + ' ' + sw + 'w, '
+      + 'pictures/' + encodeURIComponent(src) + ' ' + w + 'w';
+  }
+
+  function newImage() {
+    var image = document.createElement('img');
+    image.alt = '';
+    image.draggable = false;
+    // Decoded away from the page's thread; the labels are laid out meanwhile.
+    image.decoding = 'async';
+    return image;
   }
 
   function fit() {
@@ -132,14 +150,13 @@ ECAT.Illustration = (function (E) {
       hovered.clear();
       decoded = Promise.resolve();
       if (!picture) return decoded;
-      img = document.createElement('img');
-      img.alt = '';
-      img.draggable = false;
-      // Decoded away from the page's thread; the labels are laid out meanwhile.
-      img.decoding = 'async';
-      img.src = 'pictures/' + encodeURIComponent(picture.src);
-      if (picture.small) img.srcset = 'pictures/' + encodeURIComponent(picture.small) + ' ' + picture.sw + 'w, '
-        + 'pictures/' + encodeURIComponent(picture.src) + ' ' + picture.w + 'w';
+      var fetched = early.get(picture.src);
+      if (fetched) {
+        img = fetched.img;
+      } else {
+        img = newImage();
+        setSources(img, picture.src, picture.small, picture.sw, picture.w);
+      }
       box.appendChild(img);
       leaders = document.createElementNS(SVG, 'svg');
       leaders.setAttribute('class', 'leaders');
@@ -159,8 +176,23 @@ ECAT.Illustration = (function (E) {
       });
       fit();
       // A picture that cannot be decoded shows its labels all the same.
-      decoded = img.decode ? img.decode().catch(function () {}) : Promise.resolve();
+      decoded = fetched ? fetched.decoded : img.decode ? img.decode().catch(function () {}) : Promise.resolve();
       return decoded;
+    },
+    // Fetches and decodes an illustration's picture ([file, smaller file, its width, width,
+    // height]) before its positions are there, at the size it will be fitted to.
+    preload: function (files) {
+      var src = files[0];
+      if (early.has(src) || (data && data.src === src)) return;
+      var image = newImage();
+      if (!boxW || !boxH) { boxW = box.clientWidth; boxH = box.clientHeight; }
+      if (files[1] && boxW && boxH) {
+        var s = Math.min(boxW / files[3], boxH / files[4]) || 1;
+        image.sizes = Math.max(1, Math.round(files[3] * s * (window.devicePixelRatio || 1))) + 'px';
+      }
+      setSources(image, src, files[1], files[2], files[3]);
+      early.set(src, { img: image, decoded: image.decode ? image.decode().catch(function () {}) : Promise.resolve() });
+      if (early.size > EARLY) early.delete(early.keys().next().value);
     },
     // Marks the labels of the positions `match` accepts as selected (or hovered).
     mark: function (match, hover) {

@@ -56,7 +56,7 @@
     // The labels are there when the promise is kept; `decoded` is kept when the picture is.
     if (!owner) return Promise.resolve({ decoded: E.Illustration.show(null, row) });
     // Labels select the owner's children, so those are loaded with the picture.
-    return Promise.all([E.loadPicture(c.info.tree, owner.ill), E.children(c, owner.child)]).then(function (got) {
+    return Promise.all([E.prefetchPicture(c.info.tree, owner.ill), E.children(c, owner.child)]).then(function (got) {
       return { decoded: current.owner === owner ? E.Illustration.show(got[0] || null, owner) : null };
     }, function () { return { decoded: E.Illustration.show(null, owner) }; });
   }
