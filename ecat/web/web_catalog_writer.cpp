@@ -15,6 +15,8 @@
 #include <QSet>
 #include <QSqlQuery>
 
+#include <algorithm>
+
 namespace ecat::web {
 
 namespace {
@@ -24,6 +26,9 @@ using store::StoreError;
 // Rows per tree chunk: a branch larger than this gets a chunk of its own, loaded when opened.
 // Small enough that a chunk is read in a few milliseconds when a row of it is selected.
 constexpr int kChunkRows = 1000;
+// Rows per part of the row index: a part is read in a few milliseconds, so a click while the
+// index is read after opening is not kept waiting.
+constexpr qsizetype kIndexRows = 8000;
 
 QByteArray compact(const QJsonValue &value)
 {
@@ -128,7 +133,7 @@ public:
                             quoted(m_catalog.tables.tree) + ',' + QByteArray::number(k) + ',' + compact(chunks[k]) + ','
                                 + compact(pictureFiles(m_chunkIllustrations[k])));
         }
-        writeSearchIndex();
+        const int indexParts = writeSearchIndex();
 
         CatalogWritten written;
         written.rows = m_rowCount;
@@ -136,7 +141,8 @@ public:
                                       {QStringLiteral("name"), m_catalog.name},
                                       {QStringLiteral("nameEn"), m_catalog.nameEn},
                                       {QStringLiteral("rows"), m_rowCount},
-                                      {QStringLiteral("chunks"), int(m_pending.size())}};
+                                      {QStringLiteral("chunks"), int(m_pending.size())},
+                                      {QStringLiteral("index"), indexParts}};
         return written;
     }
 
@@ -205,20 +211,31 @@ private:
     // chunks, and what the search reads names from. The search reads characteristic values from
     // the chunks, so they are written once. The rows with an illustration and its picture files
     // come with it, so that a row opened by URL has its picture fetched while its chunks are read.
-    void writeSearchIndex()
+    // It is written in parts of kIndexRows rows (search.js, search1.js, ...), each read by the
+    // page as a short task of its own. Returns the number of parts.
+    int writeSearchIndex()
     {
-        QJsonArray rows;
-        for (const browser::TreeData::Visit &visit : m_tree.displayOrder()) {
-            const browser::TreeRow &row = m_tree.rows()[visit.row];
-            rows << row.child << row.parent << m_rowChunk.value(row.child) << row.nameSys << plainDesignation(row.obozn)
-                 << unlessSame(row.nameSysEn, row.nameSys)
-                 << unlessSame(plainDesignation(row.oboznEn), plainDesignation(row.obozn));
-        }
-        writeDataScript(QDir(m_folder).filePath(QStringLiteral("search.js")), QStringLiteral("search"),
-                        quoted(m_catalog.tables.tree) + ','
-                            + compact(QJsonObject{{QStringLiteral("rows"), rows},
-                                                  {QStringLiteral("ill"), m_illustratedRows},
-                                                  {QStringLiteral("pics"), pictureFiles(QSet<int>(m_files.keyBegin(), m_files.keyEnd()))}}));
+        const QList<browser::TreeData::Visit> &order = m_tree.displayOrder();
+        int part = 0;
+        qsizetype at = 0;
+        do {
+            QJsonArray rows;
+            for (const qsizetype end = std::min(order.size(), at + kIndexRows); at < end; ++at) {
+                const browser::TreeRow &row = m_tree.rows()[order[at].row];
+                rows << row.child << row.parent << m_rowChunk.value(row.child) << row.nameSys << plainDesignation(row.obozn)
+                     << unlessSame(row.nameSysEn, row.nameSys)
+                     << unlessSame(plainDesignation(row.oboznEn), plainDesignation(row.obozn));
+            }
+            QJsonObject data{{QStringLiteral("part"), part}, {QStringLiteral("rows"), rows}};
+            if (part == 0) {
+                data.insert(QStringLiteral("ill"), m_illustratedRows);
+                data.insert(QStringLiteral("pics"), pictureFiles(QSet<int>(m_files.keyBegin(), m_files.keyEnd())));
+            }
+            const QString name = part == 0 ? QStringLiteral("search.js") : QStringLiteral("search%1.js").arg(part);
+            writeDataScript(QDir(m_folder).filePath(name), QStringLiteral("search"), quoted(m_catalog.tables.tree) + ',' + compact(data));
+            ++part;
+        } while (at < order.size());
+        return part;
     }
 
     void writeIllustration(const Illustration &illustration)

@@ -331,6 +331,53 @@ class FromWebServer(Reader, unittest.TestCase):
         self.assertFalse([n for n in os.listdir(EDITION.temp) if n.startswith('.web-edition')])
 
 
+class LargeEdition(unittest.TestCase):
+    """A generated catalog whose row index comes in several parts, read side by side."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.temp = tempfile.mkdtemp(prefix='ecat-web-large-')
+        workspace = os.path.join(cls.temp, 'ws')
+        os.mkdir(workspace)
+        run = lambda *a: subprocess.run([CLI, *a], cwd=workspace, check=True, capture_output=True, text=True).stdout
+        run('init')
+        cls.tree = run('synth', '--rows', '20000', '--pictures', '6').split()[0]
+        cls.folder = os.path.join(cls.temp, 'web')
+        cls.rows = int(run('publish-web', cls.tree, '--out', cls.folder).split('\t')[2])
+        cls.driver = chromium(os.path.join(cls.temp, 'profile'), cls.temp)
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.driver.quit()
+        shutil.rmtree(cls.temp, ignore_errors=True)
+
+    def open(self, hash_part):
+        self.driver.get('about:blank')
+        self.driver.get('file://' + os.path.join(self.folder, 'index.html') + hash_part)
+        WebDriverWait(self.driver, 20).until(lambda d: d.execute_script('return document.body.dataset.ready') == 'true')
+
+    def test_row_index_parts_make_one_index_in_display_order(self):
+        self.open('#/' + self.tree)
+        self.assertGreater(self.driver.execute_script('return ECAT.catalogs[arguments[0]].info.index', self.tree), 2)
+        WebDriverWait(self.driver, 20).until(lambda d: d.execute_script('return !!ECAT.rowIndex[arguments[0]]', self.tree))
+        # Every row once, each found at its place; the last one and one with a picture, opened by
+        # URL in a new page, are shown with their whole path.
+        checked = self.driver.execute_script("""
+            var ix = ECAT.rowIndex[arguments[0]], n = ix.rows.length / 7, bad = 0;
+            for (var k = 0; k < n; ++k) if (ix.rowOf.get(ix.rows[7 * k]) !== k) ++bad;
+            var drawn = Array.from(ix.illOf.keys());
+            return [n, ix.rowOf.size, bad, ix.rows[7 * (n - 1)], drawn[drawn.length - 1]];""", self.tree)
+        self.assertEqual(checked[:3], [self.rows, self.rows, 0])
+        for child in checked[3:]:
+            self.open('#/%s/%d' % (self.tree, child))
+            WebDriverWait(self.driver, 20).until(lambda d: d.execute_script(
+                "var s = document.querySelector('#tree .row.selected'); return s && s.dataset.child") == str(child))
+            crumbs = self.driver.find_elements(By.CSS_SELECTOR, '#crumbs a')
+            self.assertTrue(crumbs[-1].get_attribute('href').endswith('/%d' % child))
+        self.assertTrue(self.driver.execute_script(
+            "var img = document.querySelector('#picture img'); return !!img && img.complete && img.naturalWidth > 0"))
+
+
 def screenshots(folder):
     os.makedirs(folder, exist_ok=True)
     base = 'file://' + os.path.join(EDITION.folder, 'index.html')

@@ -94,13 +94,24 @@ var ECAT = (function () {
   }
 
   E.picture = function (tree, number, data) { E.pictures[tree + '/' + number] = data; };
+  // A part of the row index. Parts may arrive in any order and are added in theirs; the index
+  // is there once all of them are.
   E.search = function (tree, data) {
-    data.rowOf = new Map();
-    for (var i = 0, n = 0; i < data.rows.length; i += 7, ++n) data.rowOf.set(data.rows[i], n);
-    data.illOf = new Map();
-    for (var j = 0, ill = data.ill || []; j + 1 < ill.length; j += 2) data.illOf.set(ill[j], ill[j + 1]);
-    noteFiles(tree, data.pics);
-    E.rowIndex[tree] = data;
+    var c = E.catalog(tree);
+    if (!c) return;
+    var reading = c.reading || (c.reading = { next: 0, parts: {}, index: { rows: [], rowOf: new Map(), illOf: new Map() } });
+    reading.parts[data.part || 0] = data;
+    var index = reading.index;
+    while (reading.parts[reading.next]) {
+      var part = reading.parts[reading.next], rows = part.rows, n = index.rows.length / 7;
+      delete reading.parts[reading.next++];
+      for (var i = 0; i < rows.length; i += 7, ++n) index.rowOf.set(rows[i], n);
+      if (!index.rows.length) index.rows = rows;
+      else for (var k = 0; k < rows.length; ++k) index.rows.push(rows[k]);
+      for (var j = 0, ill = part.ill || []; j + 1 < ill.length; j += 2) index.illOf.set(ill[j], ill[j + 1]);
+      noteFiles(tree, part.pics);
+    }
+    if (reading.next >= (c.info.index || 1)) E.rowIndex[tree] = index;
   };
   // A row's characteristics [har, value, English value or 0: as Russian, ...]; they come with its chunk.
   E.charsOf = function (tree, child) {
@@ -110,7 +121,12 @@ var ECAT = (function () {
 
   E.dataPath = function (tree, file) { return 'data/' + encodeURIComponent(tree) + '/' + file; };
   E.loadChunk = function (tree, number) { return E.load(E.dataPath(tree, 't' + number + '.js')); };
-  E.loadRows = function (tree) { return E.load(E.dataPath(tree, 'search.js')); };
+  // The row index's parts are fetched side by side; each is read as a task of its own.
+  E.loadRows = function (tree) {
+    var c = E.catalog(tree), parts = [];
+    for (var k = 0; k < (c && c.info.index || 1); ++k) parts.push(E.load(E.dataPath(tree, k ? 'search' + k + '.js' : 'search.js')));
+    return Promise.all(parts);
+  };
   // The search reads every row's characteristics: all chunks are read, each script a short task
   // of its own (a few at a time) so that a click meanwhile is not kept waiting, and the values
   // are gathered column by column (har -> [row numbers in display order], [values], [English
