@@ -17,9 +17,21 @@
 #include <QProcess>
 #include <QSqlQuery>
 #include <QTextStream>
+#include <cstdlib>
 #include <sys/resource.h>
 
 using namespace ecat;
+
+namespace {
+
+double cpuMilliseconds(int who)
+{
+    rusage usage{};
+    getrusage(who, &usage);
+    return (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
+}
+
+} // namespace
 
 void benchPaperCatalog(const QString &folder, const QString &cliProgram,
                        const std::function<void(const QString &, double, double, const QString &, const QString &)> &report)
@@ -59,11 +71,16 @@ void benchPaperCatalog(const QString &folder, const QString &cliProgram,
     // The baseline: each drawing read and rendered with its positions into its cache, alone,
     // with the allocator set as `ecat-cli paper` sets it.
     publishing::reuseLargePictureBuffers();
+    // The machine may be shared: its load and the processor time spent are printed beside.
+    double load[1] = {0};
+    getloadavg(load, 1);
     QElapsedTimer timer;
     timer.start();
+    const double renderingCpuBefore = cpuMilliseconds(RUSAGE_SELF);
     for (const auto &[number, path] : pictures)
         editing::burnPositions(store, tables, number, path);
     const double rendering = timer.nsecsElapsed() / 1e6;
+    const double renderingCpu = cpuMilliseconds(RUSAGE_SELF) - renderingCpuBefore;
     for (const auto &picture : pictures)
         QFile::remove(picture::renderingFileName(picture.second));
 
@@ -80,10 +97,14 @@ void benchPaperCatalog(const QString &folder, const QString &cliProgram,
         QTextStream(stderr) << "paper failed: " << cli.readAllStandardError() << '\n';
     rusage usage{};
     getrusage(RUSAGE_CHILDREN, &usage);
-    report(QStringLiteral("paper catalog 100k rows, %1 drawings 4000x3000, 3 columns, to PDF (%2 files), beside rendering the drawings")
+    report(QStringLiteral("paper catalog 100k rows, %1 drawings 4000x3000, 3 columns, to PDF (%2 files), beside rendering the drawings"
+                          " (load average %3 before)")
                .arg(pictures.size())
-               .arg(files.size()),
+               .arg(files.size())
+               .arg(load[0], 0, 'f', 2),
            writing, rendering, QStringLiteral("ms"), QStringLiteral("<= 30000 ms"));
+    report(QStringLiteral("paper catalog processor time (user + system of ecat-cli paper, beside the rendering's)"),
+           cpuMilliseconds(RUSAGE_CHILDREN), renderingCpu, QStringLiteral("ms"), QStringLiteral("-"));
     report(QStringLiteral("paper catalog peak resident memory (getrusage of ecat-cli paper)"), usage.ru_maxrss / 1024.0, 0,
            QStringLiteral("MB"), QStringLiteral("<= 600 MB"));
 }
