@@ -214,6 +214,8 @@ void benchWebEdition(const QString &folder, const QString &sourceFolder, int row
             const QList<double> times = numbers(kinds.value(kind));
             if (times.isEmpty())
                 continue;
+            report(QStringLiteral("web: select, %1 (%2), median of %3").arg(label, base).arg(times.size()), median(times),
+                   median(numbers(demoKinds.value(kind))), QStringLiteral("ms"), QStringLiteral("<= 100 ms (baseline: the demo)"));
             report(QStringLiteral("web: select, %1 (%2), slowest of %3").arg(label, base).arg(times.size()), largest(times),
                    largest(numbers(demoKinds.value(kind))), QStringLiteral("ms"), QStringLiteral("<= 100 ms (baseline: the demo)"));
         }

@@ -6,6 +6,7 @@ ECAT.Illustration = (function (E) {
   var box, img, leaders, data = null, labels = [], scale = 1, ox = 0, oy = 0, fitted = true, decoded = Promise.resolve();
   var handlers = { click: function () {}, hover: function () {} };
   var active = new Set(), hovered = new Set(), pointers = new Map(), pinch = null;
+  var over = null; // the label under the pointer
   // The box's size as a ResizeObserver last saw it: reading it from the box would make the
   // browser lay out the page just changed.
   var boxW = 0, boxH = 0;
@@ -85,6 +86,26 @@ ECAT.Illustration = (function (E) {
     return { x: event.clientX - r.left, y: event.clientY - r.top };
   }
 
+  function labelOf(node) {
+    if (!node || !node.classList || !node.classList.contains('label') || node.parentNode !== box) return null;
+    return labels[Number(node.dataset.index)] || null;
+  }
+
+  function bindLabels() {
+    box.addEventListener('click', function (event) {
+      var l = labelOf(event.target);
+      if (l) { event.stopPropagation(); handlers.click(l.p); }
+    });
+    box.addEventListener('mouseover', function (event) {
+      var l = labelOf(event.target);
+      if (l && l !== over) { over = l; handlers.hover(l.p); }
+    });
+    box.addEventListener('mouseout', function (event) {
+      var l = labelOf(event.target);
+      if (l && l === over && labelOf(event.relatedTarget) !== l) { over = null; handlers.hover(null); }
+    });
+  }
+
   function bindGestures() {
     box.addEventListener('wheel', function (event) {
       if (!data) return;
@@ -127,6 +148,7 @@ ECAT.Illustration = (function (E) {
       box = element;
       handlers = on;
       bindGestures();
+      bindLabels();
       E.byId('zoom-in').addEventListener('click', function () { boxSize(); zoomAt(1.25, boxW / 2, boxH / 2); });
       E.byId('zoom-out').addEventListener('click', function () { boxSize(); zoomAt(0.8, boxW / 2, boxH / 2); });
       E.byId('zoom-fit').addEventListener('click', fit);
@@ -146,6 +168,7 @@ ECAT.Illustration = (function (E) {
       data = picture;
       E.clear(box);
       labels = [];
+      over = null;
       active.clear();
       hovered.clear();
       decoded = Promise.resolve();
@@ -158,23 +181,24 @@ ECAT.Illustration = (function (E) {
         setSources(img, picture.src, picture.small, picture.sw, picture.w);
       }
       box.appendChild(img);
+      // Labels and leaders are built and placed apart from the page and go in at once; their
+      // clicks and hovers are heard by the box.
+      var built = document.createDocumentFragment();
       leaders = document.createElementNS(SVG, 'svg');
       leaders.setAttribute('class', 'leaders');
-      box.appendChild(leaders);
+      built.appendChild(leaders);
       picture.pos.forEach(function (p, index) {
         var node = E.el('div', 'label', p[0]);
         node.style.transform = 'translate(' + (p[1] <= p[3] ? '0' : '-100%') + ',' + (p[2] < p[4] ? '0' : '-100%') + ')';
         node.title = p[7] || '';
         node.dataset.index = index;
-        node.addEventListener('click', function (event) { event.stopPropagation(); handlers.click(p); });
-        node.addEventListener('mouseenter', function () { handlers.hover(p); });
-        node.addEventListener('mouseleave', function () { handlers.hover(null); });
         var line = document.createElementNS(SVG, 'line');
         leaders.appendChild(line);
-        box.appendChild(node);
+        built.appendChild(node);
         labels.push({ p: p, node: node, line: line, index: index });
       });
       fit();
+      box.appendChild(built);
       // A picture that cannot be decoded shows its labels all the same.
       decoded = fetched ? fetched.decoded : img.decode ? img.decode().catch(function () {}) : Promise.resolve();
       return decoded;
