@@ -141,7 +141,8 @@
         E.byId('details-title').textContent = E.t('notFound');
       });
     }).then(function () {
-      E.Illustration.relayout();
+      // A picture shown lays its labels out itself; only a reader just shown may have a new size.
+      if (changed) E.Illustration.relayout();
       if (!document.body.dataset.ready && performance.mark) performance.mark('ecat-tree-shown');
       document.body.dataset.ready = 'true';
       // The row index serves row URLs and the search: read as soon as the tree is shown.
