@@ -162,7 +162,7 @@ TEST(ReportExport, PageImagesAreNumberedAndDecode)
     Report report = test::orderLikeReport(45);
     QImage logo(40, 20, QImage::Format_RGB32);
     logo.fill(Qt::red);
-    report.details[0].pictures << PictureItem{QRectF(460, 0, 40, 20), logo};
+    report.details[0].pictures << PictureItem{QRectF(460, 0, 40, 20), logo, nullptr};
     const Document document = layoutReport({{report}});
     ASSERT_EQ(document.pages.size(), 2);
     const struct {
