@@ -88,6 +88,33 @@ private:
     std::vector<Entry> m_entries = std::vector<Entry>(kEntries);
 };
 
+// Every row reachable from the roots of linked rows, depth first in display order; childOf gives
+// a row's Child.
+template <typename ChildOf>
+QVector<TreeData::Visit> walk(const TreeData &links, int count, const ChildOf &childOf)
+{
+    QVector<TreeData::Visit> order;
+    order.reserve(count);
+    std::vector<char> seen(count, 0);
+    // Explicit stack: a deep or cyclic tree must not exhaust the call stack.
+    QVector<TreeData::Visit> stack;
+    const QVector<int> &roots = links.childrenOf(-1);
+    for (auto it = roots.crbegin(); it != roots.crend(); ++it)
+        stack.append({*it, 0});
+    while (!stack.isEmpty()) {
+        const TreeData::Visit v = stack.takeLast();
+        if (seen[v.row])
+            continue;
+        seen[v.row] = 1;
+        order.append(v);
+        const QVector<int> &kids = links.childrenOf(childOf(v.row));
+        for (auto it = kids.crbegin(); it != kids.crend(); ++it)
+            if (!seen[*it] && childOf(*it) != -1)
+                stack.append({*it, v.depth + 1});
+    }
+    return order;
+}
+
 // Display order of siblings: rows without SortPoz first, then by SortPoz, then by Child.
 bool displaysBefore(const TreeRow &a, const TreeRow &b)
 {
@@ -168,13 +195,13 @@ TreeData TreeData::load(store::Store &store, const QString &treeTable)
     return data;
 }
 
-TreeData TreeData::loadPlaces(store::Store &store, const QString &treeTable, const QString &columns,
-                              const std::function<void(const store::RowReader &, int)> &take)
+TreePlaces TreePlaces::load(store::Store &store, const QString &treeTable, const QString &columns,
+                            const std::function<void(const store::RowReader &, int)> &take)
 {
     const QString table = schema::quotedCatalogTable(treeTable);
     store::RowReader q(store, QStringLiteral("SELECT Child, Parent, SortPoz, %1 FROM %2").arg(columns, table));
-    QVector<TreeRow> rows;
-    rows.reserve(rowCountOf(store, table));
+    TreePlaces tree;
+    tree.m_places.reserve(size_t(rowCountOf(store, table)));
     int withoutNumber = 0;
     while (q.next()) {
         const auto place = placeOf(q);
@@ -182,22 +209,37 @@ TreeData TreeData::loadPlaces(store::Store &store, const QString &treeTable, con
             ++withoutNumber;
             continue;
         }
-        TreeRow &r = rows.emplace_back();
-        r.child = place->first;
-        r.parent = place->second;
-        r.sortPoz = q.value(2);
-        take(q, int(rows.size()) - 1);
+        const bool withoutSortPoz = q.isNull(2);
+        tree.m_places.push_back({place->first, place->second, withoutSortPoz, withoutSortPoz ? 0 : q.value(2).toInt()});
+        take(q, int(tree.m_places.size()) - 1);
     }
-    TreeData data = fromRows(std::move(rows));
-    data.m_withoutNumber = withoutNumber;
-    return data;
+    tree.m_links.link(tree.m_places, false);
+    tree.m_links.m_withoutNumber = withoutNumber;
+    return tree;
+}
+
+QVector<TreeData::Visit> TreePlaces::displayOrder() const
+{
+    return walk(m_links, int(m_places.size()), [this](int row) { return m_places[row].child; });
 }
 
 TreeData TreeData::fromRows(QVector<TreeRow> rows)
 {
     TreeData data;
     data.m_rows = std::move(rows);
-    const QVector<TreeRow> &all = data.m_rows;
+    std::vector<TreePlace> places(data.m_rows.size());
+    for (qsizetype i = 0; i < data.m_rows.size(); ++i) {
+        const TreeRow &row = data.m_rows[i];
+        const bool withoutSortPoz = row.sortPoz.isNull();
+        places[i] = {row.child, row.parent, withoutSortPoz, withoutSortPoz ? 0 : row.sortPoz.toInt()};
+    }
+    data.link(places, true);
+    return data;
+}
+
+void TreeData::link(const std::vector<TreePlace> &all, bool lookups)
+{
+    TreeData &data = *this;
     const int count = int(all.size());
 
     // Rows by their parent's number, in row order within one parent: sorted pairs, not a hash of
@@ -235,7 +277,6 @@ TreeData TreeData::fromRows(QVector<TreeRow> rows)
     // through a repeated number.
     std::vector<char> linked(count, 0);
     int linkedCount = 0;
-    const auto &r = data.m_rows;
     struct SortKey {
         bool withoutSortPoz;
         int sortPoz;
@@ -266,7 +307,7 @@ TreeData TreeData::fromRows(QVector<TreeRow> rows)
             // The order of displaysBefore, its keys read once a row rather than once a comparison.
             keyed.clear();
             for (int row : std::as_const(kids))
-                keyed.push_back({r[row].sortPoz.isNull(), r[row].sortPoz.isNull() ? 0 : r[row].sortPoz.toInt(), r[row].child, row});
+                keyed.push_back({all[row].withoutSortPoz, all[row].sortPoz, all[row].child, row});
             std::sort(keyed.begin(), keyed.end(), [](const SortKey &a, const SortKey &b) {
                 if (a.withoutSortPoz != b.withoutSortPoz)
                     return a.withoutSortPoz;
@@ -278,6 +319,8 @@ TreeData TreeData::fromRows(QVector<TreeRow> rows)
         data.m_children.insert(parentNumber, std::move(kids));
     }
     data.m_unreachable = count - linkedCount;
+    if (!lookups)
+        return;
     data.m_indexByChild.reserve(linkedCount);
     for (int i = 0; i < count; ++i)
         if (linked[i])
@@ -287,7 +330,6 @@ TreeData TreeData::fromRows(QVector<TreeRow> rows)
     for (auto it = data.m_children.cbegin(); it != data.m_children.cend(); ++it)
         for (int i = 0; i < it->size(); ++i)
             data.m_siblingPosition[(*it)[i]] = i;
-    return data;
 }
 
 void TreeData::setOrder(int row, bool marked, const QVariant &quantity)
@@ -407,40 +449,35 @@ const QVector<int> &TreeData::childrenOf(int parentChild) const
 
 QVector<TreeData::Visit> TreeData::displayOrder() const
 {
-    QVector<Visit> order;
-    order.reserve(m_rows.size());
-    QVector<bool> seen(m_rows.size(), false);
-    // Explicit stack: a deep or cyclic tree must not exhaust the call stack.
-    QVector<Visit> stack;
-    const QVector<int> &roots = childrenOf(-1);
-    for (auto it = roots.crbegin(); it != roots.crend(); ++it)
-        stack.append({*it, 0});
-    while (!stack.isEmpty()) {
-        const Visit v = stack.takeLast();
-        if (seen[v.row])
-            continue;
-        seen[v.row] = true;
-        order.append(v);
-        const QVector<int> &kids = childrenOf(m_rows[v.row].child);
-        for (auto it = kids.crbegin(); it != kids.crend(); ++it)
-            if (!seen[*it] && m_rows[*it].child != -1)
-                stack.append({*it, v.depth + 1});
-    }
-    return order;
+    return walk(*this, int(m_rows.size()), [this](int row) { return m_rows[row].child; });
 }
+
+namespace {
+
+QStringList problemLines(int withoutNumber, int unreachable, bool english)
+{
+    QStringList lines;
+    if (withoutNumber > 0)
+        lines << (english ? QStringLiteral("%1 rows have a Child or Parent that is empty or not a number")
+                          : QStringLiteral("Строк дерева с пустым или нечисловым Child или Parent: %1"))
+                         .arg(withoutNumber);
+    if (unreachable > 0)
+        lines << (english ? QStringLiteral("%1 rows are not reachable from the top level")
+                          : QStringLiteral("Строк дерева, недостижимых с верхнего уровня: %1"))
+                         .arg(unreachable);
+    return lines;
+}
+
+} // namespace
 
 QStringList treeProblems(const TreeData &tree, bool english)
 {
-    QStringList lines;
-    if (tree.rowsWithoutNumber() > 0)
-        lines << (english ? QStringLiteral("%1 rows have a Child or Parent that is empty or not a number")
-                          : QStringLiteral("Строк дерева с пустым или нечисловым Child или Parent: %1"))
-                         .arg(tree.rowsWithoutNumber());
-    if (tree.unreachableRows() > 0)
-        lines << (english ? QStringLiteral("%1 rows are not reachable from the top level")
-                          : QStringLiteral("Строк дерева, недостижимых с верхнего уровня: %1"))
-                         .arg(tree.unreachableRows());
-    return lines;
+    return problemLines(tree.rowsWithoutNumber(), tree.unreachableRows(), english);
+}
+
+QStringList treeProblems(const TreePlaces &tree, bool english)
+{
+    return problemLines(tree.rowsWithoutNumber(), tree.unreachableRows(), english);
 }
 
 } // namespace ecat::browser

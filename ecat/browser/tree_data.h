@@ -6,6 +6,7 @@
 #include <QVariant>
 #include <QVector>
 #include <functional>
+#include <vector>
 
 class QSqlQuery;
 
@@ -39,6 +40,14 @@ QString treeRowColumns();
 // A row of a query that selected treeRowColumns(); a null Parent reads as -1 (a top-level row).
 TreeRow readTreeRow(const QSqlQuery &query);
 
+// What linking a tree reads of a row: its Child, its Parent and its SortPoz.
+struct TreePlace {
+    int child = 0;
+    int parent = -1;
+    bool withoutSortPoz = true;
+    int sortPoz = 0;
+};
+
 // The whole tree of a catalog, loaded by one query and linked in memory: children of -1 are
 // the roots, siblings in ascending SortPoz (rows without one first, then by Child). Only rows
 // reachable from the roots are linked, each once, so every walk over the tree ends: rows in a
@@ -47,12 +56,6 @@ TreeRow readTreeRow(const QSqlQuery &query);
 class TreeData {
 public:
     static TreeData load(store::Store &store, const QString &treeTable);
-    // The same tree with only Child, Parent and SortPoz in its rows, for a caller that keeps the
-    // rows' texts its own way: `columns` (a list of the tree table's columns) are read beside
-    // them, from the reader's column 3 on, and `take` is given each row kept, with its index
-    // into rows().
-    static TreeData loadPlaces(store::Store &store, const QString &treeTable, const QString &columns,
-                               const std::function<void(const store::RowReader &, int)> &take);
     static TreeData fromRows(QVector<TreeRow> rows);
 
     const QVector<TreeRow> &rows() const { return m_rows; }
@@ -100,7 +103,11 @@ public:
     QVector<Visit> displayOrder() const;
 
 private:
+    friend class TreePlaces;
     void renumberSiblings(int parentChild, int from = 0);
+    // Links rows whose places these are (one a row, in the same order); without lookups, only
+    // the children of each row and the rows left out are kept (enough for displayOrder).
+    void link(const std::vector<TreePlace> &places, bool lookups);
 
     QVector<TreeRow> m_rows;
     QHash<int, int> m_indexByChild;
@@ -110,7 +117,28 @@ private:
     int m_withoutNumber = 0;
 };
 
+// The same tree with no texts in its rows, for a caller that keeps them its own way (a listing
+// of a large tree, which must not hold a TreeRow a row): `columns` (a list of the tree table's
+// columns) are read beside Child, Parent and SortPoz, from the reader's column 3 on, and `take`
+// is given each row kept, with its index into places().
+class TreePlaces {
+public:
+    static TreePlaces load(store::Store &store, const QString &treeTable, const QString &columns,
+                           const std::function<void(const store::RowReader &, int)> &take);
+
+    const std::vector<TreePlace> &places() const { return m_places; }
+    // Every row reachable from the roots, depth first in display order, as TreeData gives it.
+    QVector<TreeData::Visit> displayOrder() const;
+    int unreachableRows() const { return m_links.m_unreachable; }
+    int rowsWithoutNumber() const { return m_links.m_withoutNumber; }
+
+private:
+    std::vector<TreePlace> m_places;
+    TreeData m_links; // its rows stay empty
+};
+
 // The lines that tell the user which rows of a tree were left out (none for a sound tree).
 QStringList treeProblems(const TreeData &tree, bool english);
+QStringList treeProblems(const TreePlaces &tree, bool english);
 
 } // namespace ecat::browser

@@ -63,8 +63,8 @@ void printTree(store::Store &store, const QString &treeTable, bool english, QTex
     std::vector<qsizetype> startOf;
     const QString columns = english ? QStringLiteral("NameSysEn, OboznEn, Kol, GZak, KZak")
                                     : QStringLiteral("NameSys, Obozn, Kol, GZak, KZak");
-    const browser::TreeData tree =
-        browser::TreeData::loadPlaces(store, treeTable, columns, [&](const store::RowReader &reader, int) {
+    const browser::TreePlaces tree =
+        browser::TreePlaces::load(store, treeTable, columns, [&](const store::RowReader &reader, int) {
             startOf.push_back(records.size()); // rows come in the order of their indexes
             for (int c = kFirstText; c < kFirstText + 3; ++c) {
                 appendField(records, reader, c);
@@ -83,7 +83,7 @@ void printTree(store::Store &store, const QString &treeTable, bool english, QTex
     QByteArray chunk;
     chunk.reserve(kChunk + 4096);
     for (const browser::TreeData::Visit &visit : tree.displayOrder()) {
-        const browser::TreeRow &row = tree.rows()[visit.row];
+        const browser::TreePlace &row = tree.places()[visit.row];
         appendNumber(chunk, visit.depth);
         chunk.append('\t');
         appendNumber(chunk, row.child);
