@@ -4,6 +4,8 @@
 #include <QPointF>
 #include <QRectF>
 #include <QString>
+#include <algorithm>
+#include <cmath>
 
 // Callouts found on a drawing: texts with the place they point at, in the picture's natural pixels.
 namespace ecat::autoplace {
@@ -21,5 +23,14 @@ struct FoundText {
 };
 
 QString sourceName(CalloutSource source);
+
+// How far a point lies from a text's box (0 inside it): a leader starts within about a text
+// height of its text, in a vector drawing and on a scan alike.
+inline double distanceToBox(QPointF p, const QRectF &box)
+{
+    const double dx = std::max({box.left() - p.x(), 0.0, p.x() - box.right()});
+    const double dy = std::max({box.top() - p.y(), 0.0, p.y() - box.bottom()});
+    return std::hypot(dx, dy);
+}
 
 } // namespace ecat::autoplace

@@ -1,5 +1,7 @@
 #include "autoplace/leader_trace.h"
 
+#include "autoplace/found_text.h"
+
 #include <QList>
 #include <cmath>
 #include <limits>
@@ -7,13 +9,6 @@
 namespace ecat::autoplace {
 
 namespace {
-
-double distanceToBox(QPointF p, const QRectF &box)
-{
-    const double dx = std::max({box.left() - p.x(), 0.0, p.x() - box.right()});
-    const double dy = std::max({box.top() - p.y(), 0.0, p.y() - box.bottom()});
-    return std::hypot(dx, dy);
-}
 
 QPointF unit(QPointF v)
 {

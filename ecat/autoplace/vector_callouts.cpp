@@ -8,13 +8,6 @@ namespace ecat::autoplace {
 
 namespace {
 
-double distanceToBox(QPointF p, const QRectF &box)
-{
-    const double dx = std::max({box.left() - p.x(), 0.0, p.x() - box.right()});
-    const double dy = std::max({box.top() - p.y(), 0.0, p.y() - box.bottom()});
-    return std::hypot(dx, dy);
-}
-
 // Segments drawn one by one (a polyline drawn as separate lines, a leader with a shoulder)
 // are joined where exactly two ends meet; a third line at a point ends the chains there.
 QList<QPolygonF> chains(const QList<QPolygonF> &lines)
