@@ -4,6 +4,7 @@
 #include "catalog/catalog_register.h"
 #include "catalog/workspace.h"
 #include "catalog/workspace_init.h"
+#include "platform/file_routines.h"
 #include "samples/demo_workspace.h"
 #include "samples/synthetic_catalog.h"
 #include "store/catalog_schema.h"
@@ -13,7 +14,6 @@
 #include "web/web_pictures.h"
 
 #include <QDir>
-#include <QDirIterator>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -45,19 +45,10 @@ void removeTree(const QString &path)
     std::filesystem::remove_all(std::filesystem::path(path.toStdU16String()), ignored);
 }
 
-qint64 folderSize(const QString &folder)
-{
-    qint64 total = 0;
-    QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-    while (it.hasNext())
-        total += it.nextFileInfo().size();
-    return total;
-}
-
 // The picture files the catalog's rows show, each once, as the edition renders them.
 QStringList illustrationFiles(store::Store &store, const schema::CatalogTables &tables)
 {
-    const QString links = store::quoteIdentifier(schema::checkedCatalogTableName(tables.pictureLinks));
+    const QString links = schema::quotedCatalogTable(tables.pictureLinks);
     QSqlQuery q = store.exec(QStringLiteral("SELECT DISTINCT RL.PathRis FROM %1 RDL JOIN RisLink RL ON RDL.NmRis = RL.NmRis "
                                             "WHERE RL.PathRis IS NOT NULL")
                                  .arg(links));
@@ -79,7 +70,7 @@ struct Edition {
 // The edition's size against 1.5 x its pictures plus 30 bytes a tree row.
 void reportSize(const QString &name, const Edition &edition, const Report &report)
 {
-    const double pictures = double(folderSize(QDir(edition.folder).filePath(QStringLiteral("pictures"))));
+    const double pictures = double(platform::folderSize(QDir(edition.folder).filePath(QStringLiteral("pictures"))));
     const double limit = 1.5 * pictures + 30.0 * edition.outcome.rows;
     report(name, edition.outcome.bytes / 1e6, limit / 1e6, QStringLiteral("MB"),
            QStringLiteral("<= baseline (1.5 x pictures %1 MB + 30 B x %2 rows)").arg(pictures / 1e6, 0, 'f', 1).arg(edition.outcome.rows));

@@ -1,6 +1,7 @@
 #include "platform/file_routines.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
@@ -111,6 +112,15 @@ bool DeleteFolderTree(const QString &path, const MessageSink &message)
         return false;
     }
     return true;
+}
+
+qint64 folderSize(const QString &folder)
+{
+    qint64 total = 0;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        total += it.nextFileInfo().size();
+    return total;
 }
 
 } // namespace ecat::platform

@@ -22,6 +22,9 @@ bool CopyFileWithDate(const QString &source, const QString &target, QString *err
 bool CopyMatching(const QString &mask, const QString &sourceFolder, const QString &targetFolder,
                   QString *error = nullptr);
 
+// The size in bytes of every file under the folder, hidden ones and subfolders' included.
+qint64 folderSize(const QString &folder);
+
 // Deletes the folder with everything in it. Stops at the first failure with a message.
 bool DeleteFolderTree(const QString &path, const MessageSink &message);
 

@@ -1,5 +1,6 @@
 #include "web/web_edition.h"
 
+#include "platform/file_routines.h"
 #include "platform/folder_exchange.h"
 #include "publishing/info_pages.h"
 #include "store/store.h"
@@ -7,7 +8,6 @@
 #include "web/web_catalog_writer.h"
 
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
@@ -68,15 +68,6 @@ QJsonObject characteristicDictionary(store::Store &store)
         result.insert(q.value(0).toString(), QJsonArray{q.value(1).toString(), q.value(2).toString(), q.value(3).toString(),
                                                         q.value(4).toString()});
     return result;
-}
-
-qint64 folderSize(const QString &folder)
-{
-    qint64 total = 0;
-    QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-    while (it.hasNext())
-        total += it.nextFileInfo().size();
-    return total;
 }
 
 } // namespace
@@ -147,7 +138,7 @@ WebOutcome publishWebEdition(store::Store &store, const QString &programFolder, 
     outcome.catalogs = int(catalogs.size());
     outcome.pictures = int(pictures.rendered.size());
     outcome.missingPictures = pictures.missing;
-    outcome.bytes = folderSize(staging.path());
+    outcome.bytes = platform::folderSize(staging.path());
 
     QString error;
     if (!platform::exchangeFolders(staging.path(), outcome.root, &error))
