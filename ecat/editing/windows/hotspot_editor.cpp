@@ -553,10 +553,15 @@ const QList<autoplace::Proposal> &TfrmPoint::pendingProposals() const
 
 void TfrmPoint::acceptProposal(int index)
 {
-    if (!m_review)
-        return;
+    if (m_review)
+        writeAccepted([&] { m_review->accept(index); });
+}
+
+// Accepting writes positions: a refusal is told, and the proposals and labels show what was kept.
+void TfrmPoint::writeAccepted(const std::function<void()> &accept)
+{
     try {
-        m_review->accept(index);
+        accept();
     } catch (const store::StoreError &error) {
         m_prompts.tell(error.message());
     } catch (const PositionRefused &refusal) {
@@ -576,17 +581,8 @@ void TfrmPoint::dropProposal(int index)
 
 void TfrmPoint::acceptAllProposals()
 {
-    if (!m_review)
-        return;
-    try {
-        m_review->acceptAll();
-    } catch (const store::StoreError &error) {
-        m_prompts.tell(error.message());
-    } catch (const PositionRefused &refusal) {
-        m_prompts.tell(refusal.message());
-    }
-    showProposals();
-    rebuildLabels();
+    if (m_review)
+        writeAccepted([&] { m_review->acceptAll(); });
 }
 
 void TfrmPoint::dropAllProposals()

@@ -115,6 +115,7 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    void writeAccepted(const std::function<void()> &accept);
     void buildControls();
     bool pressed(QPoint at, Qt::MouseButton button, QPoint global);
     void moved(QPoint at);
